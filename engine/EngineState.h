@@ -1,0 +1,80 @@
+#pragma once
+// State of engine control: timing, voices and notes, arpeggiator, sequencer and step modulators,
+// modulation rows. Fields are added here by the engine as it grows; all start at zero unless the
+// constructor says otherwise.
+
+#include "sdk/VstAbi.h"
+
+#include <cstdint>
+
+constexpr int kMaxVoices = 16;
+constexpr int kMaxHeldNotes = 100;
+constexpr int kMaxArpNotes = 32;
+constexpr int kModRowSize = 101;
+constexpr int kEnvelopesPerVoice = 9;
+constexpr int kEnvelopeRowSize = 32;
+constexpr int kLfoCount = 10;
+constexpr int kStepModulators = 3;
+constexpr int kOscillators = 6;
+
+struct TimingState
+{
+    float sampleRateHz = 0;      // 1..512000
+    float inverseSampleRate = 0; // 1 / sampleRateHz
+    float rateScale110 = 0;      // 110 / sampleRateHz
+    float tempo = 0;             // beats per minute, 1..400
+    float hostTempo = 0;
+    float rateOverTempo = 0;     // sampleRateHz / tempo
+    VstTimeInfo* timeInfo = nullptr;
+    int32_t sampleCounter = 0;
+    int32_t voiceCounter[kMaxVoices]{};
+};
+
+struct NoteState
+{
+    int32_t voiceCount = 0;
+    int32_t lastVoice = 0;
+    int32_t gatedVoiceCount = 0;
+    int32_t lastGatedVoice = 0;
+    uint8_t gate[kMaxVoices]{};
+    int32_t heldNotes[kMaxHeldNotes]{};
+    int32_t heldNoteCount = 0; // -1 = empty
+    float lastPitch = 0;       // octaves from note 57; -10 = no previous note
+};
+
+struct ArpeggiatorState
+{
+    float arpNotes[kMaxArpNotes]{};
+    float arpVelocities[kMaxArpNotes]{};
+    int32_t arpNoteCount = 0;
+    int32_t arpStep = 0;
+    int32_t arpSwingPhase = 0;
+    float arpPhase = 0;
+};
+
+struct SequencerState
+{
+    float sequencerPosition = 0;
+    float stepSeqPosition[kStepModulators]{};
+    float stepSeqVoicePosition[kMaxVoices][kStepModulators]{};
+    uint8_t stepSeqInUse[kStepModulators]{};
+    uint8_t seqSyncStart = 0;
+};
+
+struct ModulationState
+{
+    float smoothedVolume = 0;
+    float smoothedOscVolume[kOscillators]{};
+    float smoothedSymmetry[2]{};
+    float smoothedPan[3]{};
+    float voiceDestinations[kMaxVoices][kModRowSize]{};
+    float modSourceExp[kMaxVoices][kModRowSize]{};
+    float modSourceLin[kMaxVoices][kModRowSize]{};
+    float globalDestinations[kModRowSize]{};
+    float globalLfoPhase[kLfoCount]{};
+    uint8_t globalLfoWrapped[kLfoCount]{};
+    float envelopeOutput[kMaxVoices][kEnvelopeRowSize]{};
+    float envelopeIncrement[kMaxVoices][kEnvelopeRowSize]{};
+    float humanize[kMaxVoices][kLfoCount]{};
+    float globalFmAmount = 0;
+};

@@ -1,0 +1,28 @@
+// Draining the MIDI event pool, once per sample.
+
+#include "plugin/SynthPlugin.h"
+
+void SynthPlugin::processMidiQueue()
+{
+    // Entries are visited in index order, not time order; each busy entry's count is decremented
+    // first when above zero, and the event is performed once it reaches zero.
+    for (int slot = 1; slot < kEventPoolSize && midi.eventCount > 0; ++slot)
+    {
+        VstMidiEvent& entry = *midi.eventPool[slot];
+        if (entry.deltaFrames == kEventFree)
+            continue;
+        if (entry.deltaFrames > 0)
+            --entry.deltaFrames;
+        if (entry.deltaFrames == 0)
+        {
+            performMidiEvent(entry);
+            entry.deltaFrames = kEventFree;
+            --midi.eventCount;
+        }
+    }
+}
+
+void SynthPlugin::performMidiEvent(const VstMidiEvent& event)
+{
+    (void)event;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// State of the plug-in core: parameter sets, program records, file and bank state, MIDI intake.
+
+#include "sdk/VstAbi.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+constexpr int kNumParams = 2500;
+constexpr int kNumPrograms = 32;
+constexpr int kProgramNameSize = 68;     // name area of a program record; files carry 28 of it
+constexpr int kEventPoolSize = 251;      // entry 0 is never used
+constexpr int kMaxQueuedEvents = 250;
+constexpr int32_t kEventFree = -99;      // deltaFrames of a free pool entry
+constexpr int kPendingPathSize = 513;    // 512 characters and the terminator
+constexpr int kBankPathSize = 255;
+constexpr int kMaxUserBanks = 1024;
+constexpr int kCopyBufferNameSize = 256;
+constexpr int kUnboundTag = 9999;
+
+// One stored program: all parameter values and its name.
+struct ProgramRecord
+{
+    float values[kNumParams]{};
+    char name[kProgramNameSize]{};
+};
+
+struct ParameterState
+{
+    float params[kNumParams]{};       // current values 0..1
+    float initTemplate[kNumParams]{}; // default of every control; source of the init command
+    float compareCopy[kNumParams]{};  // values last applied by setProgram
+    float copyBuffer[kNumParams]{};
+    char copyBufferName[kCopyBufferNameSize]{};
+    ProgramRecord programs[kNumPrograms]{};
+};
+
+struct FileState
+{
+    uint8_t programModified = 0;
+    uint8_t bankModified = 0;
+    uint8_t modifiedShown = 0;
+    char pendingFilePath[kPendingPathSize]{};
+    char bankDisplayName[kBankPathSize]{};
+    char bankFolder[kBankPathSize]{};
+    char userBankList[kMaxUserBanks][kBankPathSize]{};
+};
+
+struct MidiIntakeState
+{
+    // Each entry is a separate record made by the constructor; free while deltaFrames is kEventFree.
+    std::array<std::unique_ptr<VstMidiEvent>, kEventPoolSize> eventPool;
+    int32_t eventCount = 0;
+    uint8_t holdPedal = 0;
+    uint8_t holdPedalPrevious = 0;
+    float modWheel = 0;
+    float modWheelSmoothed = 0;
+};

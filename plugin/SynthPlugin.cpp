@@ -1,0 +1,107 @@
+#include "plugin/SynthPlugin.h"
+
+#include "editor/SynthEditor.h"
+#include "platform/Clock.h"
+
+#include <new>
+
+AudioEffect* createEffectInstance(audioMasterCallback audioMaster)
+{
+    try
+    {
+        return new (std::nothrow) SynthPlugin(audioMaster);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+
+SynthPlugin::SynthPlugin(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, kNumPrograms, kNumParams)
+{
+    // Flags, the pending path and every array start cleared by their member initialisers.
+
+    // Without an editor the plug-in still works; every editor call tests synthEditor() first.
+    setEditor(new (std::nothrow) SynthEditor(this));
+
+    random.seed(platform::tickCountMs());
+
+    setNumInputs(2);
+    setNumOutputs(2);
+    isSynth();
+    canProcessReplacing();
+    programsAreChunks(false);
+    setUniqueID(kMirnUniqueId);
+
+    for (auto& entry : midi.eventPool)
+    {
+        entry = std::make_unique<VstMidiEvent>();
+        entry->type = kVstMidiType;
+        entry->deltaFrames = kEventFree;
+    }
+    midi.eventCount = 0;
+
+    // Initial engine state.
+    arp.arpNoteCount = 0;
+    notes.heldNoteCount = -1;
+    notes.lastPitch = -10;
+    for (int32_t& note : notes.heldNotes)
+        note = -1;
+    midi.holdPedal = 0;
+    notes.lastVoice = 0;
+    voices.biquadHistoryIndex = 0;
+    voices.historyCurrent = 0;
+    voices.historyPrevious = 1;
+    voices.historyOlder = 2;
+    timing.tempo = 120;
+
+    timing.sampleRateHz = 44100;
+    timing.inverseSampleRate = 1.0f / 44100.0f;
+    timing.rateScale110 = 110.0f / 44100.0f;
+    reverbUnits.setReverbSampleRate(timing.sampleRateHz);
+    notes.voiceCount = 7;
+    files.bankDisplayName[0] = 0;
+
+    for (int unit = 0; unit < kReverbUnits; ++unit)
+    {
+        reverbUnits.setReverbRoomSize(unit, 0.5f);
+        reverbUnits.setReverbDamping(unit, 0.5f);
+        reverbUnits.setupReverbUnit(unit);
+    }
+    reverbUnits.setReverbSampleRate(timing.sampleRateHz);
+
+    buildVowelFormants(tables);
+    buildSineTables(tables);
+    buildBasicWaves(waves);
+    for (int32_t& wave : voices.lastWave)
+        wave = -1;
+
+    loadHarmonicSpectra();
+    initDefaultPrograms();
+    applyFactoryBank();
+    scanUserBanks();
+}
+
+SynthPlugin::~SynthPlugin()
+{
+    for (auto& entry : midi.eventPool)
+        entry.reset();
+    // The reverb buffers go with their member; the SDK base deletes the editor.
+}
+
+SynthEditor* SynthPlugin::synthEditor() const
+{
+    return static_cast<SynthEditor*>(getEditor());
+}
+
+void SynthPlugin::processBlock(float** inputs, float** outputs, VstInt32 sampleFrames)
+{
+    processReplacing(inputs, outputs, sampleFrames);
+}
+
+float SynthPlugin::takeLevelValue()
+{
+    const float value = levelValue;
+    levelValue = 0;
+    return value;
+}

@@ -1,0 +1,83 @@
+#pragma once
+// The instrument: one SynthPlugin per plug-in instance owns every piece of state, grouped in the
+// subsystems' state structs. Methods live in the folder of the subsystem that owns them.
+
+#include "effects/EffectState.h"
+#include "effects/ReverbUnits.h"
+#include "engine/EngineState.h"
+#include "plugin/BuiltInTables.h"
+#include "plugin/PluginState.h"
+#include "plugin/Random.h"
+#include "sdk/AudioEffectX.h"
+#include "voice/VoiceSynthState.h"
+
+class SynthEditor;
+
+constexpr VstInt32 kMirnUniqueId = vstFourCC('V', 'a', 'z', 'I');
+constexpr VstInt32 kMirnVendorVersion = 0x10500; // 1.5.0
+constexpr float kCommandTrigger = 0.92f;          // the value that runs a command parameter
+constexpr char kProductName[] = "Mirn";
+constexpr char kVendorName[] = "Tolm";
+
+class SynthPlugin : public AudioEffectX
+{
+public:
+    explicit SynthPlugin(audioMasterCallback audioMaster);
+    ~SynthPlugin() override;
+
+    // Host-facing operations.
+    void setSampleRate(float rate) override;
+    void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+    void setParameter(VstInt32 index, float value) override;
+    float getParameter(VstInt32 index) override;
+    void setProgram(VstInt32 program) override;
+    void setProgramName(char* name) override;
+    void getProgramName(char* name) override;
+    void getParameterLabel(VstInt32 index, char* label) override;
+    void getParameterDisplay(VstInt32 index, char* text) override;
+    void getParameterName(VstInt32 index, char* text) override;
+    bool beginEdit(VstInt32 index) override;
+    bool endEdit(VstInt32 index) override;
+    bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) override;
+    bool getOutputProperties(VstInt32 index, VstPinProperties* properties) override;
+    VstInt32 processEvents(VstEvents* events) override;
+    bool getEffectName(char* name) override;
+    bool getVendorString(char* text) override;
+    bool getProductString(char* text) override;
+    VstInt32 getVendorVersion() override;
+    VstInt32 canDo(char* text) override;
+
+    // Passes its arguments on to processReplacing.
+    virtual void processBlock(float** inputs, float** outputs, VstInt32 sampleFrames);
+    // Returns levelValue and resets it to 0.
+    virtual float takeLevelValue();
+
+    // Construction steps that read resources and settings.
+    void loadHarmonicSpectra();
+    void initDefaultPrograms();
+    void applyFactoryBank();
+    void scanUserBanks();
+
+    // Engine control.
+    void processMidiQueue();
+    void performMidiEvent(const VstMidiEvent& event);
+
+    // The editor, or null when it could not be made.
+    SynthEditor* synthEditor() const;
+
+    ParameterState parameters;
+    FileState files;
+    MidiIntakeState midi;
+    TimingState timing;
+    NoteState notes;
+    ArpeggiatorState arp;
+    SequencerState sequencer;
+    ModulationState modulation;
+    VoiceSynthState voices;
+    WaveTableBank waves;
+    BuiltInTables tables;
+    EffectState fx;
+    ReverbUnits reverbUnits;
+    RandomGenerator random;
+    float levelValue = 0;
+};

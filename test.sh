@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds Mirn and runs every test: once in a Release build, once under AddressSanitizer,
+# LeakSanitizer and UBSan. Installs the Debian packages it needs first.
+set -euo pipefail
+cd "$(dirname "$0")"
+bash tools/install-deps.sh
+
+jobs=$(nproc)
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j "$jobs"
+(cd build && ctest -j "$jobs" --output-on-failure)
+
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIRN_SANITIZE=ON >/dev/null
+cmake --build build-asan -j "$jobs"
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest -j "$jobs" --output-on-failure)

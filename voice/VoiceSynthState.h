@@ -1,0 +1,31 @@
+#pragma once
+// State of voice synthesis: the wave-table bank with the harmonic spectra, filter history rotation,
+// and the oscillators' per-voice state.
+
+#include <cstdint>
+
+constexpr int kWaveSlots = 100;
+constexpr int kWaveLength = 4096;
+constexpr int kHarmonicSpectra = 71;
+constexpr int kHarmonicsPerSpectrum = 64;
+constexpr int kHarmonicNameSize = 256;
+constexpr int kFirstSpectralSlot = 14;
+
+struct WaveTableBank
+{
+    float waveTables[kWaveSlots][kWaveLength]{};
+    char harmonicNames[kHarmonicSpectra][kHarmonicNameSize]{};
+    float harmonicAmplitude[kHarmonicSpectra][kHarmonicsPerSpectrum]{};
+    float harmonicPhase[kHarmonicSpectra][kHarmonicsPerSpectrum]{};
+};
+
+struct VoiceSynthState
+{
+    int32_t biquadHistoryIndex = 0;
+    int32_t historyCurrent = 0;
+    int32_t historyPrevious = 0;
+    int32_t historyOlder = 0;
+    int32_t lastWave[6]{}; // wave slot last chosen per oscillator; -1 = none
+    int32_t fmAlgorithm = 0;
+    float voiceOut[10]{};
+};
