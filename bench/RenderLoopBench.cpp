@@ -1,0 +1,56 @@
+// Cost of one audio block through processReplacing, with and without queued MIDI.
+
+#include "plugin/SynthPlugin.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <vector>
+
+namespace
+{
+void renderBlocks(benchmark::State& state, bool withMidi)
+{
+    auto plugin = std::make_unique<SynthPlugin>(nullptr);
+    const int frames = static_cast<int>(state.range(0));
+    std::vector<float> left(frames), right(frames);
+    float* outputs[2] = {left.data(), right.data()};
+    std::vector<VstMidiEvent> events(32);
+    std::vector<VstEvent*> pointers(events.size());
+    for (size_t i = 0; i < events.size(); ++i)
+    {
+        events[i] = VstMidiEvent{};
+        events[i].type = kVstMidiType;
+        events[i].deltaFrames = static_cast<VstInt32>(i * frames / events.size());
+        events[i].midiData[0] = static_cast<char>(0x90);
+        events[i].midiData[1] = static_cast<char>(40 + i);
+        events[i].midiData[2] = 100;
+        pointers[i] = reinterpret_cast<VstEvent*>(&events[i]);
+    }
+    std::vector<unsigned char> listMemory(sizeof(VstEvents) + sizeof(VstEvent*) * events.size());
+    auto* list = reinterpret_cast<VstEvents*>(listMemory.data());
+    list->numEvents = static_cast<VstInt32>(events.size());
+    for (size_t i = 0; i < events.size(); ++i)
+        list->events[i] = pointers[i];
+
+    for (auto _ : state)
+    {
+        if (withMidi)
+            plugin->processEvents(list);
+        plugin->processReplacing(nullptr, outputs, frames);
+        benchmark::DoNotOptimize(left.data());
+    }
+    state.SetItemsProcessed(state.iterations() * frames);
+}
+
+void BM_SilentBlock(benchmark::State& state)
+{
+    renderBlocks(state, false);
+}
+void BM_BlockWithMidi(benchmark::State& state)
+{
+    renderBlocks(state, true);
+}
+} // namespace
+
+BENCHMARK(BM_SilentBlock)->Arg(64)->Arg(512);
+BENCHMARK(BM_BlockWithMidi)->Arg(512);
