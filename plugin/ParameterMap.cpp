@@ -45,9 +45,10 @@ struct MapBuilder
 };
 
 constexpr const char* kGlobalOffsetNames[13] = {
-    "Global Feedback",  "Global FM",         "Global Sym",        "Global PWM",       "Global Shaping",
-    "Global Filter Freq", "Global Filter Q", "Global Filter Distort", "Global Env Speed", "Global Env Attack",
-    "Global Env Release", "Global LFO Speed", "Global LFO Amount"};
+    "Global Feedback",  "Global FM",          "Global Sym",         "Global PWM",
+    "Global Shaping",   "Global Filter Freq", "Global Filter Q",    "Global Filter Distort",
+    "Global Env Speed", "Global Env Attack",  "Global Env Release", "Global LFO Speed",
+    "Global LFO Amount"};
 
 constexpr ParameterTable buildParameterTable()
 {
@@ -203,7 +204,8 @@ constexpr K kFxParameterKinds[kFxTypeCount][kFxParameterCount] = {
     // Mono Delay
     {K::noteValue, K::bipolarPlain, K::frequency, K::frequency, K::percentPlain, K::percentPlain, K::fxRate},
     // Stereo Delay
-    {K::noteValue, K::noteValue, K::bipolarPlain, K::bipolarPlain, K::frequency, K::frequency, K::percentPlain},
+    {K::noteValue, K::noteValue, K::bipolarPlain, K::bipolarPlain, K::frequency, K::frequency,
+     K::percentPlain},
     // Chorus
     {K::lengthMs, K::percentPlain, K::fxRate, K::percentPlain, K::frequency, K::percentPlain, K::empty},
     // Flanger
@@ -234,10 +236,11 @@ constexpr K kFxParameterKinds[kFxTypeCount][kFxParameterCount] = {
     // AutoPan
     {K::percentPlain, K::syncDivisionReversed, K::empty, K::empty, K::empty, K::empty, K::empty},
     // Chorus/Delay
-    {K::lengthMs, K::percentPlain, K::fxRate, K::percentPlain, K::noteValue, K::percentPlain, K::percentPlain},
+    {K::lengthMs, K::percentPlain, K::fxRate, K::percentPlain, K::noteValue, K::percentPlain,
+     K::percentPlain},
     // Waveshaper
-    {K::percentPlain, K::percentPlain, K::bipolarPlain, K::frequency, K::percentPlain, K::syncDivisionReversed,
-     K::empty},
+    {K::percentPlain, K::percentPlain, K::bipolarPlain, K::frequency, K::percentPlain,
+     K::syncDivisionReversed, K::empty},
 };
 
 constexpr bool fxKindsMatchNames()

@@ -15,7 +15,6 @@
 #include <array>
 #include <cmath>
 
-
 namespace
 {
 using K = DisplayKind;
@@ -53,10 +52,10 @@ float paramAt(const float* params, int index)
 enum class AmountKind : uint8_t
 {
     bipolar,
-    none,    // destination "None": one blank
-    pitch,   // Global Pitch, Semi A-F: semitones -48..+48
-    speed,   // the speed destinations: +25 % .. +400 %
-    shaper,  // WS A-F: +0 % .. +100 %
+    none,   // destination "None": one blank
+    pitch,  // Global Pitch, Semi A-F: semitones -48..+48
+    speed,  // the speed destinations: +25 % .. +400 %
+    shaper, // WS A-F: +0 % .. +100 %
 };
 
 constexpr std::array<AmountKind, kModDestinationCount> buildAmountKinds()
@@ -91,8 +90,8 @@ void writeDb(TextWriter& out, float db)
 void writeModAmount(TextWriter& out, const float* params, int index, float v)
 {
     // The slot's destination is 40 below its amount; codes above 93 keep the plain bipolar text.
-    const int d = selectorCode(paramAt(params, index - (kMatrixAmountBase - kMatrixDestinationBase)),
-                               kModCodeFactor);
+    const int d =
+        selectorCode(paramAt(params, index - (kMatrixAmountBase - kMatrixDestinationBase)), kModCodeFactor);
     const AmountKind kind = d < kModDestinationCount ? kAmountKinds[d] : AmountKind::bipolar;
     switch (kind)
     {
@@ -103,7 +102,9 @@ void writeModAmount(TextWriter& out, const float* params, int index, float v)
         out.integer(truncInt(96.99f * v) - 48, true).text(" sm");
         break;
     case AmountKind::speed:
-        out.text(" ").integer(truncInt(static_cast<double>(100.01f) * pow2f(4.0f * v - 2.0f)), true).text(" %");
+        out.text(" ")
+            .integer(truncInt(static_cast<double>(100.01f) * pow2f(4.0f * v - 2.0f)), true)
+            .text(" %");
         break;
     case AmountKind::shaper:
         out.integer(roundHalfUp(100.0f * v), true).text(" %");
@@ -114,7 +115,8 @@ void writeModAmount(TextWriter& out, const float* params, int index, float v)
     }
 }
 
-void writeDisplay(TextWriter& out, const float* params, int index, DisplayKind kind, const ParameterInfo& info)
+void writeDisplay(TextWriter& out, const float* params, int index, DisplayKind kind,
+                  const ParameterInfo& info)
 {
     const float v = params[index];
     char scratch[kParameterDisplaySize];
@@ -369,7 +371,8 @@ void formatParameterName(const float* params, int index, char* text, size_t size
         out.text(info.name);
         break;
     case NameRule::fxSlotA:
-        out.text("FXA:").text(kFxParameterNames[fxTypeFromValue(params[kFxTypeParamA])][index - kFxParamBaseA]);
+        out.text("FXA:").text(
+            kFxParameterNames[fxTypeFromValue(params[kFxTypeParamA])][index - kFxParamBaseA]);
         break;
     case NameRule::fxSlotB:
         out.text("FXB:").text(

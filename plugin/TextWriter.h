@@ -9,7 +9,7 @@
 
 class TextWriter
 {
-public:
+  public:
     // Writes into buffer, which holds capacity bytes (the terminator included); the text is
     // terminated after every call and never runs past the buffer. A null buffer or a capacity
     // of 0 writes nothing.
@@ -44,7 +44,8 @@ public:
         char* end = digits;
         if (plus && !std::signbit(value))
             *end++ = '+';
-        const auto result = std::to_chars(end, digits + sizeof digits, value, std::chars_format::fixed, precision);
+        const auto result =
+            std::to_chars(end, digits + sizeof digits, value, std::chars_format::fixed, precision);
         if (result.ec != std::errc())
             return text("?"); // only for values far beyond any parameter's range
         for (int pad = width - static_cast<int>(result.ptr - digits); pad > 0; --pad)
@@ -54,7 +55,7 @@ public:
 
     size_t length() const { return used; }
 
-private:
+  private:
     TextWriter& chars(const char* begin, const char* end)
     {
         while (begin < end)
