@@ -1,5 +1,10 @@
 #include "FxBank.h"
 
+#include "PluginHost.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace vsthost
@@ -115,6 +120,64 @@ bool parseFxBank(const uint8_t* bytes, size_t size, FxBank& out, std::string& er
         out.programs.push_back(std::move(read));
         pos += kFxProgramHeaderBytes + bodyBytes;
     }
+    return true;
+}
+
+void selectProgram(PluginHost& host, int program)
+{
+    host.dispatch(effBeginSetProgram);
+    host.dispatch(effSetProgram, 0, program);
+    host.dispatch(effEndSetProgram);
+}
+
+bool applyFxBank(PluginHost& host, const FxBank& bank, std::string& error)
+{
+    error.clear();
+    const AEffect* effect = host.effect();
+    if (!effect)
+    {
+        error = "no plug-in loaded";
+        return false;
+    }
+    if (bank.fxId != effect->uniqueID)
+    {
+        error = "the bank was saved by another plug-in";
+        return false;
+    }
+    if (bank.programs.empty() || static_cast<int>(bank.programs.size()) > effect->numPrograms)
+    {
+        error = "the bank holds " + std::to_string(bank.programs.size()) + " programs, the plug-in " +
+                std::to_string(effect->numPrograms);
+        return false;
+    }
+    for (size_t p = 0; p < bank.programs.size(); ++p)
+    {
+        const std::vector<float>& values = bank.programs[p].values;
+        if (static_cast<int>(values.size()) != effect->numParams)
+        {
+            error = "the bank's programs have " + std::to_string(values.size()) +
+                    " parameters, the plug-in " + std::to_string(effect->numParams);
+            return false;
+        }
+        for (float v : values)
+            if (!std::isfinite(v))
+            {
+                error = "program " + std::to_string(p + 1) + " holds a value that is not a number";
+                return false;
+            }
+    }
+    for (size_t p = 0; p < bank.programs.size(); ++p)
+    {
+        selectProgram(host, static_cast<int>(p));
+        const std::vector<float>& values = bank.programs[p].values;
+        for (size_t i = 0; i < values.size(); ++i)
+            host.setParameter(static_cast<int>(i), std::clamp(values[i], 0.0f, 1.0f));
+        // Program names travel in kVstMaxProgNameLen bytes: 23 characters and the terminator.
+        char name[kVstMaxProgNameLen]{};
+        std::snprintf(name, sizeof name, "%s", bank.programs[p].name.c_str());
+        host.dispatch(effSetProgramName, 0, 0, name);
+    }
+    selectProgram(host, 0);
     return true;
 }
 } // namespace vsthost

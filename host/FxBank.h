@@ -37,4 +37,16 @@ struct FxBank
 // Reads a bank. Every program must have the same parameter count. Returns false with a short
 // reason in error when the bytes are not such a bank.
 bool parseFxBank(const uint8_t* bytes, size_t size, FxBank& out, std::string& error);
+
+class PluginHost;
+
+// Writes a bank into a loaded plug-in through the standard interface: for each program, selects it
+// (effBeginSetProgram, effSetProgram, effEndSetProgram), sets every parameter (values clamped to
+// 0..1) and its name (effSetProgramName, cut to 23 characters). Program 0 is selected at the end.
+// Refuses (false, nothing written) a bank of another plug-in (fxID), with more programs than the
+// plug-in has, with another parameter count, or holding a value that is not a finite number.
+bool applyFxBank(PluginHost& host, const FxBank& bank, std::string& error);
+
+// Selects a program as hosts do: effBeginSetProgram, effSetProgram, effEndSetProgram.
+void selectProgram(PluginHost& host, int program);
 } // namespace vsthost

@@ -1,6 +1,7 @@
 // mirn-render: plays a Standard MIDI File through the Mirn plug-in (the Mirn.so next to this program)
 // and writes what it renders to a stereo 32-bit float WAV file.
 
+#include "host/BlockSchedule.h"
 #include "host/FxBank.h"
 #include "host/MidiFile.h"
 #include "host/PluginHost.h"
@@ -191,49 +192,15 @@ std::string pluginPath()
     return (self.parent_path() / kPluginFileName).string();
 }
 
-void selectProgram(vsthost::PluginHost& host, int program)
-{
-    // As Carla and Ardour do: begin, set, end.
-    host.dispatch(effBeginSetProgram);
-    host.dispatch(effSetProgram, 0, program);
-    host.dispatch(effEndSetProgram);
-}
-
 // Writes every program of the bank into the plug-in through its parameters and program names.
 void applyBank(vsthost::PluginHost& host, const std::string& path)
 {
     const std::vector<uint8_t> bytes = readFile(path, kMaxBankFileBytes, "bank");
     vsthost::FxBank bank;
     std::string error;
-    if (!vsthost::parseFxBank(bytes.data(), bytes.size(), bank, error))
+    if (!vsthost::parseFxBank(bytes.data(), bytes.size(), bank, error) ||
+        !vsthost::applyFxBank(host, bank, error))
         throw Failure(path + ": " + error);
-    const AEffect* effect = host.effect();
-    if (bank.fxId != effect->uniqueID)
-        throw Failure(path + ": the bank was saved by another plug-in");
-    if (static_cast<int>(bank.programs.size()) > effect->numPrograms)
-        throw Failure(path + ": the bank holds " + std::to_string(bank.programs.size()) +
-                      " programs, the plug-in " + std::to_string(effect->numPrograms));
-    if (static_cast<int>(bank.programs.front().values.size()) != effect->numParams)
-        throw Failure(path + ": the bank's programs have " +
-                      std::to_string(bank.programs.front().values.size()) + " parameters, the plug-in " +
-                      std::to_string(effect->numParams));
-    // Check everything before the first write, so a bad file changes nothing.
-    for (size_t p = 0; p < bank.programs.size(); ++p)
-        for (float v : bank.programs[p].values)
-            if (!std::isfinite(v))
-                throw Failure(path + ": program " + std::to_string(p + 1) +
-                              " holds a value that is not a number");
-    for (size_t p = 0; p < bank.programs.size(); ++p)
-    {
-        selectProgram(host, static_cast<int>(p));
-        const std::vector<float>& values = bank.programs[p].values;
-        for (size_t i = 0; i < values.size(); ++i)
-            host.setParameter(static_cast<int>(i), std::clamp(values[i], 0.0f, 1.0f));
-        // Program names travel in kVstMaxProgNameLen bytes: 23 characters and the terminator.
-        char name[kVstMaxProgNameLen]{};
-        std::snprintf(name, sizeof name, "%s", bank.programs[p].name.c_str());
-        host.dispatch(effSetProgramName, 0, 0, name);
-    }
 }
 
 class Progress
@@ -288,14 +255,13 @@ int run(const Options& options)
     if (!options.bankPath.empty())
     {
         applyBank(host, options.bankPath);
-        selectProgram(host, 0);
     }
     if (options.program >= 0)
     {
         if (options.program >= host.effect()->numPrograms)
             throw Failure("program " + std::to_string(options.program) + " does not exist (0.." +
                           std::to_string(host.effect()->numPrograms - 1) + ")");
-        selectProgram(host, options.program);
+        vsthost::selectProgram(host, options.program);
     }
 
     // Written under a temporary name and renamed at the end, so a failed render leaves any
@@ -310,45 +276,28 @@ int run(const Options& options)
     Progress progress(totalFrames);
     std::vector<float> left, right, interleaved;
     std::vector<VstMidiEvent> batch;
+    std::vector<int64_t> eventSamples;
+    for (const vsthost::MidiFileEvent& e : song.events)
+        eventSamples.push_back(sampleOf(e.seconds));
+    std::vector<vsthost::ScheduledEvent> scheduled;
     size_t next = 0;
     int64_t pos = 0;
     while (pos < totalFrames)
     {
-        int64_t frames = std::min<int64_t>(options.block, totalFrames - pos);
-        // Events held back by a full block land at the start of the next one.
-        const auto eventSample = [&](size_t i) { return std::max(sampleOf(song.events[i].seconds), pos); };
-        size_t end = next;
-        while (end < song.events.size() && eventSample(end) < pos + frames)
-            ++end;
-        if (end - next > kMaxEventsPerBlock)
-        {
-            const int64_t cut = eventSample(next + kMaxEventsPerBlock);
-            if (cut > pos)
-            {
-                frames = cut - pos;
-                end = next;
-                while (eventSample(end) < cut)
-                    ++end;
-            }
-            else
-            {
-                frames = 1;
-                end = next + kMaxEventsPerBlock;
-            }
-        }
+        const int frames = vsthost::scheduleBlock(eventSamples, next, pos, totalFrames, options.block,
+                                                  kMaxEventsPerBlock, scheduled);
         batch.clear();
-        for (; next < end; ++next)
+        for (const vsthost::ScheduledEvent& s : scheduled)
         {
-            const vsthost::MidiFileEvent& e = song.events[next];
-            batch.push_back(vsthost::PluginHost::midiEvent(static_cast<int>(eventSample(next) - pos),
-                                                           e.status, e.data1, e.data2));
+            const vsthost::MidiFileEvent& e = song.events[s.index];
+            batch.push_back(vsthost::PluginHost::midiEvent(s.deltaFrames, e.status, e.data1, e.data2));
         }
         const double seconds = static_cast<double>(pos) / rate;
         host.samplePos = static_cast<double>(pos);
         host.ppqPos = vsthost::quartersAt(song.tempoMap, seconds);
         host.tempo = vsthost::tempoAt(song.tempoMap, seconds);
         host.sendMidi(batch);
-        host.process(left, right, static_cast<int>(frames));
+        host.process(left, right, frames);
 
         interleaved.resize(static_cast<size_t>(frames) * kChannels);
         for (size_t i = 0; i < static_cast<size_t>(frames); ++i)
