@@ -83,7 +83,7 @@ bool parseFxBank(const uint8_t* bytes, size_t size, FxBank& out, std::string& er
         const std::string where = "program " + std::to_string(p + 1);
         if (size - pos < kFxProgramHeaderBytes)
         {
-            error = "truncated bank: " + where + " is missing";
+            error = "truncated bank: the header of " + where + " is cut short";
             return false;
         }
         const uint8_t* program = bytes + pos;

@@ -234,6 +234,7 @@ bool parseMidiFile(const uint8_t* bytes, size_t size, MidiFileData& out, std::st
 {
     out = {};
     error.clear();
+    MidiFileData read; // moved into out only when the whole file was read
     if (!bytes || size < kChunkHeaderBytes + kHeaderDataBytes ||
         std::string(reinterpret_cast<const char*>(bytes), 4) != "MThd")
     {
@@ -298,7 +299,7 @@ bool parseMidiFile(const uint8_t* bytes, size_t size, MidiFileData& out, std::st
         {
             uint64_t endTick = 0;
             TrackReader reader(bytes, pos, pos + length, tracks);
-            if (!reader.read(out.events, tempos, endTick, error))
+            if (!reader.read(read.events, tempos, endTick, error))
                 return false;
             trackEnds.push_back(endTick);
             ++tracks;
@@ -313,17 +314,18 @@ bool parseMidiFile(const uint8_t* bytes, size_t size, MidiFileData& out, std::st
 
     const TickClock clock =
         buildClock(std::move(tempos), ticksPerSecond > 0 ? 0 : division, ticksPerSecond, fixedTempoBpm);
-    std::stable_sort(out.events.begin(), out.events.end(),
+    std::stable_sort(read.events.begin(), read.events.end(),
                      [](const MidiFileEvent& a, const MidiFileEvent& b) { return a.tick < b.tick; });
-    for (MidiFileEvent& event : out.events)
+    for (MidiFileEvent& event : read.events)
         event.seconds = clock.seconds(event.tick);
     for (uint64_t endTick : trackEnds)
-        out.lengthSeconds = std::max(out.lengthSeconds, clock.seconds(endTick));
-    out.format = fileFormat;
-    out.trackCount = tracks;
-    out.division = ticksPerSecond > 0 ? 0 : division;
-    out.ticksPerSecondSmpte = ticksPerSecond;
-    out.tempoMap = clock.points;
+        read.lengthSeconds = std::max(read.lengthSeconds, clock.seconds(endTick));
+    read.format = fileFormat;
+    read.trackCount = tracks;
+    read.division = ticksPerSecond > 0 ? 0 : division;
+    read.ticksPerSecondSmpte = ticksPerSecond;
+    read.tempoMap = clock.points;
+    out = std::move(read);
     return true;
 }
 

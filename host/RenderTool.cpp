@@ -135,7 +135,7 @@ Options parseArguments(int argc, char** argv)
             if (arg == "--program")
             {
                 if (!parseInt(value, 0, 1 << 30, number))
-                    throw Failure(std::string("bad program number '") + value + "'");
+                    throw UsageError(std::string("bad program number '") + value + "'");
                 options.program = static_cast<int>(number);
             }
             else if (arg == "--bank")
@@ -143,17 +143,17 @@ Options parseArguments(int argc, char** argv)
             else if (arg == "--rate")
             {
                 if (!parseInt(value, kMinRate, kMaxRate, number))
-                    throw Failure(std::string("bad sample rate '") + value + "' (8000..384000 Hz)");
+                    throw UsageError(std::string("bad sample rate '") + value + "' (8000..384000 Hz)");
                 options.rate = static_cast<int>(number);
             }
             else if (arg == "--block")
             {
                 if (!parseInt(value, 1, kMaxBlock, number))
-                    throw Failure(std::string("bad block size '") + value + "' (1..8192)");
+                    throw UsageError(std::string("bad block size '") + value + "' (1..8192)");
                 options.block = static_cast<int>(number);
             }
             else if (!parseNumber(value, kMinTempo, kMaxTempo, options.tempo))
-                throw Failure(std::string("bad tempo '") + value + "' (1..999 BPM)");
+                throw UsageError(std::string("bad tempo '") + value + "' (1..999 BPM)");
         }
         else if (arg.size() > 1 && arg[0] == '-')
             throw UsageError("unknown option " + arg);
