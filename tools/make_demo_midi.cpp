@@ -1,4 +1,4 @@
-// Writes the demo song, resources/demo.mid: a 13-bar piece in A minor at 112 BPM (about 28 s), as a
+// Writes the demo song, resources/demo.mid: a 13-bar song in A minor at 112 BPM (about 28 s), as a
 // format 1 Standard MIDI File with a conductor track and three parts:
 //   channel 1: bass, eighth notes on the chord roots (program 1);
 //   channel 2: pad, one sustained chord per bar, with a filter (CC 74) sweep and the mod wheel;

@@ -162,7 +162,7 @@ struct BadCase
 {
     const char* name;
     Bytes file;
-    const char* errorPart; // a piece of the expected message
+    const char* errorPart; // text the error message must contain
 };
 
 std::vector<BadCase> badCases()
