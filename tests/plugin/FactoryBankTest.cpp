@@ -67,6 +67,16 @@ TEST(FactoryBank, AfterConstruction)
     EXPECT_STREQ(plugin->parameters.programs[0].name, factoryName(0).c_str());
 }
 
+TEST(FactoryBank, TheLoadedModuleCarriesTheFactoryNames)
+{
+    auto host = testing_support::loadPlugin();
+    ASSERT_NE(host->effect(), nullptr);
+    EXPECT_EQ(host->dispatch(effGetProgram), 0);
+    EXPECT_EQ(host->getString(effGetProgramName), factoryName(0));
+    for (int p = 0; p < kNumPrograms; ++p)
+        EXPECT_EQ(host->getString(effGetProgramNameIndexed, p), factoryName(p)) << p;
+}
+
 TEST(FactoryBank, SpectralSlotsAreBuiltFromTheSpectra)
 {
     // "Harmonic 1" (harmonic 1 alone, phase 0) becomes a negative cosine at its amplitude.
