@@ -1,10 +1,45 @@
-// The resources linked into the module: the harmonic spectra and the factory bank.
+// The factory bank: the bank image in the module's resources replaces the default programs.
 
 #include "plugin/SynthPlugin.h"
 
-void SynthPlugin::loadHarmonicSpectra() {}
+#include "platform/Resources.h"
+#include "plugin/FactoryBankImage.h"
+#include "plugin/FxFormat.h"
+
+namespace
+{
+constexpr const char* kResourceType = "BANK";
+constexpr int kFactoryBankId = 10200;
+} // namespace
 
 void SynthPlugin::applyFactoryBank()
 {
+    platform::ResourceView view;
+    if (!platform::findResource(kResourceType, kFactoryBankId, view))
+    {
+        // Without the resource the default programs stay; program 0 is still made current.
+        setProgram(0);
+        return;
+    }
+    applyFactoryBankImage(view.data, view.size);
+}
+
+bool SynthPlugin::applyFactoryBankImage(const uint8_t* image, size_t size)
+{
+    const bool valid = isFactoryBankImage(image, size);
+    if (valid)
+    {
+        char name[fxformat::kNameSize];
+        for (int i = 0; i < kNumPrograms; ++i)
+        {
+            // Read straight into the record, then applied and named while it is current, as a
+            // bank load does: its command values run, the loop upgrade acts on params.
+            fxformat::readProgramImage(fxformat::bankProgramImage(image, i), name,
+                                       parameters.programs[i].values);
+            setProgram(i);
+            setProgramName(name);
+        }
+    }
     setProgram(0);
+    return valid;
 }

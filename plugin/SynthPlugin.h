@@ -57,6 +57,14 @@ public:
     void initDefaultPrograms();
     void applyFactoryBank();
     void scanUserBanks();
+    // The two resource steps over an image in memory: each checks the image's layout first and
+    // leaves every field untouched (false) when it does not match, so a broken image never stops
+    // construction. applyFactoryBankImage makes program 0 current in either case.
+    bool loadHarmonicSpectraText(const uint8_t* text, size_t size);
+    bool applyFactoryBankImage(const uint8_t* image, size_t size);
+
+    // Voice synthesis: builds wave slot 14 + spectrum (0..70) from that harmonic spectrum.
+    void buildSpectralWave(int spectrum);
 
     // Engine control.
     void processMidiQueue();
@@ -75,6 +83,7 @@ public:
     ModulationState modulation;
     VoiceSynthState voices;
     WaveTableBank waves;
+    SpectralScratch spectralScratch;
     BuiltInTables tables;
     EffectState fx;
     ReverbUnits reverbUnits;

@@ -19,6 +19,16 @@ struct WaveTableBank
     float harmonicPhase[kHarmonicSpectra][kHarmonicsPerSpectrum]{};
 };
 
+// Scratch arrays of the spectral wave builder: the 4096 bins in natural order and, transformed in
+// place, in bit-reversed order. They carry nothing from one build to the next.
+struct SpectralScratch
+{
+    float spectrumReal[kWaveLength]{};
+    float spectrumImag[kWaveLength]{};
+    float fftReal[kWaveLength]{};
+    float fftImag[kWaveLength]{};
+};
+
 struct VoiceSynthState
 {
     int32_t biquadHistoryIndex = 0;

@@ -1,0 +1,36 @@
+// Writes the harmonic spectra text resource: mirn_make_spectra <output file>
+
+#include "tools/spectra/HarmonicSpectraDesign.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: %s <output file>\n", argv[0]);
+        return 2;
+    }
+    const std::string text = spectradesign::spectraText(spectradesign::designSpectra());
+    if (text.size() != spectratext::kSpectraTextSize ||
+        !spectratext::isValidText(reinterpret_cast<const uint8_t*>(text.data()), text.size()))
+    {
+        std::fprintf(stderr, "%s: the designed spectra do not give a valid text (%zu bytes, %zu expected)\n",
+                     argv[1], text.size(), spectratext::kSpectraTextSize);
+        return 1;
+    }
+    std::FILE* file = std::fopen(argv[1], "wb");
+    if (!file)
+    {
+        std::fprintf(stderr, "%s: cannot be written\n", argv[1]);
+        return 1;
+    }
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    if (std::fclose(file) != 0 || !written)
+    {
+        std::fprintf(stderr, "%s: cannot be written\n", argv[1]);
+        std::remove(argv[1]);
+        return 1;
+    }
+    return 0;
+}
