@@ -36,7 +36,7 @@ bool readWholeFile(const char* path, uint8_t* buffer, size_t size)
     const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
-    struct stat info{};
+    struct stat info = {};
     bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size == static_cast<off_t>(size);
     size_t done = 0;
     while (ok && done < size)
@@ -82,7 +82,7 @@ bool writeAll(int fd, const uint8_t* data, size_t size)
 // it was before the call.
 bool saveWholeFile(const char* path, const uint8_t* data, size_t size)
 {
-    struct stat target{};
+    struct stat target = {};
     const bool exists = stat(path, &target) == 0;
     if (exists && S_ISDIR(target.st_mode))
         return false;

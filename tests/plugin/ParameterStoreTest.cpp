@@ -69,19 +69,19 @@ TEST(ParameterStore, ModifiedFlags)
         bool changeValue;
         bool setsFlags;
     } cases[] = {
-        {1, false, false},   // the value it already holds
+        {1, false, false}, // the value it already holds
         {1, true, true},
         {1411, true, false}, // page selectors
         {1412, true, false},
         {1413, true, false},
         {1417, true, false},
-        {1429, true, true},  // the oscillator shown on the shaping page is stored with the program
-        {1439, true, true},  // MIDI learn parameters are not exempt
+        {1429, true, true}, // the oscillator shown on the shaping page is stored with the program
+        {1439, true, true}, // MIDI learn parameters are not exempt
         {1441, true, true},
         {kProgramSaveCommand, true, false}, // commands, written without the trigger
         {kCompareCommand, true, false},
         {kCopyCommand, true, false},
-        {kInitCommand, true, true},         // init and paste are not exempt
+        {kInitCommand, true, true}, // init and paste are not exempt
         {kPasteCommand, true, true},
     };
     auto host = testing_support::loadPlugin();

@@ -26,10 +26,10 @@ constexpr size_t kProgramSize = 10056;
 constexpr size_t kBankSize = 321948;
 
 // The headers as the fxProgram and fxBank layouts define them, written out by hand.
-const uint8_t kProgramHeader[28] = {'C', 'c', 'n', 'K', 0, 0, 0, 0, 'F', 'x', 'C', 'k', 0, 0, 0,    1,
-                                    'V', 'a', 'z', 'I', 0, 0, 0, 1, 0,   0,   9,   196};
-const uint8_t kBankHeader[28] = {'C', 'c', 'n', 'K', 0, 0, 0, 0, 'F', 'x', 'B', 'k', 0, 0, 0, 1,
-                                 'V', 'a', 'z', 'I', 0, 0, 0, 1, 0,   0,   0,   32};
+const uint8_t kProgramHeader[28] = {'C', 'c', 'n', 'K', 0,   0,   0, 0, 'F', 'x', 'C', 'k', 0, 0,
+                                    0,   1,   'V', 'a', 'z', 'I', 0, 0, 0,   1,   0,   0,   9, 196};
+const uint8_t kBankHeader[28] = {'C', 'c', 'n', 'K', 0,   0,   0, 0, 'F', 'x', 'B', 'k', 0, 0,
+                                 0,   1,   'V', 'a', 'z', 'I', 0, 0, 0,   1,   0,   0,   0, 32};
 const uint8_t kTriggerBigEndian[4] = {0x3F, 0x6B, 0x85, 0x1F}; // 0.92f
 
 std::vector<uint8_t> readBytes(const std::string& path)
@@ -266,7 +266,8 @@ TEST(ProgramFiles, LoadFailuresChangeNothing)
     const std::vector<uint8_t> program = readBytes(folder + "/good.fxp");
     const std::vector<uint8_t> bank = readBytes(folder + "/good.fxb");
 
-    auto withSize = [](std::vector<uint8_t> bytes, size_t size) {
+    auto withSize = [](std::vector<uint8_t> bytes, size_t size)
+    {
         bytes.resize(size, 0);
         return bytes;
     };
@@ -286,7 +287,8 @@ TEST(ProgramFiles, LoadFailuresChangeNothing)
         {"fxp a folder", kProgramLoadCommand, {}, folder, "Invalid .fxp file!"},
         {"fxb truncated", kBankLoadCommand, withSize(bank, kBankSize - 1), "", "Invalid .fxb file!"},
         {"fxb oversized", kBankLoadCommand, withSize(bank, kBankSize + 1), "", "Invalid .fxb file!"},
-        {"fxb 31 programs", kBankLoadCommand, withSize(bank, kBankSize - kProgramSize), "", "Invalid .fxb file!"},
+        {"fxb 31 programs", kBankLoadCommand, withSize(bank, kBankSize - kProgramSize), "",
+         "Invalid .fxb file!"},
         {"fxb a program", kBankLoadCommand, program, "", "Invalid .fxb file!"},
         {"fxb missing", kBankLoadCommand, {}, folder + "/missing.fxb", "Invalid .fxb file!"},
         {"fxb a folder", kBankLoadCommand, {}, folder, "Invalid .fxb file!"},
@@ -304,7 +306,8 @@ TEST(ProgramFiles, LoadFailuresChangeNothing)
             path = folder + "/case.bin";
             writeBytes(path, c.content.size() == 1 ? std::vector<uint8_t>{} : c.content);
         }
-        const std::vector<uint8_t> onDisk = fs::is_regular_file(path) ? readBytes(path) : std::vector<uint8_t>{};
+        const std::vector<uint8_t> onDisk =
+            fs::is_regular_file(path) ? readBytes(path) : std::vector<uint8_t>{};
         const Snapshot before(*plugin, c.command);
         drainMessages();
         runCommand(*plugin, c.command, path);
@@ -397,10 +400,12 @@ TEST(ProgramFiles, SaveFailuresChangeNothing)
             continue;
         for (int command : {kBankSaveCommand, kProgramSaveCommand})
         {
-            const std::string label = std::string(c.label) + (command == kBankSaveCommand ? " bank" : " program");
+            const std::string label =
+                std::string(c.label) + (command == kBankSaveCommand ? " bank" : " program");
             plugin->setParameter(1, command == kBankSaveCommand ? 0.3f : 0.4f); // sets both flags
             const Snapshot before(*plugin, command);
-            const auto listing = [&] {
+            const auto listing = [&]
+            {
                 std::vector<std::string> names;
                 for (const auto& entry : fs::recursive_directory_iterator(folder))
                     names.push_back(entry.path().string());

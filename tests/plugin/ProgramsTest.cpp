@@ -41,8 +41,8 @@ bool engineIsReset(const SynthPlugin& plugin)
     for (int note : plugin.notes.heldNotes)
         if (note != -1)
             return false;
-    return plugin.notes.heldNoteCount == -1 && plugin.notes.lastPitch == -10 && plugin.arp.arpNoteCount == 0 &&
-           plugin.arp.arpSwingPhase == 0;
+    return plugin.notes.heldNoteCount == -1 && plugin.notes.lastPitch == -10 &&
+           plugin.arp.arpNoteCount == 0 && plugin.arp.arpSwingPhase == 0;
 }
 } // namespace
 
@@ -78,8 +78,9 @@ TEST(Programs, ApplyingKeepsBankModifiedAndClearsProgramModified)
         EXPECT_EQ(plugin.files.bankModified, bankBefore);
         EXPECT_FALSE(plugin.files.programModified);
         EXPECT_EQ(host->getParameter(1), plugin.parameters.programs[4].values[1]);
-        EXPECT_EQ(std::memcmp(plugin.parameters.compareCopy, plugin.parameters.params, sizeof(float) * kNumParams),
-                  0);
+        EXPECT_EQ(
+            std::memcmp(plugin.parameters.compareCopy, plugin.parameters.params, sizeof(float) * kNumParams),
+            0);
         host->dispatch(effSetProgram, 0, 0);
     }
 }
