@@ -4,6 +4,7 @@
 #include "plugin/SynthPlugin.h"
 
 #include "platform/FloatEnvironment.h"
+#include "plugin/AudioThread.h"
 
 #include <cstring>
 
@@ -13,6 +14,9 @@ void SynthPlugin::processReplacing(float** inputs, float** outputs, VstInt32 sam
     if (!outputs || sampleFrames <= 0)
         return;
     platform::ScopedFlushDenormals denormalsOff;
+    AudioThreadScope audioThread;
+    // A program change made on another thread left its engine resets for this block to run.
+    runPendingEngineReset();
 
     timing.timeInfo = getTimeInfo(kVstPpqPosValid | kVstTempoValid);
 

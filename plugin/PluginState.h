@@ -1,6 +1,7 @@
 #pragma once
 // State of the plug-in core: parameter sets, program records, file and bank state, MIDI intake.
 
+#include "plugin/FxFormat.h"
 #include "sdk/VstAbi.h"
 
 #include <array>
@@ -41,7 +42,14 @@ struct FileState
     uint8_t programModified = 0;
     uint8_t bankModified = 0;
     uint8_t modifiedShown = 0;
+    // The path for the next file command issued from the user-interface side (the editor's dialogs).
     char pendingFilePath[kPendingPathSize]{};
+    // The same for a file command issued on the audio thread (MIDI bank select), so that neither
+    // thread can consume a path the other one placed.
+    char audioPendingFilePath[kPendingPathSize]{};
+    // Whole-file images for loading and saving, one per side (0 user interface, 1 audio thread), made
+    // with the instance so that a bank load on the audio thread allocates nothing.
+    uint8_t fileImage[2][fxformat::kBankFileSize]{};
     char bankDisplayName[kBankPathSize]{};
     char bankFolder[kBankPathSize]{};
     char userBankList[kMaxUserBanks][kBankPathSize]{};

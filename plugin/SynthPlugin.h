@@ -11,6 +11,8 @@
 #include "sdk/AudioEffectX.h"
 #include "voice/VoiceSynthState.h"
 
+#include <atomic>
+
 class SynthEditor;
 
 constexpr VstInt32 kMirnUniqueId = vstFourCC('V', 'a', 'z', 'I');
@@ -66,6 +68,39 @@ public:
     // Voice synthesis: builds wave slot 14 + spectrum (0..70) from that harmonic spectrum.
     void buildSpectralWave(int spectrum);
 
+    // Parameter writes. setParameter is writeParameter with commands enabled; applying a stored
+    // program writes with commands disabled, so a stored command value stores 0 in params and never
+    // runs its command again.
+    void writeParameter(VstInt32 index, float value, bool runCommands);
+    // The command actions of compare (1427), copy (2494), paste (1443) and init (1442).
+    void runCompare();
+    void runCopy();
+    void runPaste();
+    void runInit();
+
+    // Applies program (0..31, else ignored) as setProgram does. With resetEngineNow false the engine
+    // resets are left for the start of the next block even on the audio thread (a bank load applies
+    // 33 programs in a row and needs them once).
+    void applyProgram(VstInt32 program, bool resetEngineNow);
+    // Runs the engine resets of a program change when one is pending: effect delay lines, gates,
+    // volume envelope outputs, held notes, last pitch, arpeggiator count and swing phase. Called by
+    // processReplacing at the start of every block, and by setProgram when it runs on the audio thread.
+    void runPendingEngineReset();
+
+    // Places path (at most 512 characters) for the next file command issued from the calling thread.
+    // A null or longer path is refused (false) and leaves no path pending; an empty path clears it.
+    bool setPendingFilePath(const char* path);
+    // Takes the calling thread's pending path into out (kPendingPathSize bytes) and clears it; returns
+    // false (out empty) when none is pending or it has no terminator within its buffer.
+    bool takePendingFilePath(char* out);
+
+    // The file commands: bank save (1435), program save (1436), program load (1437), bank load (1438).
+    // Each consumes the pending path; failures go to the message sink and change nothing.
+    void writeBank();
+    void writeProgram();
+    void readProgram();
+    void readBank();
+
     // Engine control.
     void processMidiQueue();
     void performMidiEvent(const VstMidiEvent& event);
@@ -89,4 +124,6 @@ public:
     ReverbUnits reverbUnits;
     RandomGenerator random;
     float levelValue = 0;
+    // Set by a program change; the audio thread runs the engine resets at the start of its next block.
+    std::atomic<bool> engineResetPending{false};
 };
