@@ -183,7 +183,10 @@ TEST(FxBank, AppliedBankReachesEveryProgramOfThePlugin)
         SCOPED_TRACE(p);
         char name[kVstMaxProgNameLen + 8]{};
         EXPECT_EQ(host->dispatch(effGetProgramNameIndexed, p, 0, name), 1);
-        EXPECT_EQ(std::string(name), programName(p).substr(0, kVstMaxProgNameLen - 1));
+        // The host's 23 characters, less the trailing blanks the plug-in drops from a program name.
+        std::string expected = programName(p).substr(0, kVstMaxProgNameLen - 1);
+        expected.erase(expected.find_last_not_of(' ') + 1);
+        EXPECT_EQ(std::string(name), expected);
         vsthost::selectProgram(*host, p);
         for (int i : {0, 1, 999, 2499})
             EXPECT_FLOAT_EQ(host->getParameter(i), pattern(p, i)) << i;

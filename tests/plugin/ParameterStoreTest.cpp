@@ -216,8 +216,9 @@ TEST(Commands, InitInstallsTheTemplateWithoutTouchingTheCompareCopy)
     EXPECT_EQ(host->getString(effGetProgramName), "Default 4");
     EXPECT_TRUE(plugin.files.programModified);
 
+    // Compare swaps in the values the program was applied with (before any loop upgrade).
     host->setParameter(kCompareCommand, kCommandTrigger);
-    EXPECT_TRUE(sameValues(plugin.parameters.params, applied.params));
+    EXPECT_TRUE(sameValues(plugin.parameters.params, applied.compareCopy));
 }
 
 TEST(Commands, StoredCommandValuesNeverRunWhenAProgramIsApplied)
