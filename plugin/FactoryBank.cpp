@@ -4,7 +4,6 @@
 
 #include "platform/Resources.h"
 #include "plugin/FactoryBankImage.h"
-#include "plugin/FxFormat.h"
 
 namespace
 {
@@ -28,18 +27,7 @@ bool SynthPlugin::applyFactoryBankImage(const uint8_t* image, size_t size)
 {
     const bool valid = isFactoryBankImage(image, size);
     if (valid)
-    {
-        char name[fxformat::kNameSize];
-        for (int i = 0; i < kNumPrograms; ++i)
-        {
-            // Read straight into the record, then applied and named while it is current, as a
-            // bank load does: its command values run, the loop upgrade acts on params.
-            fxformat::readProgramImage(fxformat::bankProgramImage(image, i), name,
-                                       parameters.programs[i].values);
-            setProgram(i);
-            setProgramName(name);
-        }
-    }
+        applyBankPrograms(image);
     setProgram(0);
     return valid;
 }

@@ -230,6 +230,19 @@ void SynthPlugin::writeBank()
     files.programModified = 0;
 }
 
+void SynthPlugin::applyBankPrograms(const uint8_t* image)
+{
+    for (int i = 0; i < kNumPrograms; ++i)
+    {
+        char name[fxformat::kNameSize];
+        fxformat::readProgramImage(fxformat::bankProgramImage(image, i), name, parameters.programs[i].values);
+        // Each program is applied and named while it is current; the engine is reset once, when
+        // the caller makes program 0 current.
+        applyProgram(i, false);
+        nameFromFile(*this, name);
+    }
+}
+
 void SynthPlugin::readBank()
 {
     char path[kPendingPathSize];
@@ -241,14 +254,7 @@ void SynthPlugin::readBank()
         platform::postMessage(kInvalidBankFile);
         return;
     }
-    for (int i = 0; i < kNumPrograms; ++i)
-    {
-        char name[fxformat::kNameSize];
-        fxformat::readProgramImage(fxformat::bankProgramImage(image, i), name, parameters.programs[i].values);
-        // Each program is applied and named while it is current; the engine is reset once, below.
-        applyProgram(i, false);
-        nameFromFile(*this, name);
-    }
+    applyBankPrograms(image);
     setProgram(0);
     updateDisplay();
     files.programModified = 0;

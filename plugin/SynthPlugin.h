@@ -100,6 +100,9 @@ public:
     void writeProgram();
     void readProgram();
     void readBank();
+    // Reads the 32 program images of a checked bank image into the records, applying and naming each
+    // while it is current, as a bank load does; the caller then makes program 0 current.
+    void applyBankPrograms(const uint8_t* image);
 
     // Engine control.
     void processMidiQueue();
