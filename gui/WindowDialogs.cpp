@@ -1,0 +1,12 @@
+#include "gui/WindowDialogs.h"
+
+namespace gui
+{
+void installWindowDialogs(AEffGUIEditor*)
+{
+}
+
+void removeWindowDialogs(AEffGUIEditor*)
+{
+}
+} // namespace gui
