@@ -121,7 +121,7 @@ CBitmap::CBitmap(long resourceID)
     loadFromResource(resourceID);
 }
 
-CBitmap::CBitmap(CFrame&, long w, long h)
+CBitmap::CBitmap(CFrame*, long w, long h)
     : width(std::clamp(w, 0L, kMaxSide)), height(std::clamp(h, 0L, kMaxSide)),
       pixels(static_cast<size_t>(width) * height, 0)
 {

@@ -19,7 +19,7 @@ public:
     // (isLoaded false, size 0 x 0) that draws nothing.
     explicit CBitmap(long resourceID);
     // A blank, fully transparent bitmap of width x height (each clamped to 0..16384).
-    CBitmap(CFrame& frame, long width, long height);
+    CBitmap(CFrame* frame, long width, long height); // frame may be null
     ~CBitmap() override = default;
 
     // Replaces the pixels by those of resource resourceID; false (and an empty bitmap) on failure.

@@ -28,6 +28,7 @@ CFrame::~CFrame()
     focusView = nullptr;
     removeAll(true);
     backend.reset();
+    parentFrame = nullptr; // the base destructors must not call back into this frame
 }
 
 void CFrame::removed(CView*)

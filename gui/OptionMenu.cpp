@@ -79,7 +79,7 @@ MenuLayout layoutMenu(const COptionMenu& menu)
         columnOf[static_cast<size_t>(i)] = static_cast<long>(columnWidths.size()) - 1;
         char text[256];
         menu.getEntry(i, text);
-        const long w = menu.isSeparator(i) ? 20 : measure.getStringWidth(text) + kTextMargin + kRightMargin;
+        const long w = menu.isSeparator(i) ? 20 : measure.getStringWidth(text) + kTextMargin + kRightMargin + 2;
         columnWidths.back() = std::max(columnWidths.back(), w);
     }
     std::vector<long> columnLeft(columnWidths.size(), 1);

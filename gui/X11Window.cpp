@@ -346,7 +346,9 @@ MenuChoice X11Window::runMenu(COptionMenu& menu, const CRect& anchor)
     XFlush(display);
 
     bool done = false;
+    // The release of the press that opened the list chooses nothing unless the pointer moved first.
     bool moved = false;
+    bool pressedInside = false;
     while (!done)
     {
         XEvent event;
@@ -392,10 +394,13 @@ MenuChoice X11Window::runMenu(COptionMenu& menu, const CRect& anchor)
                 inside = inside || level->contains(rx, ry);
             if (!inside)
                 done = true; // a press outside the lists cancels
+            pressedInside = true;
             break;
         }
         case ButtonRelease:
         {
+            if (!moved && !pressedInside)
+                break;
             const int rx = event.xbutton.x_root, ry = event.xbutton.y_root;
             for (size_t l = levels.size(); l-- > 0;)
             {
@@ -411,7 +416,6 @@ MenuChoice X11Window::runMenu(COptionMenu& menu, const CRect& anchor)
                 }
                 break;
             }
-            (void)moved;
             break;
         }
         case KeyPress:

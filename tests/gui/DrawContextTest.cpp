@@ -187,7 +187,7 @@ TEST(DrawContext, OutOfRangeCallsWriteNothingOutsideTheClip)
                 context.drawPoint(CPoint(a, b), kWhiteCColor);
                 context.drawString("Wide text", CRect(a, b, b, a), true, kCenterText);
                 bitmap.draw(&context, CRect(a, b, b, a), CPoint(a, b));
-                bitmap.draw(&context, CRect(a, b, a + 6, b + 6));
+                bitmap.draw(&context, CRect(a, b, a > LONG_MAX - 6 ? a : a + 6, b > LONG_MAX - 6 ? b : b + 6));
                 (void)context.getPoint(CPoint(a, b));
             }
         COffscreenContext off(nullptr, 8, 8, kWhiteCColor);
@@ -196,7 +196,7 @@ TEST(DrawContext, OutOfRangeCallsWriteNothingOutsideTheClip)
             {
                 context.setClipRect(clip);
                 off.copyFrom(&context, CRect(a, b, b, a), CPoint(a, b));
-                off.copyFrom(&context, CRect(a, b, a + 8, b + 8));
+                off.copyFrom(&context, CRect(a, b, a > LONG_MAX - 8 ? a : a + 8, b > LONG_MAX - 8 ? b : b + 8));
             }
         for (int y = 0; y < 24; ++y)
             for (int x = 0; x < 24; ++x)
