@@ -15,7 +15,8 @@ CFrame::CFrame(const CRect& rect, void* window, void* ownerEditor)
 {
     if (systemWindow)
     {
-        backend = gui::createX11Window(systemWindow, backBuffer.width, backBuffer.height);
+        backend = gui::createX11Window(systemWindow, static_cast<int>(rect.left), static_cast<int>(rect.top),
+                                       backBuffer.width, backBuffer.height);
         opened = backend != nullptr;
     }
     else
@@ -232,4 +233,20 @@ gui::MenuChoice CFrame::runMenu(COptionMenu& menu, const CRect& anchor)
     if (!backend)
         return {};
     return backend->runMenu(menu, anchor);
+}
+
+unsigned long CFrame::getRootWindowId() const
+{
+    return backend ? backend->rootWindow() : 0;
+}
+
+bool CFrame::getScreenPosition(CPoint& where) const
+{
+    return backend && backend->screenPosition(where);
+}
+
+void CFrame::focusKeyboard()
+{
+    if (backend)
+        backend->focusKeyboard();
 }

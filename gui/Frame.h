@@ -34,7 +34,8 @@ class CFrame : public CViewContainer
 {
 public:
     // systemWindow: the host's parent window (an X11 Window id cast to a pointer) or null for a
-    // headless frame. editor: the AEffGUIEditor that owns the frame, or null.
+    // headless frame; the window is placed at size's top-left corner in it, and the frame's own
+    // coordinates start at (0, 0). editor: the AEffGUIEditor that owns the frame, or null.
     CFrame(const CRect& size, void* systemWindow, void* editor);
     ~CFrame() override;
 
@@ -70,8 +71,12 @@ public:
 
     void* getEditor() const { return editor; }
     void* getSystemWindow() const { return systemWindow; }
-    // The platform window id of the frame's own window, 0 when headless.
+    // The platform window id of the frame's own window, 0 when headless; the root window of its
+    // screen; its top-left corner on the screen; keyboard focus to it.
     unsigned long getWindowId() const;
+    unsigned long getRootWindowId() const;
+    bool getScreenPosition(CPoint& where) const;
+    void focusKeyboard();
 
     // Marks rect (frame coordinates) for repainting at the next idle; redraw() marks everything.
     void invalidate(const CRect& rect);

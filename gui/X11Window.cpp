@@ -173,7 +173,7 @@ public:
         }
     }
 
-    bool open(void* parent, int width, int height)
+    bool open(void* parent, int x, int y, int width, int height)
     {
         display = XOpenDisplay(nullptr);
         if (!display)
@@ -182,7 +182,7 @@ public:
         XWindowAttributes parentAttributes;
         if (!parentWindow || !XGetWindowAttributes(display, parentWindow, &parentAttributes))
             return false;
-        if (!surface.create(display, parentWindow, 0, 0, width, height, false))
+        if (!surface.create(display, parentWindow, x, y, width, height, false))
             return false;
         XMapWindow(display, surface.window);
         XFlush(display);
@@ -254,6 +254,22 @@ public:
     }
 
     unsigned long windowId() const override { return surface.window; }
+    unsigned long rootWindow() const override { return DefaultRootWindow(display); }
+    bool screenPosition(CPoint& where) const override
+    {
+        int x = 0, y = 0;
+        Window child;
+        if (!XTranslateCoordinates(display, surface.window, DefaultRootWindow(display), 0, 0, &x, &y, &child))
+            return false;
+        where = CPoint(x, y);
+        return true;
+    }
+    void focusKeyboard() override
+    {
+        XSync(display, False);
+        XSetInputFocus(display, surface.window, RevertToParent, CurrentTime);
+        XFlush(display);
+    }
 
     MenuChoice runMenu(COptionMenu& menu, const CRect& anchor) override;
 
@@ -437,10 +453,10 @@ MenuChoice X11Window::runMenu(COptionMenu& menu, const CRect& anchor)
 }
 } // namespace
 
-std::unique_ptr<WindowBackend> createX11Window(void* parent, int width, int height)
+std::unique_ptr<WindowBackend> createX11Window(void* parent, int x, int y, int width, int height)
 {
     auto window = std::make_unique<X11Window>();
-    if (!window->open(parent, width, height))
+    if (!window->open(parent, x, y, width, height))
         return nullptr;
     return window;
 }
