@@ -162,6 +162,21 @@ TEST(X11Window, HostWindowEmbedsTheFrameAndClicksReachControls)
     gui::PixelBuffer popupShot;
     EXPECT_TRUE(gui::readPng((std::string(MIRN_BINARY_DIR) + "/gui-renders/x11-popup.png").c_str(), popupShot));
 
+    // A drag on a knob: the modal loop inside the knob polls the pointer while xdotool moves it.
+    AEffGUIEditor modeHolder(nullptr);
+    modeHolder.setKnobMode(kLinearMode);
+    auto* knob = new CKnob(CRect(200, 100, 240, 140), &recorder, 7, nullptr, nullptr);
+    knob->setValue(0.5f);
+    frame->addView(knob);
+    recorder.reports.clear();
+    ASSERT_EQ(std::system("(sleep 0.3; xdotool mousemove --sync 260 150 mousedown 1; sleep 0.2;"
+                          " for y in 145 140 135 130 125 120; do xdotool mousemove --sync 260 $y; sleep 0.05; done;"
+                          " sleep 0.2; xdotool mouseup 1) >/dev/null 2>&1 &"),
+              0);
+    ASSERT_TRUE(pumpUntil(*frame, [&] { return !recorder.reports.empty(); }, 10000));
+    EXPECT_NEAR(knob->getValue(), 0.5f + 30.0f / 200.0f, 1e-4);
+    modeHolder.setKnobMode(kCircularMode);
+
     frame.reset();
     XDestroyWindow(d, host);
     XSync(d, False);
