@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -266,9 +267,20 @@ public:
     }
     void focusKeyboard() override
     {
-        XSync(display, False);
-        XSetInputFocus(display, surface.window, RevertToParent, CurrentTime);
-        XFlush(display);
+        // Focusing a window that is not viewable yet is a protocol error: wait for the map first
+        // (at most half a second), and give up rather than risk it.
+        for (int i = 0; i < 50; ++i)
+        {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(display, surface.window, &attributes) && attributes.map_state == IsViewable)
+            {
+                XSetInputFocus(display, surface.window, RevertToParent, CurrentTime);
+                XFlush(display);
+                return;
+            }
+            struct timespec pause = {0, 10 * 1000 * 1000};
+            nanosleep(&pause, nullptr);
+        }
     }
 
     MenuChoice runMenu(COptionMenu& menu, const CRect& anchor) override;

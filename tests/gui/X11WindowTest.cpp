@@ -3,6 +3,8 @@
 // the result. Starts Xvfb on a free display number; skipped only when Xvfb cannot start.
 #include "GuiTestSupport.h"
 
+#include "platform/Dialogs.h"
+
 #include <X11/Xlib.h>
 
 #include <chrono>
@@ -178,6 +180,39 @@ TEST(X11Window, HostWindowEmbedsTheFrameAndClicksReachControls)
     modeHolder.setKnobMode(kCircularMode);
 
     frame.reset();
+
+    // A kit dialog in a window of its own, over an editor that lives in the host window.
+    struct WindowEditor : AEffGUIEditor
+    {
+        WindowEditor() : AEffGUIEditor(nullptr) {}
+        bool open(void* parent) override
+        {
+            AEffGUIEditor::open(parent);
+            frame = new CFrame(CRect(0, 0, 300, 200), parent, this);
+            return true;
+        }
+        void close() override
+        {
+            delete frame;
+            frame = nullptr;
+            AEffGUIEditor::close();
+        }
+    } editor;
+    editor.open(reinterpret_cast<void*>(host));
+    editor.idle();
+    // The message box (240 x 86) is centred across and a third down over the editor at (40, 30):
+    // its OK button's centre is at (40 + 30 + 120, 30 + 38 + 67) on the screen.
+    const std::string dialogShot = std::string(MIRN_BINARY_DIR) + "/gui-renders/x11-dialog.png";
+    ASSERT_EQ(std::system(("(sleep 0.5; import -window root '" + dialogShot +
+                           "'; xdotool mousemove --sync 190 135 click 1) >/dev/null 2>&1 &")
+                              .c_str()),
+              0);
+    EXPECT_EQ(platform::dialogs().showMessage("", "Invalid .fxb file!", platform::MessageButtons::Ok),
+              platform::MessageResult::Ok);
+    gui::PixelBuffer dialogPixels;
+    ASSERT_TRUE(gui::readPng(dialogShot.c_str(), dialogPixels));
+    EXPECT_EQ(pixelAt(dialogPixels, 190 - 40, 135), 0x7AC7FDu); // the OK button's left edge
+    editor.close();
     XDestroyWindow(d, host);
     XSync(d, False);
 }
