@@ -188,7 +188,8 @@ void CBitmap::blit(CDrawContext* context, const CRect& unlimited, const CPoint& 
             if (a < 255)
             {
                 const CColor under = context->getPoint(at);
-                auto mix = [a](unsigned s, unsigned d) { return uint8_t((s * a + d * (255 - a) + 127) / 255); };
+                auto mix = [a](unsigned s, unsigned d)
+                { return uint8_t((s * a + d * (255 - a) + 127) / 255); };
                 c = CColor{mix(c.red, under.red), mix(c.green, under.green), mix(c.blue, under.blue), 255};
             }
             context->drawPoint(at, c);
@@ -206,7 +207,8 @@ void CBitmap::drawTransparent(CDrawContext* context, const CRect& rect, const CP
     blit(context, rect, offset, 255, true);
 }
 
-void CBitmap::drawAlphaBlend(CDrawContext* context, const CRect& rect, const CPoint& offset, unsigned char alpha)
+void CBitmap::drawAlphaBlend(CDrawContext* context, const CRect& rect, const CPoint& offset,
+                             unsigned char alpha)
 {
     blit(context, rect, offset, alpha, false);
 }

@@ -14,7 +14,7 @@ class CFrame;
 
 class CBitmap : public CReferenceCounter
 {
-public:
+  public:
     // Loads the "PNG" resource resourceID; a missing or broken resource gives an empty bitmap
     // (isLoaded false, size 0 x 0) that draws nothing.
     explicit CBitmap(long resourceID);
@@ -50,8 +50,9 @@ public:
     const std::vector<uint32_t>& getPixels() const { return pixels; }
     std::vector<uint32_t>& getPixels() { return pixels; }
 
-private:
-    void blit(CDrawContext* context, const CRect& rect, const CPoint& offset, unsigned alphaScale, bool keyed);
+  private:
+    void blit(CDrawContext* context, const CRect& rect, const CPoint& offset, unsigned alphaScale,
+              bool keyed);
 
     long width = 0;
     long height = 0;

@@ -13,7 +13,7 @@ class CControl;
 
 class CControlListener
 {
-public:
+  public:
     virtual ~CControlListener() = default;
     virtual void valueChanged(CDrawContext* context, CControl* control) = 0;
     // A modifier click; return non-zero to tell the control it was handled.
@@ -26,9 +26,10 @@ public:
 
 class CControl : public CView
 {
-public:
+  public:
     // The control takes a reference to background (may be null).
-    CControl(const CRect& size, CControlListener* listener = nullptr, long tag = 0, CBitmap* background = nullptr);
+    CControl(const CRect& size, CControlListener* listener = nullptr, long tag = 0,
+             CBitmap* background = nullptr);
     ~CControl() override = default;
 
     // Stores value as it is (no clamping, no redraw request); see the dirty rule above.
@@ -72,7 +73,7 @@ public:
     // Presses closer than this count as a double click, milliseconds.
     static constexpr long kDoubleClickMs = 400;
 
-protected:
+  protected:
     CControlListener* listener = nullptr;
     long tag = 0;
     float oldValue = 1.0f;

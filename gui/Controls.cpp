@@ -13,8 +13,8 @@ namespace
 constexpr float kPi = 3.14159265f;
 constexpr float kLinearRangePixels = 200.0f; // a linear knob drag over the whole range
 
-void drawBackground(CView& view, CBitmap* bitmap, CDrawContext* context, const CRect& rect, const CPoint& offset,
-                    bool transparent)
+void drawBackground(CView& view, CBitmap* bitmap, CDrawContext* context, const CRect& rect,
+                    const CPoint& offset, bool transparent)
 {
     if (!bitmap)
         return;
@@ -326,14 +326,14 @@ void CAnimKnob::draw(CDrawContext* context)
 
 // ---- CKickButton
 
-CKickButton::CKickButton(const CRect& rect, CControlListener* controlListener, long controlTag, CCoord imageHeight,
-                         CBitmap* bitmap, const CPoint& bitmapOffset)
+CKickButton::CKickButton(const CRect& rect, CControlListener* controlListener, long controlTag,
+                         CCoord imageHeight, CBitmap* bitmap, const CPoint& bitmapOffset)
     : CControl(rect, controlListener, controlTag, bitmap), offset(bitmapOffset), heightOfOneImage(imageHeight)
 {
 }
 
-CKickButton::CKickButton(const CRect& rect, CControlListener* controlListener, long controlTag, CBitmap* bitmap,
-                         const CPoint& bitmapOffset)
+CKickButton::CKickButton(const CRect& rect, CControlListener* controlListener, long controlTag,
+                         CBitmap* bitmap, const CPoint& bitmapOffset)
     : CKickButton(rect, controlListener, controlTag, rect.height(), bitmap, bitmapOffset)
 {
 }
@@ -380,8 +380,8 @@ void CKickButton::mouse(CDrawContext* context, CPoint& where, long buttons)
 
 // ---- COnOffButton
 
-COnOffButton::COnOffButton(const CRect& rect, CControlListener* controlListener, long controlTag, CBitmap* bitmap,
-                           long updateStyle)
+COnOffButton::COnOffButton(const CRect& rect, CControlListener* controlListener, long controlTag,
+                           CBitmap* bitmap, long updateStyle)
     : CControl(rect, controlListener, controlTag, bitmap), style(updateStyle)
 {
 }

@@ -11,12 +11,12 @@ enum CParamDisplayStyle : long
 {
     k3DIn = 1 << 0,
     k3DOut = 1 << 1,
-    kPopupStyle = 1 << 2,   // option menus: the list opens at the menu's top edge
-    kCheckStyle = 1 << 3,   // option menus: the current entry shows a check mark
-    kNoTextStyle = 1 << 4,  // draws no text
-    kShadowText = 1 << 5,   // text with a shadow one pixel down and right
-    kNoDrawStyle = 1 << 6,  // draws nothing at all
-    kNoFrame = 1 << 7,      // no outline around the background colour
+    kPopupStyle = 1 << 2,  // option menus: the list opens at the menu's top edge
+    kCheckStyle = 1 << 3,  // option menus: the current entry shows a check mark
+    kNoTextStyle = 1 << 4, // draws no text
+    kShadowText = 1 << 5,  // text with a shadow one pixel down and right
+    kNoDrawStyle = 1 << 6, // draws nothing at all
+    kNoFrame = 1 << 7,     // no outline around the background colour
     kMultipleCheckStyle = 1 << 8,
 };
 
@@ -30,7 +30,7 @@ enum CButtonUpdateStyle : long
 // Shows its value as text ("%2.2f" unless a converter is set) on a background picture or colour.
 class CParamDisplay : public CControl
 {
-public:
+  public:
     CParamDisplay(const CRect& size, CBitmap* background = nullptr, const long style = 0);
 
     void draw(CDrawContext* context) override;
@@ -61,7 +61,7 @@ public:
 
     const char* getClassName() const override { return "CParamDisplay"; }
 
-protected:
+  protected:
     CHoriTxtAlign horiTxtAlign = kCenterText;
     long style = 0;
     CFont fontID = kNormalFont;
@@ -77,14 +77,15 @@ protected:
 // A display of a fixed text (at most 255 characters kept).
 class CTextLabel : public CParamDisplay
 {
-public:
-    CTextLabel(const CRect& size, const char* text = nullptr, CBitmap* background = nullptr, const long style = 0);
+  public:
+    CTextLabel(const CRect& size, const char* text = nullptr, CBitmap* background = nullptr,
+               const long style = 0);
     void setText(const char* text);
     const char* getText() const { return text; }
     void draw(CDrawContext* context) override;
     const char* getClassName() const override { return "CTextLabel"; }
 
-private:
+  private:
     char text[256] = {};
 };
 
@@ -92,7 +93,7 @@ private:
 // min lies at startAngle, max at startAngle + rangeAngle (counter-clockwise positive, 0 = right).
 class CKnob : public CControl
 {
-public:
+  public:
     CKnob(const CRect& size, CControlListener* listener, long tag, CBitmap* background, CBitmap* handle,
           const CPoint& offset = CPoint(0, 0));
     ~CKnob() override;
@@ -122,7 +123,7 @@ public:
 
     const char* getClassName() const override { return "CKnob"; }
 
-protected:
+  protected:
     virtual void drawHandle(CDrawContext* context);
 
     CPoint offset;
@@ -139,9 +140,9 @@ protected:
 // the image int(value x (subPixmaps - 1)), limited to the strip.
 class CAnimKnob : public CKnob
 {
-public:
-    CAnimKnob(const CRect& size, CControlListener* listener, long tag, long subPixmaps, CCoord heightOfOneImage,
-              CBitmap* background, const CPoint& offset = CPoint(0, 0));
+  public:
+    CAnimKnob(const CRect& size, CControlListener* listener, long tag, long subPixmaps,
+              CCoord heightOfOneImage, CBitmap* background, const CPoint& offset = CPoint(0, 0));
     // The image height is the control's height; the count follows from the strip's height.
     CAnimKnob(const CRect& size, CControlListener* listener, long tag, CBitmap* background,
               const CPoint& offset = CPoint(0, 0));
@@ -156,7 +157,7 @@ public:
     long getImageIndex() const;
     const char* getClassName() const override { return "CAnimKnob"; }
 
-protected:
+  protected:
     long subPixmaps = 1;
     CCoord heightOfOneImage = 1;
     bool inverseBitmap = false;
@@ -167,9 +168,9 @@ protected:
 // becomes 0 and is reported once more.
 class CKickButton : public CControl
 {
-public:
-    CKickButton(const CRect& size, CControlListener* listener, long tag, CCoord heightOfOneImage, CBitmap* background,
-                const CPoint& offset = CPoint(0, 0));
+  public:
+    CKickButton(const CRect& size, CControlListener* listener, long tag, CCoord heightOfOneImage,
+                CBitmap* background, const CPoint& offset = CPoint(0, 0));
     // The image height is the control's height.
     CKickButton(const CRect& size, CControlListener* listener, long tag, CBitmap* background,
                 const CPoint& offset = CPoint(0, 0));
@@ -178,7 +179,7 @@ public:
     void mouse(CDrawContext* context, CPoint& where, long buttons = -1) override;
     const char* getClassName() const override { return "CKickButton"; }
 
-protected:
+  protected:
     CPoint offset;
     CCoord heightOfOneImage = 0;
 };
@@ -187,7 +188,7 @@ protected:
 // toggles the value and reports it, before (kPreListenerUpdate) or after the redraw.
 class COnOffButton : public CControl
 {
-public:
+  public:
     COnOffButton(const CRect& size, CControlListener* listener, long tag, CBitmap* background,
                  long style = kPreListenerUpdate);
 
@@ -195,6 +196,6 @@ public:
     void mouse(CDrawContext* context, CPoint& where, long buttons = -1) override;
     const char* getClassName() const override { return "COnOffButton"; }
 
-private:
+  private:
     long style;
 };

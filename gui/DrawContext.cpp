@@ -4,8 +4,8 @@
 #include "gui/Frame.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace gui
@@ -35,7 +35,8 @@ CRect lim(const CRect& r)
 
 uint32_t blend(uint32_t under, const CColor& over, unsigned coverage)
 {
-    auto mix = [coverage](unsigned a, unsigned b) { return (a * coverage + b * (255 - coverage) + 127) / 255; };
+    auto mix = [coverage](unsigned a, unsigned b)
+    { return (a * coverage + b * (255 - coverage) + 127) / 255; };
     return (mix(over.red, (under >> 16) & 0xFF) << 16) | (mix(over.green, (under >> 8) & 0xFF) << 8) |
            mix(over.blue, under & 0xFF);
 }
@@ -199,7 +200,8 @@ void CDrawContext::drawEllipse(const CRect& unlimited, CDrawStyle style)
 {
     const CRect rect = lim(unlimited);
     // Midpoint test per row on the ellipse inscribed in the rectangle's pixel area.
-    const double cx = (rect.left + rect.right - 1) / 2.0 + lim(offset.h), cy = (rect.top + rect.bottom - 1) / 2.0 + lim(offset.v);
+    const double cx = (rect.left + rect.right - 1) / 2.0 + lim(offset.h),
+                 cy = (rect.top + rect.bottom - 1) / 2.0 + lim(offset.v);
     const double rx = rect.width() / 2.0, ry = rect.height() / 2.0;
     if (rx <= 0 || ry <= 0)
         return;
@@ -210,7 +212,8 @@ void CDrawContext::drawEllipse(const CRect& unlimited, CDrawStyle style)
     {
         const double ny = (y - cy) / ry;
         const double half = ny * ny <= 1 ? rx * std::sqrt(1 - ny * ny) : 0;
-        const long x0 = static_cast<long>(std::lround(cx - half + 0.5)), x1 = static_cast<long>(std::lround(cx + half + 0.5));
+        const long x0 = static_cast<long>(std::lround(cx - half + 0.5)),
+                   x1 = static_cast<long>(std::lround(cx + half + 0.5));
         if (style != kDrawStroked)
             paintSpan(y, x0, x1, gui::packColor(fillColor));
         if (style != kDrawFilled)
@@ -343,8 +346,8 @@ void CDrawContext::getMouseLocation(CPoint& point) const
 
 COffscreenContext::COffscreenContext(CFrame* frame, long width, long height, const CColor& background)
     : CDrawContext(frame, nullptr),
-      ownBuffer(static_cast<int>(std::clamp(width, 0L, 16384L)), static_cast<int>(std::clamp(height, 0L, 16384L)),
-                gui::packColor(background))
+      ownBuffer(static_cast<int>(std::clamp(width, 0L, 16384L)),
+                static_cast<int>(std::clamp(height, 0L, 16384L)), gui::packColor(background))
 {
     buffer = &ownBuffer;
     resetClipRect();

@@ -86,7 +86,7 @@ enum CDrawStyle
 
 class CDrawContext
 {
-public:
+  public:
     // Draws into target (not owned); frame may be null (then there is no mouse to ask).
     CDrawContext(CFrame* frame, gui::PixelBuffer* target);
     virtual ~CDrawContext() = default;
@@ -132,7 +132,8 @@ public:
     // Width in pixels of text in the current font; 0 for null.
     long getStringWidth(const char* text) const;
     // One line of text in rect, in the font colour; opaque fills rect with the fill colour first.
-    void drawString(const char* text, const CRect& rect, short opaque = false, CHoriTxtAlign hAlign = kCenterText);
+    void drawString(const char* text, const CRect& rect, short opaque = false,
+                    CHoriTxtAlign hAlign = kCenterText);
 
     // Clip rectangle in context coordinates; it is always kept inside the buffer.
     void setClipRect(const CRect& clip);
@@ -152,10 +153,10 @@ public:
     CFrame* getFrame() const { return frame; }
     gui::PixelBuffer* getBuffer() const { return buffer; }
 
-protected:
-    void paintPixel(long x, long y, uint32_t color); // device coordinates, clipped
+  protected:
+    void paintPixel(long x, long y, uint32_t color);          // device coordinates, clipped
     void paintSpan(long y, long x0, long x1, uint32_t color); // device, x1 exclusive, clipped
-    void paintPen(long x, long y); // device; a lineWidth square
+    void paintPen(long x, long y);                            // device; a lineWidth square
     void clampClip();
 
     CFrame* frame = nullptr;
@@ -176,7 +177,7 @@ protected:
 // A context over its own buffer, for drawing a view aside and copying it in one piece.
 class COffscreenContext : public CDrawContext
 {
-public:
+  public:
     // Width and height are clamped to at least 0; the buffer starts filled with background.
     COffscreenContext(CFrame* frame, long width, long height, const CColor& background = kBlackCColor);
     ~COffscreenContext() override = default;
@@ -186,6 +187,6 @@ public:
     // Copies this buffer, starting at srcOffset, into destRect of dest (dest's offset and clip apply).
     void copyFrom(CDrawContext* dest, CRect destRect, CPoint srcOffset = CPoint(0, 0));
 
-private:
+  private:
     gui::PixelBuffer ownBuffer;
 };

@@ -20,7 +20,7 @@ enum CKnobMode
 
 class AEffGUIEditor : public AEffEditor
 {
-public:
+  public:
     explicit AEffGUIEditor(AudioEffect* effect);
     ~AEffGUIEditor() override;
 
@@ -57,7 +57,7 @@ public:
 
     static constexpr uint32_t kIdleIntervalMs = 10;
 
-protected:
+  protected:
     ERect rect{0, 0, 0, 0};
     CFrame* frame = nullptr;
     uint32_t lLastTicks = 0;

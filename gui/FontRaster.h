@@ -11,11 +11,11 @@ namespace gui::fonts
 {
 struct Glyph
 {
-    int width = 0;   // coverage columns
-    int rows = 0;    // coverage rows
-    int left = 0;    // from the pen to the first column
-    int top = 0;     // from the baseline up to the first row
-    int advance = 0; // pen advance in whole pixels
+    int width = 0;                 // coverage columns
+    int rows = 0;                  // coverage rows
+    int left = 0;                  // from the pen to the first column
+    int top = 0;                   // from the baseline up to the first row
+    int advance = 0;               // pen advance in whole pixels
     std::vector<uint8_t> coverage; // rows x width, 0..255
 };
 

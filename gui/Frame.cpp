@@ -9,9 +9,9 @@
 #include <algorithm>
 
 CFrame::CFrame(const CRect& rect, void* window, void* ownerEditor)
-    : CViewContainer(CRect(0, 0, rect.width(), rect.height()), this), systemWindow(window), editor(ownerEditor),
-      backBuffer(static_cast<int>(std::clamp(rect.width(), 0L, 16384L)),
-                 static_cast<int>(std::clamp(rect.height(), 0L, 16384L)))
+    : CViewContainer(CRect(0, 0, rect.width(), rect.height()), this), systemWindow(window),
+      editor(ownerEditor), backBuffer(static_cast<int>(std::clamp(rect.width(), 0L, 16384L)),
+                                      static_cast<int>(std::clamp(rect.height(), 0L, 16384L)))
 {
     if (systemWindow)
     {
@@ -32,9 +32,7 @@ CFrame::~CFrame()
     parentFrame = nullptr; // the base destructors must not call back into this frame
 }
 
-void CFrame::removed(CView*)
-{
-}
+void CFrame::removed(CView*) {}
 
 uint32_t CFrame::getTicks() const
 {

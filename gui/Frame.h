@@ -24,15 +24,15 @@ struct MenuChoice;
 // One scripted pointer state, applied at the next modal-loop pass (doIdleStuff).
 struct PointerStep
 {
-    CPoint where;          // frame coordinates
-    long buttons = 0;      // mouse word (CButton bits)
+    CPoint where;           // frame coordinates
+    long buttons = 0;       // mouse word (CButton bits)
     uint32_t advanceMs = 0; // the frame's clock moves on by this much when the step is applied
 };
 } // namespace gui
 
 class CFrame : public CViewContainer
 {
-public:
+  public:
     // systemWindow: the host's parent window (an X11 Window id cast to a pointer) or null for a
     // headless frame; the window is placed at size's top-left corner in it, and the frame's own
     // coordinates start at (0, 0). editor: the AEffGUIEditor that owns the frame, or null.
@@ -109,7 +109,7 @@ public:
     // The frame's views are in this coordinate system already; no parent.
     void removed(CView* parent) override;
 
-private:
+  private:
     void present(const CRect& area);
 
     void* systemWindow = nullptr;

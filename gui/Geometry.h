@@ -10,11 +10,13 @@ struct CPoint
 {
     CPoint() = default;
     CPoint(CCoord h, CCoord v) : h(h), v(v) {}
-    union {
+    union
+    {
         CCoord h = 0;
         CCoord x;
     };
-    union {
+    union
+    {
         CCoord v = 0;
         CCoord y;
     };
@@ -39,19 +41,23 @@ struct CRect
         : left(topLeft.h), top(topLeft.v), right(topLeft.h + size.h), bottom(topLeft.v + size.v)
     {
     }
-    union {
+    union
+    {
         CCoord left = 0;
         CCoord x;
     };
-    union {
+    union
+    {
         CCoord top = 0;
         CCoord y;
     };
-    union {
+    union
+    {
         CCoord right = 0;
         CCoord x2;
     };
-    union {
+    union
+    {
         CCoord bottom = 0;
         CCoord y2;
     };
@@ -72,10 +78,7 @@ struct CRect
         return *this;
     }
     // Moves the top-left corner to (x, y), keeping the size.
-    CRect& moveTo(CCoord newLeft, CCoord newTop)
-    {
-        return offset(newLeft - left, newTop - top);
-    }
+    CRect& moveTo(CCoord newLeft, CCoord newTop) { return offset(newLeft - left, newTop - top); }
     CRect& inset(CCoord dx, CCoord dy)
     {
         left += dx;
@@ -85,7 +88,10 @@ struct CRect
         return *this;
     }
     // True when p lies inside (left and top inclusive, right and bottom exclusive).
-    bool pointInside(const CPoint& p) const { return p.h >= left && p.h < right && p.v >= top && p.v < bottom; }
+    bool pointInside(const CPoint& p) const
+    {
+        return p.h >= left && p.h < right && p.v >= top && p.v < bottom;
+    }
     bool rectOverlap(const CRect& r) const
     {
         return r.left < right && r.right > left && r.top < bottom && r.bottom > top;

@@ -79,7 +79,8 @@ MenuLayout layoutMenu(const COptionMenu& menu)
         columnOf[static_cast<size_t>(i)] = static_cast<long>(columnWidths.size()) - 1;
         char text[256];
         menu.getEntry(i, text);
-        const long w = menu.isSeparator(i) ? 20 : measure.getStringWidth(text) + kTextMargin + kRightMargin + 2;
+        const long w =
+            menu.isSeparator(i) ? 20 : measure.getStringWidth(text) + kTextMargin + kRightMargin + 2;
         columnWidths.back() = std::max(columnWidths.back(), w);
     }
     std::vector<long> columnLeft(columnWidths.size(), 1);
@@ -162,8 +163,8 @@ void drawMenuList(const COptionMenu& menu, const MenuLayout& layout, CDrawContex
 }
 } // namespace gui
 
-COptionMenu::COptionMenu(const CRect& rect, CControlListener* controlListener, long controlTag, CBitmap* bitmap,
-                         CBitmap* bitmapWhenClicked, const long displayStyle)
+COptionMenu::COptionMenu(const CRect& rect, CControlListener* controlListener, long controlTag,
+                         CBitmap* bitmap, CBitmap* bitmapWhenClicked, const long displayStyle)
     : CParamDisplay(rect, bitmap, displayStyle), scheme(COptionMenuScheme::getGlobalScheme())
 {
     listener = controlListener;

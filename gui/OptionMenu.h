@@ -23,12 +23,12 @@ class COptionMenu;
 // are made, so a scheme object may be destroyed while menus made from it still exist.
 class COptionMenuScheme
 {
-public:
+  public:
     COptionMenuScheme() = default;
     virtual ~COptionMenuScheme() = default;
 
-    void setColors(const CColor& background, const CColor& selection, const CColor& text, const CColor& hilight,
-                   const CColor& disabled)
+    void setColors(const CColor& background, const CColor& selection, const CColor& text,
+                   const CColor& hilight, const CColor& disabled)
     {
         backgroundColor = background;
         selectionColor = selection;
@@ -81,7 +81,7 @@ bool isChoosable(const COptionMenu& menu, long index);
 
 class COptionMenu : public CParamDisplay
 {
-public:
+  public:
     COptionMenu(const CRect& size, CControlListener* listener, long tag, CBitmap* background = nullptr,
                 CBitmap* backgroundWhenClicked = nullptr, const long style = 0);
     ~COptionMenu() override; // drops the references to its submenus and bitmaps
@@ -133,7 +133,7 @@ public:
 
     static constexpr long kMaxEntries = 1024;
 
-private:
+  private:
     struct Entry
     {
         std::string text;

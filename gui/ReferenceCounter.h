@@ -4,7 +4,7 @@
 
 class CReferenceCounter
 {
-public:
+  public:
     CReferenceCounter() = default;
     virtual ~CReferenceCounter() = default;
     CReferenceCounter(const CReferenceCounter&) = delete;
@@ -18,6 +18,6 @@ public:
     }
     long getNbReference() const { return references; }
 
-private:
+  private:
     long references = 1;
 };

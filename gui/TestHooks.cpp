@@ -90,29 +90,31 @@ long key(CFrame& frame, unsigned char virtualKey, long character, unsigned char 
 
 ScriptedMenuChooser::ScriptedMenuChooser()
 {
-    previous = setMenuChooser([this](COptionMenu& menu, CFrame*, const CRect& anchor) {
-        opened.push_back(&menu);
-        anchors.push_back(anchor);
-        MenuChoice choice;
-        if (paths.empty())
-            return choice;
-        const std::vector<long> path = paths.front();
-        paths.erase(paths.begin());
-        COptionMenu* m = &menu;
-        for (size_t i = 0; i < path.size(); ++i)
+    previous = setMenuChooser(
+        [this](COptionMenu& menu, CFrame*, const CRect& anchor)
         {
-            if (i + 1 < path.size())
+            opened.push_back(&menu);
+            anchors.push_back(anchor);
+            MenuChoice choice;
+            if (paths.empty())
+                return choice;
+            const std::vector<long> path = paths.front();
+            paths.erase(paths.begin());
+            COptionMenu* m = &menu;
+            for (size_t i = 0; i < path.size(); ++i)
             {
-                m = m->getSubMenu(path[i]);
-                if (!m)
-                    return MenuChoice{};
-                continue;
+                if (i + 1 < path.size())
+                {
+                    m = m->getSubMenu(path[i]);
+                    if (!m)
+                        return MenuChoice{};
+                    continue;
+                }
+                if (isChoosable(*m, path[i]))
+                    choice = MenuChoice{m, path[i]};
             }
-            if (isChoosable(*m, path[i]))
-                choice = MenuChoice{m, path[i]};
-        }
-        return choice;
-    });
+            return choice;
+        });
 }
 
 ScriptedMenuChooser::~ScriptedMenuChooser()

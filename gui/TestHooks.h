@@ -35,7 +35,8 @@ void press(CFrame& frame, const CPoint& where, long buttons, const std::vector<P
 // A click: press and release at once (buttons released at the first loop pass).
 void click(CFrame& frame, const CPoint& where, long buttons = kLButton);
 // A left drag from `from` to `to` in count equal steps with the given modifier bits, then release.
-void drag(CFrame& frame, const CPoint& from, const CPoint& to, int count, long modifiers = 0, uint32_t stepMs = 10);
+void drag(CFrame& frame, const CPoint& from, const CPoint& to, int count, long modifiers = 0,
+          uint32_t stepMs = 10);
 void wheel(CFrame& frame, const CPoint& where, float distance, long modifiers = 0);
 long key(CFrame& frame, unsigned char virtualKey, long character = 0, unsigned char modifiers = 0);
 
@@ -44,14 +45,14 @@ long key(CFrame& frame, unsigned char virtualKey, long character = 0, unsigned c
 // process's menu chooser for its lifetime and records each menu it was asked about.
 class ScriptedMenuChooser
 {
-public:
+  public:
     ScriptedMenuChooser();
     ~ScriptedMenuChooser();
     std::vector<std::vector<long>> paths; // one path per popup, used in order
     std::vector<const COptionMenu*> opened;
     std::vector<CRect> anchors;
 
-private:
+  private:
     MenuChooser previous;
 };
 

@@ -15,9 +15,7 @@ void paintArea(CDrawContext* context, const CRect& rect, const CColor& color)
 }
 } // namespace
 
-CView::CView(const CRect& rect) : size(rect), mouseableArea(rect)
-{
-}
+CView::CView(const CRect& rect) : size(rect), mouseableArea(rect) {}
 
 CView::~CView()
 {
@@ -44,9 +42,7 @@ void CView::drawRect(CDrawContext* context, const CRect&)
     draw(context);
 }
 
-void CView::mouse(CDrawContext*, CPoint&, long)
-{
-}
+void CView::mouse(CDrawContext*, CPoint&, long) {}
 
 bool CView::onWheel(CDrawContext*, const CPoint&, float)
 {
@@ -83,13 +79,9 @@ void CView::setViewSize(const CRect& rect, bool invalid)
         setDirty(true);
 }
 
-void CView::takeFocus(CDrawContext*)
-{
-}
+void CView::takeFocus(CDrawContext*) {}
 
-void CView::looseFocus(CDrawContext*)
-{
-}
+void CView::looseFocus(CDrawContext*) {}
 
 CPoint CView::frameToParent(const CPoint& framePoint) const
 {

@@ -17,7 +17,7 @@ class CViewContainer;
 
 class CView : public CReferenceCounter
 {
-public:
+  public:
     explicit CView(const CRect& size);
     ~CView() override; // drops the background's reference
 
@@ -89,7 +89,7 @@ public:
     // Class name for view-tree dumps.
     virtual const char* getClassName() const { return "CView"; }
 
-protected:
+  protected:
     CRect size;
     CRect mouseableArea;
     CFrame* parentFrame = nullptr;
@@ -106,7 +106,7 @@ protected:
 
 class CViewContainer : public CView
 {
-public:
+  public:
     // parentFrame may be null; the container learns its frame when added to it.
     CViewContainer(const CRect& size, CFrame* parentFrame, CBitmap* background = nullptr);
     ~CViewContainer() override; // removeAll (true)
@@ -150,7 +150,7 @@ public:
     // top-left corner lies at origin in the frame.
     void collectDirtyArea(CRect& area, const CPoint& origin) const;
 
-protected:
+  protected:
     void drawBackgroundRect(CDrawContext* context, const CRect& rect);
     void drawChildren(CDrawContext* context, const CRect& localClip);
 

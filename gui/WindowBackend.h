@@ -15,7 +15,7 @@ struct MenuChoice;
 
 class WindowBackend
 {
-public:
+  public:
     virtual ~WindowBackend() = default;
     // Pointer position in frame coordinates and the mouse word; false when unknown.
     virtual bool queryPointer(CPoint& where, long& buttons) = 0;

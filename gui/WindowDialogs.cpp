@@ -37,8 +37,11 @@ void drawBox(CDrawContext* c, const CRect& r, const CColor& fill, const CColor& 
 // A framed text button: down while held, reports (value 1) when released over it.
 class TextButton : public CControl
 {
-public:
-    TextButton(const CRect& r, CControlListener* l, long t, const char* label) : CControl(r, l, t), text(label) {}
+  public:
+    TextButton(const CRect& r, CControlListener* l, long t, const char* label)
+        : CControl(r, l, t), text(label)
+    {
+    }
     void draw(CDrawContext* c) override
     {
         drawBox(c, size, value >= 0.5f ? kLine : kBack, kLine);
@@ -65,7 +68,7 @@ public:
             listener->valueChanged(c, this);
     }
 
-private:
+  private:
     std::string text;
 };
 
@@ -73,8 +76,11 @@ private:
 // Escape kDialogCancel, through the listener with a pseudo control of that tag.
 class TextField : public CControl
 {
-public:
-    TextField(const CRect& r, CControlListener* l, size_t limit) : CControl(r, l, kDialogField), maxLength(limit) {}
+  public:
+    TextField(const CRect& r, CControlListener* l, size_t limit)
+        : CControl(r, l, kDialogField), maxLength(limit)
+    {
+    }
     void draw(CDrawContext* c) override
     {
         drawBox(c, size, kDeep, kLine);
@@ -119,14 +125,14 @@ public:
     }
     std::string text;
 
-private:
+  private:
     size_t maxLength;
 };
 
 // The entries of one folder: sub-folders first (shown with a trailing "/"), then matching files.
 class FileList : public CControl
 {
-public:
+  public:
     FileList(const CRect& r, CControlListener* l) : CControl(r, l, kDialogList) {}
     std::vector<platform::FolderEntry> entries;
     long firstRow = 0;
@@ -140,7 +146,8 @@ public:
         for (long i = 0; i < rows() && firstRow + i < static_cast<long>(entries.size()); ++i)
         {
             const auto& e = entries[static_cast<size_t>(firstRow + i)];
-            CRect row(size.left + 1, size.top + 1 + i * kRowHeight, size.right - 1, size.top + 1 + (i + 1) * kRowHeight);
+            CRect row(size.left + 1, size.top + 1 + i * kRowHeight, size.right - 1,
+                      size.top + 1 + (i + 1) * kRowHeight);
             if (firstRow + i == picked)
             {
                 c->setFillColor(kBack);
@@ -148,7 +155,8 @@ public:
             }
             c->setFontColor(e.isDirectory ? kLine : kLit);
             const std::string label = e.isDirectory ? e.name + "/" : e.name;
-            c->drawString(label.c_str(), CRect(row.left + 3, row.top, row.right, row.bottom), false, kLeftText);
+            c->drawString(label.c_str(), CRect(row.left + 3, row.top, row.right, row.bottom), false,
+                          kLeftText);
         }
         setDirty(false);
     }
@@ -257,7 +265,8 @@ struct KitDialogs::Session : CControlListener
             parent = reinterpret_cast<void*>(static_cast<uintptr_t>(ownerFrame->getRootWindowId()));
             CPoint at;
             if (ownerFrame->getScreenPosition(at))
-                where.offset(at.h + (ownerFrame->getWidth() - width) / 2, at.v + (ownerFrame->getHeight() - height) / 3);
+                where.offset(at.h + (ownerFrame->getWidth() - width) / 2,
+                             at.v + (ownerFrame->getHeight() - height) / 3);
         }
         frame = std::make_unique<CFrame>(where, parent, nullptr);
         frame->setBackgroundColor(kBack);
@@ -281,7 +290,10 @@ struct KitDialogs::Session : CControlListener
         label->setTransparency(true);
         frame->addView(label);
     }
-    void addButton(const CRect& r, long tag, const char* text) { frame->addView(new TextButton(r, this, tag, text)); }
+    void addButton(const CRect& r, long tag, const char* text)
+    {
+        frame->addView(new TextButton(r, this, tag, text));
+    }
     void addField(const CRect& r, const char* initial, size_t limit)
     {
         field = new TextField(r, this, limit);
@@ -449,7 +461,8 @@ bool KitDialogs::chooseFile(const char* title, const char* nameOrPattern, char* 
     std::string folder = isDirectory(currentFolder) ? currentFolder : "/";
     std::string chosen;
     KitDialogs& dialogs = *this;
-    auto refill = [&]() {
+    auto refill = [&]()
+    {
         std::vector<platform::FolderEntry> all;
         platform::listFolder(folder, all);
         s.list->entries.clear();
@@ -466,11 +479,13 @@ bool KitDialogs::chooseFile(const char* title, const char* nameOrPattern, char* 
         s.list->setDirty(true);
         s.folderLabel->setText(folder.c_str());
     };
-    auto enter = [&](const std::string& target) {
+    auto enter = [&](const std::string& target)
+    {
         folder = target == ".." ? parentOf(folder) : joinPath(folder, target);
         refill();
     };
-    s.onPick = [&](long index) {
+    s.onPick = [&](long index)
+    {
         if (index < 0 || index >= static_cast<long>(s.list->entries.size()))
             return;
         const auto entry = s.list->entries[static_cast<size_t>(index)];
@@ -482,7 +497,8 @@ bool KitDialogs::chooseFile(const char* title, const char* nameOrPattern, char* 
             s.field->setDirty(true);
         }
     };
-    s.onOk = [&]() {
+    s.onOk = [&]()
+    {
         std::string name = s.field->text;
         if (name.empty())
             return false;

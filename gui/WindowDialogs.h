@@ -28,7 +28,7 @@ enum DialogTag : long
 
 class KitDialogs : public platform::Dialogs
 {
-public:
+  public:
     // owner: the editor whose window the dialogs belong to (may be null for headless use).
     explicit KitDialogs(AEffGUIEditor* owner, platform::Dialogs* fallback = nullptr);
 
@@ -47,14 +47,14 @@ public:
 
     struct Session;
 
-private:
+  private:
     bool usesWindow() const;
     bool chooseFile(const char* title, const char* nameOrPattern, char* path, size_t size, bool save);
 
-public:
+  public:
     void run(Session& session, const char* kind);
 
-private:
+  private:
     AEffGUIEditor* owner;
     platform::Dialogs* fallback;
     std::string currentFolder;

@@ -2,9 +2,9 @@
 // our own, painted with XPutImage from the frame's pixel buffer, and the popup windows of option
 // menus. Events are read only when the editor's idle (or a modal loop) asks; no thread is started.
 
+#include "gui/Frame.h"
 #include "gui/OptionMenu.h"
 #include "gui/WindowBackend.h"
-#include "gui/Frame.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -42,7 +42,10 @@ long mouseWord(unsigned int state)
 
 long buttonBit(unsigned int button)
 {
-    return button == Button1 ? long(kLButton) : button == Button2 ? long(kMButton) : button == Button3 ? long(kRButton) : 0L;
+    return button == Button1   ? long(kLButton)
+           : button == Button2 ? long(kMButton)
+           : button == Button3 ? long(kRButton)
+                               : 0L;
 }
 
 bool translateKey(XKeyEvent& event, VstKeyCode& key)
@@ -53,20 +56,48 @@ bool translateKey(XKeyEvent& event, VstKeyCode& key)
     key = VstKeyCode();
     switch (sym)
     {
-    case XK_Left: key.virt = VKEY_LEFT; break;
-    case XK_Right: key.virt = VKEY_RIGHT; break;
-    case XK_Up: key.virt = VKEY_UP; break;
-    case XK_Down: key.virt = VKEY_DOWN; break;
-    case XK_Return: key.virt = VKEY_RETURN; break;
-    case XK_KP_Enter: key.virt = VKEY_ENTER; break;
-    case XK_Escape: key.virt = VKEY_ESCAPE; break;
-    case XK_BackSpace: key.virt = VKEY_BACK; break;
-    case XK_Tab: key.virt = VKEY_TAB; break;
-    case XK_Delete: key.virt = VKEY_DELETE; break;
-    case XK_Home: key.virt = VKEY_HOME; break;
-    case XK_End: key.virt = VKEY_END; break;
-    case XK_Page_Up: key.virt = VKEY_PAGEUP; break;
-    case XK_Page_Down: key.virt = VKEY_PAGEDOWN; break;
+    case XK_Left:
+        key.virt = VKEY_LEFT;
+        break;
+    case XK_Right:
+        key.virt = VKEY_RIGHT;
+        break;
+    case XK_Up:
+        key.virt = VKEY_UP;
+        break;
+    case XK_Down:
+        key.virt = VKEY_DOWN;
+        break;
+    case XK_Return:
+        key.virt = VKEY_RETURN;
+        break;
+    case XK_KP_Enter:
+        key.virt = VKEY_ENTER;
+        break;
+    case XK_Escape:
+        key.virt = VKEY_ESCAPE;
+        break;
+    case XK_BackSpace:
+        key.virt = VKEY_BACK;
+        break;
+    case XK_Tab:
+        key.virt = VKEY_TAB;
+        break;
+    case XK_Delete:
+        key.virt = VKEY_DELETE;
+        break;
+    case XK_Home:
+        key.virt = VKEY_HOME;
+        break;
+    case XK_End:
+        key.virt = VKEY_END;
+        break;
+    case XK_Page_Up:
+        key.virt = VKEY_PAGEUP;
+        break;
+    case XK_Page_Down:
+        key.virt = VKEY_PAGEDOWN;
+        break;
     default:
         if (n == 1 && static_cast<unsigned char>(text[0]) >= 32)
             key.character = static_cast<unsigned char>(text[0]);
@@ -104,21 +135,22 @@ struct Surface
         const int depth = DefaultDepth(d, screen);
         XSetWindowAttributes attributes{};
         attributes.background_pixel = BlackPixel(d, screen);
-        attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
-                                KeyReleaseMask | StructureNotifyMask | EnterWindowMask;
+        attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                                KeyPressMask | KeyReleaseMask | StructureNotifyMask | EnterWindowMask;
         attributes.override_redirect = popup ? True : False;
         attributes.save_under = popup ? True : False;
-        window = XCreateWindow(d, parent, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), 0, depth,
-                               InputOutput, visual, CWBackPixel | CWEventMask | CWOverrideRedirect | CWSaveUnder,
-                               &attributes);
+        window = XCreateWindow(d, parent, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                               0, depth, InputOutput, visual,
+                               CWBackPixel | CWEventMask | CWOverrideRedirect | CWSaveUnder, &attributes);
         if (!window)
             return false;
         gc = XCreateGC(d, window, 0, nullptr);
         bits.assign(static_cast<size_t>(width) * height, 0);
-        direct = (depth == 24 || depth == 32) && visual->red_mask == 0xFF0000 && visual->green_mask == 0xFF00 &&
-                 visual->blue_mask == 0xFF;
-        image = XCreateImage(d, visual, static_cast<unsigned>(depth), ZPixmap, 0, reinterpret_cast<char*>(bits.data()),
-                             static_cast<unsigned>(width), static_cast<unsigned>(height), 32, width * 4);
+        direct = (depth == 24 || depth == 32) && visual->red_mask == 0xFF0000 &&
+                 visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF;
+        image = XCreateImage(d, visual, static_cast<unsigned>(depth), ZPixmap, 0,
+                             reinterpret_cast<char*>(bits.data()), static_cast<unsigned>(width),
+                             static_cast<unsigned>(height), 32, width * 4);
         return image != nullptr;
     }
 
@@ -163,7 +195,7 @@ struct Surface
 
 class X11Window : public WindowBackend
 {
-public:
+  public:
     ~X11Window() override
     {
         surface.destroy();
@@ -219,7 +251,8 @@ public:
             switch (event.type)
             {
             case Expose:
-                frame.invalidate(CRect(event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
+                frame.invalidate(CRect(event.xexpose.x, event.xexpose.y,
+                                       event.xexpose.x + event.xexpose.width,
                                        event.xexpose.y + event.xexpose.height));
                 break;
             case ButtonPress:
@@ -272,7 +305,8 @@ public:
         for (int i = 0; i < 50; ++i)
         {
             XWindowAttributes attributes;
-            if (XGetWindowAttributes(display, surface.window, &attributes) && attributes.map_state == IsViewable)
+            if (XGetWindowAttributes(display, surface.window, &attributes) &&
+                attributes.map_state == IsViewable)
             {
                 XSetInputFocus(display, surface.window, RevertToParent, CurrentTime);
                 XFlush(display);
@@ -285,7 +319,7 @@ public:
 
     MenuChoice runMenu(COptionMenu& menu, const CRect& anchor) override;
 
-private:
+  private:
     Display* display = nullptr;
     Surface surface;
 };
@@ -328,8 +362,8 @@ MenuChoice X11Window::runMenu(COptionMenu& menu, const CRect& anchor)
     const int screenWidth = DisplayWidth(display, screen), screenHeight = DisplayHeight(display, screen);
     int anchorX = 0, anchorY = 0;
     Window child;
-    XTranslateCoordinates(display, surface.window, root, static_cast<int>(anchor.left), static_cast<int>(anchor.top),
-                          &anchorX, &anchorY, &child);
+    XTranslateCoordinates(display, surface.window, root, static_cast<int>(anchor.left),
+                          static_cast<int>(anchor.top), &anchorX, &anchorY, &child);
 
     std::vector<std::unique_ptr<PopupLevel>> levels;
     // Opens a list at (x, y) in root coordinates, moved so that it fits on the screen.
@@ -361,15 +395,17 @@ MenuChoice X11Window::runMenu(COptionMenu& menu, const CRect& anchor)
         }
     };
 
-    const int startY = (menu.getStyle() & kPopupStyle) ? anchorY : anchorY + static_cast<int>(anchor.height());
+    const int startY =
+        (menu.getStyle() & kPopupStyle) ? anchorY : anchorY + static_cast<int>(anchor.height());
     MenuChoice result;
     if (!openLevel(&menu, anchorX, startY, -1))
     {
         closeAbove(0);
         return result;
     }
-    XGrabPointer(display, levels[0]->surface.window, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
-                 GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    XGrabPointer(display, levels[0]->surface.window, False,
+                 ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync, GrabModeAsync, None,
+                 None, CurrentTime);
     XGrabKeyboard(display, levels[0]->surface.window, False, GrabModeAsync, GrabModeAsync, CurrentTime);
     XFlush(display);
 
@@ -406,8 +442,8 @@ MenuChoice X11Window::runMenu(COptionMenu& menu, const CRect& anchor)
                     if (COptionMenu* sub = level.menu->getSubMenu(item))
                     {
                         const CRect& r = level.layout.items[static_cast<size_t>(item)];
-                        openLevel(sub, level.x + static_cast<int>(r.right), level.y + static_cast<int>(r.top) - 1,
-                                  level.x + static_cast<int>(r.left));
+                        openLevel(sub, level.x + static_cast<int>(r.right),
+                                  level.y + static_cast<int>(r.top) - 1, level.x + static_cast<int>(r.left));
                     }
                 }
                 break;

@@ -9,10 +9,11 @@ namespace
 {
 class FallbackDialogs : public Dialogs
 {
-public:
+  public:
     MessageResult showMessage(const char* caption, const char* text, MessageButtons buttons) override
     {
-        std::fprintf(stderr, "%s%s%s\n", caption ? caption : "", caption && *caption ? ": " : "", text ? text : "");
+        std::fprintf(stderr, "%s%s%s\n", caption ? caption : "", caption && *caption ? ": " : "",
+                     text ? text : "");
         return buttons == MessageButtons::Ok ? MessageResult::Ok : MessageResult::No;
     }
     bool askText(const char*, const char*, char*, size_t) override { return false; }

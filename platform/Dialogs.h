@@ -27,7 +27,7 @@ enum class MessageResult
 
 class Dialogs
 {
-public:
+  public:
     virtual ~Dialogs() = default;
     // A message with an OK button, or a question with Yes and No. caption may be empty.
     virtual MessageResult showMessage(const char* caption, const char* text, MessageButtons buttons) = 0;
@@ -55,7 +55,7 @@ void copyText(char* out, size_t size, const char* text);
 // An empty queue answers like the fallback (No / cancel).
 class ScriptedDialogs : public Dialogs
 {
-public:
+  public:
     struct Call
     {
         std::string kind; // "message", "text", "open", "save"

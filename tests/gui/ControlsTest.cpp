@@ -185,8 +185,9 @@ TEST(GuiControls, LinearKnobDragFollowsPixelsAndShift)
         float expected;
     };
     // 1/200 of the range per pixel (up and right increase); shift makes it 1.5 times finer.
-    for (Case tc : {Case{CPoint(120, 50), 0, 0.6f}, Case{CPoint(130, 70), 0, 0.55f}, Case{CPoint(120, 100), 0, 0.35f},
-                    Case{CPoint(120, 40), kShift, 0.5f + 30.0f / 300.0f}, Case{CPoint(120, -500), 0, 1.0f}})
+    for (Case tc :
+         {Case{CPoint(120, 50), 0, 0.6f}, Case{CPoint(130, 70), 0, 0.55f}, Case{CPoint(120, 100), 0, 0.35f},
+          Case{CPoint(120, 40), kShift, 0.5f + 30.0f / 300.0f}, Case{CPoint(120, -500), 0, 1.0f}})
     {
         knob->setValue(0.5f);
         knob->setDirty(false);

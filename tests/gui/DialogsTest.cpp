@@ -49,7 +49,8 @@ struct Script
     std::deque<std::pair<std::string, std::function<void(CFrame&)>>> steps;
     void attach(KitDialogs& dialogs)
     {
-        dialogs.headlessDriver = [this](CFrame& frame, const char* kind) {
+        dialogs.headlessDriver = [this](CFrame& frame, const char* kind)
+        {
             ASSERT_FALSE(steps.empty()) << "unexpected dialog " << kind;
             auto step = steps.front();
             steps.pop_front();
@@ -80,19 +81,22 @@ TEST(KitDialogs, TextEntryOkEnterAndCancel)
     Script script;
     script.attach(dialogs);
     char text[16] = "Old";
-    script.steps.push_back({"text", [](CFrame& f) {
+    script.steps.push_back({"text", [](CFrame& f)
+                            {
                                 type(f, "New name that is far too long", 3);
                                 clickTag(f, gui::kDialogOk);
                             }});
     EXPECT_TRUE(dialogs.askText("Preset Name", "New Preset Name", text, sizeof text));
     EXPECT_STREQ(text, "New name that i"); // cut to the buffer
-    script.steps.push_back({"text", [](CFrame& f) {
+    script.steps.push_back({"text", [](CFrame& f)
+                            {
                                 type(f, "x", 20);
                                 clickTag(f, gui::kDialogCancel);
                             }});
     EXPECT_FALSE(dialogs.askText("Preset Name", "New Preset Name", text, sizeof text));
     EXPECT_STREQ(text, "New name that i");
-    script.steps.push_back({"text", [](CFrame& f) {
+    script.steps.push_back({"text", [](CFrame& f)
+                            {
                                 type(f, "", 20);
                                 gui::testing::key(f, VKEY_RETURN);
                             }});
@@ -107,14 +111,19 @@ TEST(KitDialogs, MessageBoxes)
     script.attach(dialogs);
     script.steps.push_back({"message", [](CFrame& f) { clickTag(f, gui::kDialogOk); }});
     script.steps.push_back({"message", [](CFrame& f) { clickTag(f, gui::kDialogCancel); }});
-    script.steps.push_back({"message", [](CFrame& f) {
+    script.steps.push_back({"message", [](CFrame& f)
+                            {
                                 guitest::expectMatchesReference(f.getBackBuffer(), "dialog-question");
                                 clickTag(f, gui::kDialogOk);
                             }});
-    EXPECT_EQ(dialogs.showMessage("", "Invalid .fxb file!", platform::MessageButtons::Ok), platform::MessageResult::Ok);
-    const char* question = "Do you want to load a new bank? \nUnsaved changes of the current bank\nwill be overwritten!";
-    EXPECT_EQ(dialogs.showMessage("", question, platform::MessageButtons::YesNo), platform::MessageResult::No);
-    EXPECT_EQ(dialogs.showMessage("", question, platform::MessageButtons::YesNo), platform::MessageResult::Yes);
+    EXPECT_EQ(dialogs.showMessage("", "Invalid .fxb file!", platform::MessageButtons::Ok),
+              platform::MessageResult::Ok);
+    const char* question =
+        "Do you want to load a new bank? \nUnsaved changes of the current bank\nwill be overwritten!";
+    EXPECT_EQ(dialogs.showMessage("", question, platform::MessageButtons::YesNo),
+              platform::MessageResult::No);
+    EXPECT_EQ(dialogs.showMessage("", question, platform::MessageButtons::YesNo),
+              platform::MessageResult::Yes);
     EXPECT_TRUE(script.steps.empty());
 }
 
@@ -136,7 +145,8 @@ TEST(KitDialogs, SaveAddsTheExtensionAndAsksBeforeOverwriting)
     for (Case tc : {Case{"MirnBank.fxb", "mybank", 12, "mybank.fxb"}, Case{"*.stp", "setup", 0, "setup.stp"},
                     Case{"Pad 1.2.fxp", "", 0, "Pad 1.2.fxp"}, Case{"*.env", "curve.txt", 0, "curve.txt"}})
     {
-        script.steps.push_back({"save", [tc](CFrame& f) {
+        script.steps.push_back({"save", [tc](CFrame& f)
+                                {
                                     type(f, tc.typed, tc.backspaces);
                                     clickTag(f, gui::kDialogOk);
                                 }});
@@ -144,7 +154,8 @@ TEST(KitDialogs, SaveAddsTheExtensionAndAsksBeforeOverwriting)
         EXPECT_EQ(fs::path(path), temp.path / tc.expectedName);
     }
     // An existing file: No keeps the dialog open (then Cancel gives ""), Yes takes it.
-    script.steps.push_back({"save", [](CFrame& f) {
+    script.steps.push_back({"save", [](CFrame& f)
+                            {
                                 type(f, "a", 12);
                                 clickTag(f, gui::kDialogOk);
                                 clickTag(f, gui::kDialogCancel);
@@ -153,7 +164,8 @@ TEST(KitDialogs, SaveAddsTheExtensionAndAsksBeforeOverwriting)
     script.steps.push_back({"message", [](CFrame& f) { clickTag(f, gui::kDialogCancel); }});
     EXPECT_FALSE(dialogs.chooseSaveFile("Bank Save", "MirnBank.fxb", path, sizeof path));
     EXPECT_STREQ(path, "");
-    script.steps.push_back({"save", [](CFrame& f) {
+    script.steps.push_back({"save", [](CFrame& f)
+                            {
                                 type(f, "a", 12);
                                 clickTag(f, gui::kDialogOk);
                             }});
@@ -172,16 +184,19 @@ TEST(KitDialogs, OpenListsFoldersAndMatchingFiles)
     script.attach(dialogs);
     char path[255];
     // Rows: "..", "sub/", "B.FXB", "a.fxb" (byte order; notes.txt is filtered out).
-    script.steps.push_back({"open", [](CFrame& f) {
+    script.steps.push_back({"open", [](CFrame& f)
+                            {
                                 auto* list = dynamic_cast<CControl*>(findTag(f, gui::kDialogList));
                                 ASSERT_NE(list, nullptr);
-                                guitest::expectMatchesReference(gui::testing::renderView(*list), "dialog-file-list-rows");
+                                guitest::expectMatchesReference(gui::testing::renderView(*list),
+                                                                "dialog-file-list-rows");
                                 clickTag(f, gui::kDialogList, CPoint(20, 1 + 15 * 3 + 5)); // a.fxb
                                 clickTag(f, gui::kDialogOk);
                             }});
     ASSERT_TRUE(dialogs.chooseOpenFile("Bank Loader", "*.fxb", path, sizeof path));
     EXPECT_EQ(fs::path(path), temp.path / "a.fxb");
-    script.steps.push_back({"open", [](CFrame& f) {
+    script.steps.push_back({"open", [](CFrame& f)
+                            {
                                 clickTag(f, gui::kDialogList, CPoint(20, 1 + 15 * 1 + 5)); // sub/
                                 clickTag(f, gui::kDialogList, CPoint(20, 1 + 15 * 1 + 5)); // deep.fxb
                                 clickTag(f, gui::kDialogOk);
@@ -190,7 +205,8 @@ TEST(KitDialogs, OpenListsFoldersAndMatchingFiles)
     EXPECT_EQ(fs::path(path), temp.path / "sub" / "deep.fxb");
     EXPECT_EQ(fs::path(dialogs.getFolder()), temp.path / "sub"); // the next dialog starts there
     // A name that does not exist is not accepted; a too small buffer gives "".
-    script.steps.push_back({"open", [](CFrame& f) {
+    script.steps.push_back({"open", [](CFrame& f)
+                            {
                                 type(f, "missing.fxb");
                                 clickTag(f, gui::kDialogOk);
                                 clickTag(f, gui::kDialogCancel);
@@ -198,7 +214,8 @@ TEST(KitDialogs, OpenListsFoldersAndMatchingFiles)
     EXPECT_FALSE(dialogs.chooseOpenFile("Bank Loader", "*.fxb", path, sizeof path));
     EXPECT_STREQ(path, "");
     char tiny[8];
-    script.steps.push_back({"open", [](CFrame& f) {
+    script.steps.push_back({"open", [](CFrame& f)
+                            {
                                 type(f, "deep.fxb");
                                 clickTag(f, gui::kDialogOk);
                             }});
@@ -228,7 +245,7 @@ namespace
 {
 class HeadlessEditor : public AEffGUIEditor
 {
-public:
+  public:
     HeadlessEditor() : AEffGUIEditor(nullptr) {}
     bool open(void* ptr) override
     {

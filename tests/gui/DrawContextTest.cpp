@@ -1,6 +1,6 @@
 // Pixel rules of the software draw context, clipping, and a sweep of out-of-range calls.
-#include "gui/Bitmap.h"
 #include "gui/DrawContext.h"
+#include "gui/Bitmap.h"
 
 #include <gtest/gtest.h>
 
@@ -41,17 +41,19 @@ TEST(DrawContext, PixelRules)
         std::set<std::pair<long, long>> expected;
     };
     const Case cases[] = {
-        {"fillRect paints l+1..r-1, t+1..b-1", [](CDrawContext& c) { c.fillRect(CRect(2, 3, 6, 8)); }, box(3, 4, 5, 7)},
+        {"fillRect paints l+1..r-1, t+1..b-1", [](CDrawContext& c) { c.fillRect(CRect(2, 3, 6, 8)); },
+         box(3, 4, 5, 7)},
         {"lineTo leaves out the end point",
-         [](CDrawContext& c) {
+         [](CDrawContext& c)
+         {
              c.moveTo(CPoint(5, 5));
              c.lineTo(CPoint(5, 10));
          },
          box(5, 5, 5, 9)},
         {"horizontal line", [](CDrawContext& c) { c.drawLine(CPoint(2, 1), CPoint(6, 1)); }, box(2, 1, 5, 1)},
-        {"drawRect paints both edges",
-         [](CDrawContext& c) { c.drawRect(CRect(1, 1, 4, 3)); },
-         [] {
+        {"drawRect paints both edges", [](CDrawContext& c) { c.drawRect(CRect(1, 1, 4, 3)); },
+         []
+         {
              auto s = box(1, 1, 4, 1);
              for (auto p : box(1, 3, 4, 3))
                  s.insert(p);
@@ -60,26 +62,30 @@ TEST(DrawContext, PixelRules)
              return s;
          }()},
         {"offset is added",
-         [](CDrawContext& c) {
+         [](CDrawContext& c)
+         {
              c.offset = CPoint(10, 20);
              c.drawPoint(CPoint(1, 2), kWhiteCColor);
          },
          {{11, 22}}},
         {"clip limits fills",
-         [](CDrawContext& c) {
+         [](CDrawContext& c)
+         {
              c.setClipRect(CRect(4, 4, 6, 6));
              c.fillRect(CRect(0, 0, 20, 20));
          },
          box(4, 4, 5, 5)},
         {"clip is in context coordinates",
-         [](CDrawContext& c) {
+         [](CDrawContext& c)
+         {
              c.offset = CPoint(10, 10);
              c.setClipRect(CRect(0, 0, 2, 1));
              c.fillRect(CRect(-5, -5, 5, 5));
          },
          box(10, 10, 11, 10)},
         {"line width 3 is a square pen",
-         [](CDrawContext& c) {
+         [](CDrawContext& c)
+         {
              c.setLineWidth(3);
              c.drawLine(CPoint(5, 5), CPoint(6, 5));
          },
@@ -161,7 +167,8 @@ TEST(DrawContext, OutOfRangeCallsWriteNothingOutsideTheClip)
     // Every drawing call with coordinates at and far beyond the buffer's edges, through a clip and
     // an offset. The buffer has a guard frame outside the clip that must stay untouched; the
     // AddressSanitizer build also catches any write outside the buffer itself.
-    const long values[] = {LONG_MIN, -100000000L, -70000, -1, 0, 1, 7, 8, 9, 15, 16, 17, 70000, 100000000L, LONG_MAX};
+    const long values[] = {LONG_MIN, -100000000L, -70000, -1, 0,     1,          7,       8,
+                           9,        15,          16,     17, 70000, 100000000L, LONG_MAX};
     CBitmap bitmap(nullptr, 6, 6);
     std::fill(bitmap.getPixels().begin(), bitmap.getPixels().end(), 0xFFFFFFFFu);
     for (long offset : {-5L, 0L, 3L, LONG_MAX})
@@ -169,7 +176,8 @@ TEST(DrawContext, OutOfRangeCallsWriteNothingOutsideTheClip)
         gui::PixelBuffer buffer(24, 24, 0x123456);
         CDrawContext context(nullptr, &buffer);
         context.offset = CPoint(offset == LONG_MAX ? 0 : offset, offset == LONG_MAX ? 0 : offset);
-        const CRect clip(4 - context.offset.h, 4 - context.offset.v, 20 - context.offset.h, 20 - context.offset.v);
+        const CRect clip(4 - context.offset.h, 4 - context.offset.v, 20 - context.offset.h,
+                         20 - context.offset.v);
         context.setFrameColor(kWhiteCColor);
         context.setFillColor(kWhiteCColor);
         context.setFontColor(kWhiteCColor);
@@ -187,7 +195,8 @@ TEST(DrawContext, OutOfRangeCallsWriteNothingOutsideTheClip)
                 context.drawPoint(CPoint(a, b), kWhiteCColor);
                 context.drawString("Wide text", CRect(a, b, b, a), true, kCenterText);
                 bitmap.draw(&context, CRect(a, b, b, a), CPoint(a, b));
-                bitmap.draw(&context, CRect(a, b, a > LONG_MAX - 6 ? a : a + 6, b > LONG_MAX - 6 ? b : b + 6));
+                bitmap.draw(&context,
+                            CRect(a, b, a > LONG_MAX - 6 ? a : a + 6, b > LONG_MAX - 6 ? b : b + 6));
                 (void)context.getPoint(CPoint(a, b));
             }
         COffscreenContext off(nullptr, 8, 8, kWhiteCColor);
@@ -196,7 +205,8 @@ TEST(DrawContext, OutOfRangeCallsWriteNothingOutsideTheClip)
             {
                 context.setClipRect(clip);
                 off.copyFrom(&context, CRect(a, b, b, a), CPoint(a, b));
-                off.copyFrom(&context, CRect(a, b, a > LONG_MAX - 8 ? a : a + 8, b > LONG_MAX - 8 ? b : b + 8));
+                off.copyFrom(&context,
+                             CRect(a, b, a > LONG_MAX - 8 ? a : a + 8, b > LONG_MAX - 8 ? b : b + 8));
             }
         for (int y = 0; y < 24; ++y)
             for (int x = 0; x < 24; ++x)

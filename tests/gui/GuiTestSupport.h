@@ -21,8 +21,10 @@ inline CBitmap* makeStrip(long w, long h, long count)
         const long top = i * h;
         off.setFrameColor(CColor{122, 199, 253, 255});
         off.drawRect(CRect(0, top, w - 1, top + h - 1));
-        off.setFillColor(CColor{static_cast<unsigned char>(40 + (i * 200) / (count > 1 ? count - 1 : 1)), 231, 255, 255});
-        off.fillRect(CRect(1, top + h / 2 - 2, 1 + (i * (w - 3)) / (count > 1 ? count - 1 : 1) + 1, top + h / 2 + 2));
+        off.setFillColor(
+            CColor{static_cast<unsigned char>(40 + (i * 200) / (count > 1 ? count - 1 : 1)), 231, 255, 255});
+        off.fillRect(
+            CRect(1, top + h / 2 - 2, 1 + (i * (w - 3)) / (count > 1 ? count - 1 : 1) + 1, top + h / 2 + 2));
     }
     for (long y = 0; y < h * count; ++y)
         for (long x = 0; x < w; ++x)
@@ -38,7 +40,10 @@ struct Recorder : CControlListener
         float value;
     };
     std::vector<Report> reports;
-    void valueChanged(CDrawContext*, CControl* control) override { reports.push_back({control, control->getValue()}); }
+    void valueChanged(CDrawContext*, CControl* control) override
+    {
+        reports.push_back({control, control->getValue()});
+    }
 };
 
 // Compares pixels with tests/gui/reference/<name>.png and writes the actual picture into the build

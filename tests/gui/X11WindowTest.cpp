@@ -21,7 +21,7 @@ namespace
 {
 class VirtualDisplay
 {
-public:
+  public:
     VirtualDisplay()
     {
         if (access("/usr/bin/Xvfb", X_OK) != 0 || access("/usr/bin/xdotool", X_OK) != 0)
@@ -39,8 +39,8 @@ public:
             pid = fork();
             if (pid == 0)
             {
-                execl("/usr/bin/Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                      static_cast<char*>(nullptr));
+                execl("/usr/bin/Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+                      "tcp", static_cast<char*>(nullptr));
                 _exit(127);
             }
             for (int i = 0; i < 100 && !display; ++i)
@@ -74,8 +74,7 @@ public:
 };
 
 // Runs the frame's idle work (as the host's effEditIdle would) until done() or timeoutMs pass.
-template <class Done>
-bool pumpUntil(CFrame& frame, Done done, int timeoutMs = 5000)
+template <class Done> bool pumpUntil(CFrame& frame, Done done, int timeoutMs = 5000)
 {
     for (int t = 0; t < timeoutMs; t += 10)
     {
@@ -131,11 +130,13 @@ TEST(X11Window, HostWindowEmbedsTheFrameAndClicksReachControls)
     frame->idle();
 
     // A click on the button, through the X server.
-    ASSERT_EQ(std::system(("xdotool mousemove --sync 75 65 click 1 >/dev/null 2>&1")), 0); // (35, 35) in the frame
+    ASSERT_EQ(std::system(("xdotool mousemove --sync 75 65 click 1 >/dev/null 2>&1")),
+              0); // (35, 35) in the frame
     ASSERT_TRUE(pumpUntil(*frame, [&] { return !recorder.reports.empty(); }));
     EXPECT_EQ(recorder.reports.back().control, button);
     EXPECT_EQ(button->getValue(), 1.0f);
-    pumpUntil(*frame, [] { return false; }, 200);
+    pumpUntil(
+        *frame, [] { return false; }, 200);
 
     const std::string shotPath = std::string(MIRN_BINARY_DIR) + "/gui-renders/x11-button.png";
     (void)std::system(("mkdir -p '" + std::string(MIRN_BINARY_DIR) + "/gui-renders'").c_str());
@@ -153,16 +154,19 @@ TEST(X11Window, HostWindowEmbedsTheFrameAndClicksReachControls)
     const std::string script =
         "(sleep 0.3; xdotool mousemove --sync 150 55 click 1; sleep 0.4; xdotool mousemove --sync 150 86;"
         " sleep 0.4; import -window root '" +
-        std::string(MIRN_BINARY_DIR) + "/gui-renders/x11-popup.png'; xdotool mousemove --sync 260 86; sleep 0.4;"
-                                       " xdotool mousemove --sync 260 120; sleep 0.3; xdotool click 1) >/dev/null 2>&1 &";
+        std::string(MIRN_BINARY_DIR) +
+        "/gui-renders/x11-popup.png'; xdotool mousemove --sync 260 86; sleep 0.4;"
+        " xdotool mousemove --sync 260 120; sleep 0.3; xdotool click 1) >/dev/null 2>&1 &";
     ASSERT_EQ(std::system(script.c_str()), 0);
-    ASSERT_TRUE(pumpUntil(*frame, [&] { return !recorder.reports.empty(); }, 10000));
+    ASSERT_TRUE(pumpUntil(
+        *frame, [&] { return !recorder.reports.empty(); }, 10000));
     long index = -1;
     EXPECT_EQ(menu->getLastItemMenu(index), sub);
     EXPECT_GE(index, 1);
     EXPECT_EQ(recorder.reports.back().control, sub);
     gui::PixelBuffer popupShot;
-    EXPECT_TRUE(gui::readPng((std::string(MIRN_BINARY_DIR) + "/gui-renders/x11-popup.png").c_str(), popupShot));
+    EXPECT_TRUE(
+        gui::readPng((std::string(MIRN_BINARY_DIR) + "/gui-renders/x11-popup.png").c_str(), popupShot));
 
     // A drag on a knob: the modal loop inside the knob polls the pointer while xdotool moves it.
     AEffGUIEditor modeHolder(nullptr);
@@ -171,11 +175,13 @@ TEST(X11Window, HostWindowEmbedsTheFrameAndClicksReachControls)
     knob->setValue(0.5f);
     frame->addView(knob);
     recorder.reports.clear();
-    ASSERT_EQ(std::system("(sleep 0.3; xdotool mousemove --sync 260 150 mousedown 1; sleep 0.2;"
-                          " for y in 145 140 135 130 125 120; do xdotool mousemove --sync 260 $y; sleep 0.05; done;"
-                          " sleep 0.2; xdotool mouseup 1) >/dev/null 2>&1 &"),
-              0);
-    ASSERT_TRUE(pumpUntil(*frame, [&] { return !recorder.reports.empty(); }, 10000));
+    ASSERT_EQ(
+        std::system("(sleep 0.3; xdotool mousemove --sync 260 150 mousedown 1; sleep 0.2;"
+                    " for y in 145 140 135 130 125 120; do xdotool mousemove --sync 260 $y; sleep 0.05; done;"
+                    " sleep 0.2; xdotool mouseup 1) >/dev/null 2>&1 &"),
+        0);
+    ASSERT_TRUE(pumpUntil(
+        *frame, [&] { return !recorder.reports.empty(); }, 10000));
     EXPECT_NEAR(knob->getValue(), 0.5f + 30.0f / 200.0f, 1e-4);
     modeHolder.setKnobMode(kCircularMode);
 

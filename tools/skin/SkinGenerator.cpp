@@ -15,12 +15,12 @@
 
 namespace
 {
-constexpr CColor kPanel{24, 69, 112, 255};      // page background and box fill
-constexpr CColor kDeep{14, 40, 68, 255};        // window body
-constexpr CColor kLine{122, 199, 253, 255};     // outlines, lit parts
-constexpr CColor kDivider{73, 134, 182, 255};   // separators, unlit parts
-constexpr CColor kCurve{160, 231, 255, 255};    // highlights
-constexpr CColor kDim{40, 88, 130, 255};        // unlit ring
+constexpr CColor kPanel{24, 69, 112, 255};    // page background and box fill
+constexpr CColor kDeep{14, 40, 68, 255};      // window body
+constexpr CColor kLine{122, 199, 253, 255};   // outlines, lit parts
+constexpr CColor kDivider{73, 134, 182, 255}; // separators, unlit parts
+constexpr CColor kCurve{160, 231, 255, 255};  // highlights
+constexpr CColor kDim{40, 88, 130, 255};      // unlit ring
 constexpr double kPi = 3.14159265358979323846;
 
 // A picture being drawn: ARGB pixels, fully opaque unless a painter clears them.
@@ -142,10 +142,12 @@ Picture knobStrip(int w, int h, bool bipolar, bool master)
 Picture strip(int w, int h, int count, const std::function<void(CDrawContext&, int, const CRect&)>& painter)
 {
     Picture pic(w, h * count);
-    pic.draw([&](CDrawContext& c) {
-        for (int i = 0; i < count; ++i)
-            painter(c, i, CRect(0, i * h, w, (i + 1) * h));
-    });
+    pic.draw(
+        [&](CDrawContext& c)
+        {
+            for (int i = 0; i < count; ++i)
+                painter(c, i, CRect(0, i * h, w, (i + 1) * h));
+        });
     return pic;
 }
 
@@ -158,7 +160,8 @@ void lamp(CDrawContext& c, const CRect& r, bool lit)
     c.drawEllipse(CRect(cx - 4, cy - 4, cx + 5, cy + 5), kDrawFilledAndStroked);
 }
 
-void arrow(CDrawContext& c, const CRect& r, int direction, const CColor& color) // 0 up, 1 down, 2 left, 3 right
+void arrow(CDrawContext& c, const CRect& r, int direction,
+           const CColor& color) // 0 up, 1 down, 2 left, 3 right
 {
     const long cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
     c.setFrameColor(color);
@@ -166,10 +169,18 @@ void arrow(CDrawContext& c, const CRect& r, int direction, const CColor& color) 
     {
         switch (direction)
         {
-        case 0: c.drawLine(CPoint(cx - k, cy - 2 + k), CPoint(cx + k + 1, cy - 2 + k)); break;
-        case 1: c.drawLine(CPoint(cx - k, cy + 1 - k), CPoint(cx + k + 1, cy + 1 - k)); break;
-        case 2: c.drawLine(CPoint(cx - 2 + k, cy - k), CPoint(cx - 2 + k, cy + k + 1)); break;
-        default: c.drawLine(CPoint(cx + 1 - k, cy - k), CPoint(cx + 1 - k, cy + k + 1)); break;
+        case 0:
+            c.drawLine(CPoint(cx - k, cy - 2 + k), CPoint(cx + k + 1, cy - 2 + k));
+            break;
+        case 1:
+            c.drawLine(CPoint(cx - k, cy + 1 - k), CPoint(cx + k + 1, cy + 1 - k));
+            break;
+        case 2:
+            c.drawLine(CPoint(cx - 2 + k, cy - k), CPoint(cx - 2 + k, cy + k + 1));
+            break;
+        default:
+            c.drawLine(CPoint(cx + 1 - k, cy - k), CPoint(cx + 1 - k, cy + k + 1));
+            break;
         }
     }
 }
@@ -178,7 +189,8 @@ Picture panel(bool info)
 {
     Picture pic(851, 631);
     pic.draw(
-        [&](CDrawContext& c) {
+        [&](CDrawContext& c)
+        {
             // Outer frame.
             c.setFrameColor(kDivider);
             c.drawRect(CRect(2, 2, 848, 628));
@@ -246,72 +258,92 @@ int main(int argc, char** argv)
     for (int id : {10007, 10008})
     {
         Picture bar(100, 19);
-        bar.draw([&](CDrawContext& c) {
-            box(c, CRect(0, 3, 100, 16), kDeep, kDivider);
-            if (id == 10007)
+        bar.draw(
+            [&](CDrawContext& c)
             {
-                c.setFrameColor(kLine);
-                c.drawLine(CPoint(49, 1), CPoint(49, 18));
-                c.drawLine(CPoint(50, 1), CPoint(50, 18));
-            }
-        });
+                box(c, CRect(0, 3, 100, 16), kDeep, kDivider);
+                if (id == 10007)
+                {
+                    c.setFrameColor(kLine);
+                    c.drawLine(CPoint(49, 1), CPoint(49, 18));
+                    c.drawLine(CPoint(50, 1), CPoint(50, 18));
+                }
+            });
         pictures.emplace_back(id, std::move(bar));
     }
     // Oscillator on buttons A to F (two images 31 x 27), invert and keytrack (31 x 21).
     for (int i = 0; i < 6; ++i)
-        pictures.emplace_back(10010 + i, strip(31, 27, 2, [](CDrawContext& c, int image, const CRect& r) {
-                                  bevel(c, r, image ? CColor{34, 96, 150, 255} : kPanel, image ? kLine : kDivider);
-                                  lamp(c, r, image == 1);
-                              }));
+        pictures.emplace_back(
+            10010 + i,
+            strip(31, 27, 2,
+                  [](CDrawContext& c, int image, const CRect& r)
+                  {
+                      bevel(c, r, image ? CColor{34, 96, 150, 255} : kPanel, image ? kLine : kDivider);
+                      lamp(c, r, image == 1);
+                  }));
     for (int id : {10020, 10021})
-        pictures.emplace_back(id, strip(31, 21, 2, [id](CDrawContext& c, int image, const CRect& r) {
-                                  bevel(c, r, image ? CColor{34, 96, 150, 255} : kPanel, image ? kLine : kDivider);
-                                  c.setFrameColor(image ? kCurve : kDivider);
-                                  const long cy = (r.top + r.bottom) / 2;
-                                  if (id == 10020) // a wave and its mirror image
-                                  {
-                                      c.drawLine(CPoint(r.left + 8, cy + 3), CPoint(r.left + 15, cy - 4));
-                                      c.drawLine(CPoint(r.left + 15, cy - 4), CPoint(r.left + 23, cy + 4));
-                                  }
-                                  else // a keyboard sketch
-                                      for (long k = 0; k < 4; ++k)
-                                          c.drawLine(CPoint(r.left + 9 + k * 4, cy - 4), CPoint(r.left + 9 + k * 4, cy + 5));
-                              }));
+        pictures.emplace_back(
+            id, strip(31, 21, 2,
+                      [id](CDrawContext& c, int image, const CRect& r)
+                      {
+                          bevel(c, r, image ? CColor{34, 96, 150, 255} : kPanel, image ? kLine : kDivider);
+                          c.setFrameColor(image ? kCurve : kDivider);
+                          const long cy = (r.top + r.bottom) / 2;
+                          if (id == 10020) // a wave and its mirror image
+                          {
+                              c.drawLine(CPoint(r.left + 8, cy + 3), CPoint(r.left + 15, cy - 4));
+                              c.drawLine(CPoint(r.left + 15, cy - 4), CPoint(r.left + 23, cy + 4));
+                          }
+                          else // a keyboard sketch
+                              for (long k = 0; k < 4; ++k)
+                                  c.drawLine(CPoint(r.left + 9 + k * 4, cy - 4),
+                                             CPoint(r.left + 9 + k * 4, cy + 5));
+                      }));
     // Menu and display backgrounds.
     const std::pair<int, int> menus[] = {{10030, 186}, {10031, 77}, {10032, 60}, {10035, 42}};
     for (auto [id, w] : menus)
     {
         Picture pic(w, 16);
-        pic.draw([&, w = w](CDrawContext& c) {
-            box(c, CRect(0, 0, w, 16), kDeep, kDivider);
-            c.setFrameColor(kPanel);
-            c.drawLine(CPoint(1, 1), CPoint(w - 1, 1));
-        });
+        pic.draw(
+            [&, w = w](CDrawContext& c)
+            {
+                box(c, CRect(0, 0, w, 16), kDeep, kDivider);
+                c.setFrameColor(kPanel);
+                c.drawLine(CPoint(1, 1), CPoint(w - 1, 1));
+            });
         pictures.emplace_back(id, std::move(pic));
     }
     // Minus and plus buttons: greyed, up, down (9 x 17 each).
     for (int id : {10033, 10034})
-        pictures.emplace_back(id, strip(9, 17, 3, [id](CDrawContext& c, int image, const CRect& r) {
-                                  const CColor ink = image == 0 ? kPanel : (image == 2 ? kCurve : kLine);
-                                  box(c, r, image == 2 ? CColor{34, 96, 150, 255} : kDeep, image == 0 ? kPanel : kDivider);
-                                  c.setFrameColor(ink);
-                                  const long cy = (r.top + r.bottom) / 2;
-                                  c.drawLine(CPoint(r.left + 2, cy), CPoint(r.left + 7, cy));
-                                  if (id == 10034)
-                                      c.drawLine(CPoint(r.left + 4, cy - 2), CPoint(r.left + 4, cy + 3));
-                              }));
+        pictures.emplace_back(
+            id,
+            strip(
+                9, 17, 3,
+                [id](CDrawContext& c, int image, const CRect& r)
+                {
+                    const CColor ink = image == 0 ? kPanel : (image == 2 ? kCurve : kLine);
+                    box(c, r, image == 2 ? CColor{34, 96, 150, 255} : kDeep, image == 0 ? kPanel : kDivider);
+                    c.setFrameColor(ink);
+                    const long cy = (r.top + r.bottom) / 2;
+                    c.drawLine(CPoint(r.left + 2, cy), CPoint(r.left + 7, cy));
+                    if (id == 10034)
+                        c.drawLine(CPoint(r.left + 4, cy - 2), CPoint(r.left + 4, cy + 3));
+                }));
     // Page tabs 10040 to 10053 (two images 64 x 19: off, on).
     for (int i = 0; i < 14; ++i)
-        pictures.emplace_back(10040 + i, strip(64, 19, 2, [i](CDrawContext& c, int image, const CRect& r) {
-                                  bevel(c, CRect(r.left, r.top + 1, r.right, r.bottom), image ? kPanel : kDeep,
-                                        image ? kLine : kDivider);
-                                  if (i >= 12) // the other two looks of tab 9: a mark in the corner
-                                  {
-                                      c.setFillColor(kCurve);
-                                      c.fillRect(CRect(r.right - 8 - (i - 12) * 4, r.top + 3, r.right - 4 - (i - 12) * 4,
-                                                       r.top + 7));
-                                  }
-                              }));
+        pictures.emplace_back(10040 + i,
+                              strip(64, 19, 2,
+                                    [i](CDrawContext& c, int image, const CRect& r)
+                                    {
+                                        bevel(c, CRect(r.left, r.top + 1, r.right, r.bottom),
+                                              image ? kPanel : kDeep, image ? kLine : kDivider);
+                                        if (i >= 12) // the other two looks of tab 9: a mark in the corner
+                                        {
+                                            c.setFillColor(kCurve);
+                                            c.fillRect(CRect(r.right - 8 - (i - 12) * 4, r.top + 3,
+                                                             r.right - 4 - (i - 12) * 4, r.top + 7));
+                                        }
+                                    }));
     // Arrow buttons (two images, up and down): scroll up 10060, down 10061 (15 wide), top 10062,
     // parent 10063 (16 wide), next 10064 and previous 10065 (26 wide).
     const struct
@@ -321,15 +353,18 @@ int main(int argc, char** argv)
     } arrows[] = {{10060, 15, 0, false}, {10061, 15, 1, false}, {10062, 16, 0, true},
                   {10063, 16, 2, true},  {10064, 26, 3, false}, {10065, 26, 2, false}};
     for (auto a : arrows)
-        pictures.emplace_back(a.id, strip(a.width, 16, 2, [a](CDrawContext& c, int image, const CRect& r) {
-                                  bevel(c, r, image ? CColor{34, 96, 150, 255} : kDeep, image ? kLine : kDivider);
-                                  arrow(c, r, a.direction, image ? kCurve : kLine);
-                                  if (a.bar)
-                                  {
-                                      c.setFrameColor(image ? kCurve : kLine);
-                                      c.drawLine(CPoint(r.left + 4, r.top + 3), CPoint(r.right - 4, r.top + 3));
-                                  }
-                              }));
+        pictures.emplace_back(
+            a.id, strip(a.width, 16, 2,
+                        [a](CDrawContext& c, int image, const CRect& r)
+                        {
+                            bevel(c, r, image ? CColor{34, 96, 150, 255} : kDeep, image ? kLine : kDivider);
+                            arrow(c, r, a.direction, image ? kCurve : kLine);
+                            if (a.bar)
+                            {
+                                c.setFrameColor(image ? kCurve : kLine);
+                                c.drawLine(CPoint(r.left + 4, r.top + 3), CPoint(r.right - 4, r.top + 3));
+                            }
+                        }));
 
     if (pictures.size() != 43)
     {
