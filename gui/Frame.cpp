@@ -230,7 +230,10 @@ gui::MenuChoice CFrame::runMenu(COptionMenu& menu, const CRect& anchor)
 {
     if (!backend)
         return {};
-    return backend->runMenu(menu, anchor);
+    const gui::MenuChoice choice = backend->runMenu(menu, anchor);
+    // The popup's own event loop took the window's exposure events too: repaint all of it.
+    invalidate(size);
+    return choice;
 }
 
 unsigned long CFrame::getRootWindowId() const
