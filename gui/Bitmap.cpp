@@ -168,13 +168,17 @@ void CBitmap::blit(CDrawContext* context, const CRect& unlimited, const CPoint& 
         return;
     auto lim = [](long v) { return std::clamp(v, -kFar, kFar); };
     const CRect rect(lim(unlimited.left), lim(unlimited.top), lim(unlimited.right), lim(unlimited.bottom));
-    // Pixel by pixel through the context, which clips every write.
+    // Pixel by pixel through the context, which clips every write; only the part of rect inside
+    // the clip rectangle is visited.
     const uint32_t key = gui::packColor(transparentColor);
-    const long w = std::min(rect.width(), width - offset.h), h = std::min(rect.height(), height - offset.v);
-    for (long y = std::max(0L, -offset.v); y < h; ++y)
+    CRect clip;
+    context->getClipRect(clip);
+    const long w = std::min({rect.width(), width - offset.h, clip.right - rect.left});
+    const long h = std::min({rect.height(), height - offset.v, clip.bottom - rect.top});
+    for (long y = std::max({0L, -offset.v, clip.top - rect.top}); y < h; ++y)
     {
         const uint32_t* src = pixels.data() + static_cast<size_t>(y + offset.v) * width + offset.h;
-        for (long x = std::max(0L, -offset.h); x < w; ++x)
+        for (long x = std::max({0L, -offset.h, clip.left - rect.left}); x < w; ++x)
         {
             const uint32_t p = src[x];
             if (keyed && (p & 0xFFFFFF) == key)

@@ -64,7 +64,7 @@ void CDrawContext::setClipRect(const CRect& clip)
 CRect& CDrawContext::getClipRect(CRect& clip) const
 {
     clip = clipDevice;
-    clip.offset(-offset.h, -offset.v);
+    clip.offset(-lim(offset.h), -lim(offset.v));
     return clip;
 }
 

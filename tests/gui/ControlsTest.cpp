@@ -2,6 +2,9 @@
 // report rules of scripted clicks, drags, wheel turns and keys.
 #include "GuiTestSupport.h"
 
+#include "sdk/AudioEffectX.h"
+
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -357,4 +360,93 @@ TEST(GuiViews, IdleRedrawsOnlyTheDirtyArea)
     f.frame->idle(); // only a is dirty: b keeps its old colour until it is redrawn
     EXPECT_EQ(f.frame->getBackBuffer().row(2)[2], 0xFF0000u);
     EXPECT_EQ(f.frame->getBackBuffer().row(2)[102], before.row(2)[102]);
+}
+
+namespace
+{
+// A plug-in object that records the host calls its editor makes.
+struct RecordingEffect : AudioEffectX
+{
+    static inline std::vector<VstInt32> opcodes;
+    static inline std::vector<VstInt32> indices;
+    static VstIntPtr host(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float)
+    {
+        opcodes.push_back(opcode);
+        indices.push_back(index);
+        return opcode == audioMasterVersion ? 2400 : 1;
+    }
+    RecordingEffect() : AudioEffectX(host, 1, 1) {}
+    void processReplacing(float**, float**, VstInt32) override {}
+};
+
+struct FrameEditor : AEffGUIEditor
+{
+    explicit FrameEditor(AudioEffect* fx) : AEffGUIEditor(fx) {}
+    bool open(void* parent) override
+    {
+        AEffGUIEditor::open(parent);
+        frame = new CFrame(CRect(0, 0, 200, 100), parent, this);
+        return true;
+    }
+    void close() override
+    {
+        delete frame;
+        frame = nullptr;
+        AEffGUIEditor::close();
+    }
+    int idleCalls = 0;
+    void idle() override
+    {
+        ++idleCalls;
+        AEffGUIEditor::idle();
+    }
+};
+} // namespace
+
+TEST(GuiEditor, DragsBracketTheEditAndKeepTheIdleGoing)
+{
+    RecordingEffect fx;
+    FrameEditor editor(&fx);
+    editor.open(nullptr);
+    gui::testing::FakeClock clock;
+    clock.install(*editor.getFrame());
+    Recorder recorder;
+    auto* knob = new CAnimKnob(CRect(10, 10, 40, 40), &recorder, 42, nullptr);
+    editor.getFrame()->addView(knob);
+    RecordingEffect::opcodes.clear();
+    RecordingEffect::indices.clear();
+    gui::testing::drag(*editor.getFrame(), CPoint(20, 20), CPoint(30, 10), 3);
+    // beginEdit (42) first, endEdit (42) last, the host's idle call in between at every loop pass.
+    ASSERT_GE(RecordingEffect::opcodes.size(), 3u);
+    EXPECT_EQ(RecordingEffect::opcodes.front(), audioMasterBeginEdit);
+    EXPECT_EQ(RecordingEffect::indices.front(), 42);
+    EXPECT_EQ(RecordingEffect::opcodes.back(), audioMasterEndEdit);
+    EXPECT_EQ(RecordingEffect::indices.back(), 42);
+    EXPECT_NE(std::find(RecordingEffect::opcodes.begin(), RecordingEffect::opcodes.end(), audioMasterIdle),
+              RecordingEffect::opcodes.end());
+    EXPECT_GE(editor.idleCalls, 3); // the editor's own idle work ran inside the drag
+    EXPECT_FALSE(recorder.reports.empty());
+    ERect* rect = nullptr;
+    EXPECT_TRUE(editor.getRect(&rect));
+    EXPECT_NE(rect, nullptr);
+    editor.close();
+}
+
+TEST(GuiControls, CircularKnobFollowsTheAngle)
+{
+    Fixture f;
+    auto* knob = new CKnob(CRect(0, 0, 40, 40), &f.recorder, 1, nullptr, nullptr);
+    f.frame->addView(knob);
+    struct Case
+    {
+        CPoint to;
+        float expected;
+    };
+    // Start at 5 pi / 4 (lower left), 270 degrees clockwise to the lower right.
+    for (Case tc : {Case{CPoint(20, 0), 0.5f}, Case{CPoint(0, 20), 1.0f / 6}, Case{CPoint(40, 20), 5.0f / 6},
+                    Case{CPoint(21, 39), 1.0f}})
+    {
+        gui::testing::drag(*f.frame, CPoint(20, 20), tc.to, 1);
+        EXPECT_NEAR(knob->getValue(), tc.expected, 0.02) << tc.to.h << "," << tc.to.v;
+    }
 }
