@@ -61,14 +61,24 @@ void AEffGUIEditor::idle()
         frame->idle();
 }
 
-bool AEffGUIEditor::onKeyDown(int character, int virtualKey, int modifiers)
+namespace
 {
-    if (!frame)
-        return false;
+// A key as the host forwards it (effEditKeyDown/Up): ASCII character, virtual key, modifier bits.
+VstKeyCode makeKeyCode(int character, int virtualKey, int modifiers)
+{
     VstKeyCode key;
     key.character = character;
     key.virt = static_cast<unsigned char>(virtualKey);
     key.modifier = static_cast<unsigned char>(modifiers);
+    return key;
+}
+} // namespace
+
+bool AEffGUIEditor::onKeyDown(int character, int virtualKey, int modifiers)
+{
+    if (!frame)
+        return false;
+    VstKeyCode key = makeKeyCode(character, virtualKey, modifiers);
     return frame->onKeyDown(key) != -1;
 }
 
@@ -76,10 +86,7 @@ bool AEffGUIEditor::onKeyUp(int character, int virtualKey, int modifiers)
 {
     if (!frame)
         return false;
-    VstKeyCode key;
-    key.character = character;
-    key.virt = static_cast<unsigned char>(virtualKey);
-    key.modifier = static_cast<unsigned char>(modifiers);
+    VstKeyCode key = makeKeyCode(character, virtualKey, modifiers);
     return frame->onKeyUp(key) != -1;
 }
 
