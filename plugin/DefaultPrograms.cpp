@@ -136,4 +136,5 @@ void SynthPlugin::initDefaultPrograms()
         updateDisplay();
     }
     std::memcpy(parameters.initTemplate, parameters.programs[0].values, sizeof parameters.initTemplate);
+    loadEffectResponses();
 }

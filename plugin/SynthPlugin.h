@@ -57,6 +57,8 @@ public:
     // Construction steps that read resources and settings.
     void loadHarmonicSpectra();
     void initDefaultPrograms();
+    // Fills the Amp Sim type's per-model response tables; the last step of initDefaultPrograms.
+    void loadEffectResponses();
     void applyFactoryBank();
     void scanUserBanks();
     // The two resource steps over an image in memory: each checks the image's layout first and
