@@ -75,3 +75,12 @@ void CControl::doIdleStuff()
     if (parentFrame)
         parentFrame->doIdleStuff();
 }
+
+bool CControl::takesLeftButton(CDrawContext* context, long& buttons) const
+{
+    if (!mouseEnabled)
+        return false;
+    if (buttons == -1)
+        buttons = context->getMouseButtons();
+    return (buttons & kLButton) != 0;
+}

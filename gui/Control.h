@@ -63,6 +63,9 @@ class CControl : public CView
     // the editor's automation bracket.
     virtual void beginEdit();
     virtual void endEdit();
+    // The gate of a left-button press: false when the mouse is off for this control or the left
+    // button is not held; a buttons word of -1 is read from the context first.
+    bool takesLeftButton(CDrawContext* context, long& buttons) const;
     // True when this press follows the previous press of this control within the double-click time.
     virtual bool isDoubleClick();
     // The frame's idle processing (see CFrame::doIdleStuff); nothing without a frame.

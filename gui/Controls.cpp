@@ -195,11 +195,7 @@ void CKnob::draw(CDrawContext* context)
 
 void CKnob::mouse(CDrawContext* context, CPoint& where, long buttons)
 {
-    if (!mouseEnabled)
-        return;
-    if (buttons == -1)
-        buttons = context->getMouseButtons();
-    if (!(buttons & kLButton))
+    if (!takesLeftButton(context, buttons))
         return;
     if (checkDefaultValue(context, buttons))
         return;
@@ -347,11 +343,7 @@ void CKickButton::draw(CDrawContext* context)
 
 void CKickButton::mouse(CDrawContext* context, CPoint& where, long buttons)
 {
-    if (!mouseEnabled)
-        return;
-    if (buttons == -1)
-        buttons = context->getMouseButtons();
-    if (!(buttons & kLButton))
+    if (!takesLeftButton(context, buttons))
         return;
     const float entryState = value;
     beginEdit();
@@ -395,11 +387,7 @@ void COnOffButton::draw(CDrawContext* context)
 
 void COnOffButton::mouse(CDrawContext* context, CPoint&, long buttons)
 {
-    if (!mouseEnabled)
-        return;
-    if (buttons == -1)
-        buttons = context->getMouseButtons();
-    if (!(buttons & kLButton))
+    if (!takesLeftButton(context, buttons))
         return;
     value = value >= 0.5f ? 0.0f : 1.0f;
     if (listener && style == kPreListenerUpdate)

@@ -6,6 +6,8 @@
 // Everything is computed from fixed tables and a fixed-seed generator, so every run writes the same
 // bytes. Usage: make_demo_midi OUT.mid
 
+#include "tools/common/OutputFile.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -156,12 +158,8 @@ constexpr int kScaleSize = sizeof kScale / sizeof kScale[0];
 
 void writeFile(const char* path, const std::vector<uint8_t>& bytes)
 {
-    FILE* f = std::fopen(path, "wb");
-    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0)
-    {
-        std::fprintf(stderr, "make_demo_midi: cannot write %s\n", path);
+    if (!writeOutputFile(path, bytes.data(), bytes.size()))
         std::exit(1);
-    }
 }
 } // namespace
 

@@ -9,6 +9,8 @@
 #include "plugin/FxFormat.h"
 #include "plugin/SynthPlugin.h"
 
+#include "tools/common/OutputFile.h"
+
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -51,18 +53,5 @@ int main(int argc, char** argv)
     const std::vector<uint8_t> image =
         factorybank::buildBankImage(programs, plugin->parameters.programs[0].values);
 
-    std::FILE* file = std::fopen(argv[2], "wb");
-    if (!file)
-    {
-        std::fprintf(stderr, "%s: cannot be written\n", argv[2]);
-        return 1;
-    }
-    const bool written = std::fwrite(image.data(), 1, image.size(), file) == image.size();
-    if (std::fclose(file) != 0 || !written)
-    {
-        std::fprintf(stderr, "%s: cannot be written\n", argv[2]);
-        std::remove(argv[2]);
-        return 1;
-    }
-    return 0;
+    return writeOutputFile(argv[2], image.data(), image.size()) ? 0 : 1;
 }

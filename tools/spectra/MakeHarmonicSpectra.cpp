@@ -2,6 +2,8 @@
 
 #include "tools/spectra/HarmonicSpectraDesign.h"
 
+#include "tools/common/OutputFile.h"
+
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -19,18 +21,5 @@ int main(int argc, char** argv)
                      argv[1], text.size(), spectratext::kSpectraTextSize);
         return 1;
     }
-    std::FILE* file = std::fopen(argv[1], "wb");
-    if (!file)
-    {
-        std::fprintf(stderr, "%s: cannot be written\n", argv[1]);
-        return 1;
-    }
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    if (std::fclose(file) != 0 || !written)
-    {
-        std::fprintf(stderr, "%s: cannot be written\n", argv[1]);
-        std::remove(argv[1]);
-        return 1;
-    }
-    return 0;
+    return writeOutputFile(argv[1], text.data(), text.size()) ? 0 : 1;
 }
