@@ -1,6 +1,8 @@
-#include "SynthEditor.h"
+#include "editor/SynthEditor.h"
 
-SynthEditor::SynthEditor(AudioEffect* effect) : AEffEditor(effect) {}
+#include "plugin/SynthPlugin.h"
+
+SynthEditor::SynthEditor(SynthPlugin* plugin) : AEffEditor(plugin), plugin(plugin) {}
 
 SynthEditor::~SynthEditor() = default;
 
@@ -8,6 +10,22 @@ bool SynthEditor::getRect(ERect** out)
 {
     *out = &rect;
     return true;
+}
+
+void SynthEditor::idle()
+{
+    applyNotices(plugin->editorNotices);
+}
+
+void SynthEditor::applyNotices(EditorNotices& notices)
+{
+    if (notices.takeRefreshAll())
+        refreshAllControls();
+    if (notices.takeProgramMenu())
+        rebuildProgramMenu();
+    if (notices.takePageRedraw())
+        redrawPageArea();
+    notices.drainParameters([this](int index) { setParameter(index, plugin->getParameter(index)); });
 }
 
 void SynthEditor::setParameter(int index, float value)

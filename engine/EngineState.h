@@ -3,8 +3,6 @@
 // modulation rows. Fields are added here by the engine as it grows; all start at zero unless the
 // constructor says otherwise.
 
-#include "sdk/VstAbi.h"
-
 #include <cstdint>
 
 constexpr int kMaxVoices = 16;
@@ -24,8 +22,7 @@ struct TimingState
     float rateScale110 = 0;      // 110 / sampleRateHz
     float tempo = 0;             // beats per minute, 1..400
     float hostTempo = 0;
-    float rateOverTempo = 0;     // sampleRateHz / tempo
-    VstTimeInfo* timeInfo = nullptr;
+    float rateOverTempo = 0; // sampleRateHz / tempo
     int32_t sampleCounter = 0;
     int32_t voiceCounter[kMaxVoices]{};
 };

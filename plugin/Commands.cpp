@@ -3,8 +3,7 @@
 
 #include "plugin/SynthPlugin.h"
 
-#include "editor/SynthEditor.h"
-#include "plugin/ParameterIndices.h"
+#include "params/ParameterIndices.h"
 
 #include <cstdio>
 #include <cstring>
@@ -23,8 +22,7 @@ void SynthPlugin::runCompare()
         parameters.compareCopy[j] = current;
         record.values[j] = parameters.params[j];
     }
-    if (SynthEditor* ed = synthEditor())
-        ed->refreshAllControls();
+    editorNotices.markRefreshAll();
 }
 
 void SynthPlugin::runCopy()

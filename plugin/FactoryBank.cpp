@@ -2,8 +2,8 @@
 
 #include "plugin/SynthPlugin.h"
 
+#include "formats/FactoryBankImage.h"
 #include "platform/Resources.h"
-#include "plugin/FactoryBankImage.h"
 
 namespace
 {

@@ -2,13 +2,18 @@
 
 #include "plugin/SynthPlugin.h"
 
+#include "formats/HarmonicSpectraText.h"
 #include "platform/Resources.h"
-#include "plugin/HarmonicSpectraText.h"
+#include "voice/SpectralWaveBuilder.h"
 
 #include <cstring>
 
 namespace
 {
+// The text's layout and the wave-table bank are sized alike.
+static_assert(spectratext::kEntries == kHarmonicSpectra && spectratext::kHarmonics == kHarmonicsPerSpectrum &&
+              spectratext::kNameSize == kHarmonicNameSize);
+
 constexpr const char* kResourceType = "BANK";
 constexpr int kHarmonicSpectraId = 10201;
 } // namespace
@@ -36,7 +41,7 @@ bool SynthPlugin::loadHarmonicSpectraText(const uint8_t* text, size_t size)
         std::memcpy(waves.harmonicNames[i], entry.name, sizeof entry.name);
         std::memcpy(waves.harmonicAmplitude[i], entry.amplitude, sizeof entry.amplitude);
         std::memcpy(waves.harmonicPhase[i], entry.phase, sizeof entry.phase);
-        buildSpectralWave(i);
+        buildSpectralWave(waves, spectralScratch, i);
     }
     return true;
 }

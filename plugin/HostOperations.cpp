@@ -3,8 +3,6 @@
 
 #include "plugin/SynthPlugin.h"
 
-#include "editor/SynthEditor.h"
-
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -85,25 +83,6 @@ bool SynthPlugin::getProgramNameIndexed(VstInt32 category, VstInt32 index, char*
     return true;
 }
 
-bool SynthPlugin::beginEdit(VstInt32 index)
-{
-    if (SynthEditor* ed = synthEditor())
-    {
-        if (index < 0 || index == kUnboundTag)
-            ed->editedControl = nullptr;
-        else if (CControl* control = ed->findBoundControl(index))
-            ed->editedControl = control;
-    }
-    return AudioEffectX::beginEdit(index);
-}
-
-bool SynthPlugin::endEdit(VstInt32 index)
-{
-    if (SynthEditor* ed = synthEditor())
-        ed->editedControl = nullptr;
-    return AudioEffectX::endEdit(index);
-}
-
 VstInt32 SynthPlugin::processEvents(VstEvents* events)
 {
     if (!events || events->numEvents <= 0)
@@ -117,14 +96,14 @@ VstInt32 SynthPlugin::processEvents(VstEvents* events)
         if (midi.eventCount >= kMaxQueuedEvents)
             break; // the pool is full: the rest of this call is dropped
         int slot = freeSearchStart;
-        while (slot < kEventPoolSize && midi.eventPool[slot]->deltaFrames != kEventFree)
+        while (slot < kEventPoolSize && midi.eventPool[slot].deltaFrames != kEventFree)
             ++slot;
         if (slot >= kEventPoolSize)
             break;
         freeSearchStart = slot + 1;
 
         const auto& in = *reinterpret_cast<const VstMidiEvent*>(event);
-        VstMidiEvent& entry = *midi.eventPool[slot];
+        VstMidiEvent& entry = midi.eventPool[slot];
         entry.type = in.type;
         entry.byteSize = in.byteSize;
         // A negative offset (or the free marker itself) would leave the entry stuck or free, so

@@ -2,8 +2,7 @@
 
 #include "plugin/SynthPlugin.h"
 
-#include "editor/SynthEditor.h"
-#include "plugin/ParameterIndices.h"
+#include "params/ParameterIndices.h"
 
 #include <cmath>
 
@@ -89,8 +88,7 @@ void SynthPlugin::writeParameter(VstInt32 index, float value, bool runCommands)
                 writeBank();
         }
         if (index == kBankSaveCommand)
-            if (SynthEditor* ed = synthEditor())
-                ed->redrawPageArea();
+            editorNotices.markPageRedraw();
         params[index] = 0;
         break;
     default:
@@ -112,9 +110,8 @@ void SynthPlugin::writeParameter(VstInt32 index, float value, bool runCommands)
         files.bankModified = 1;
     }
 
-    // The editor re-reads the value itself; it hears the value as written (0.92 for a command).
-    if (SynthEditor* ed = synthEditor())
-        ed->setParameter(index, value);
+    // The editor re-reads the value at its next idle.
+    editorNotices.markParameter(index);
 }
 
 float SynthPlugin::getParameter(VstInt32 index)

@@ -1,20 +1,18 @@
 #pragma once
 // State of the plug-in core: parameter sets, program records, file and bank state, MIDI intake.
 
-#include "plugin/FxFormat.h"
+#include "formats/FxFormat.h"
+#include "params/ParameterIndices.h"
 #include "sdk/VstAbi.h"
 
-#include <array>
 #include <cstdint>
-#include <memory>
 
-constexpr int kNumParams = 2500;
 constexpr int kNumPrograms = 32;
-constexpr int kProgramNameSize = 68;     // name area of a program record; files carry 28 of it
-constexpr int kEventPoolSize = 251;      // entry 0 is never used
+constexpr int kProgramNameSize = 68; // name area of a program record; files carry 28 of it
+constexpr int kEventPoolSize = 251;  // entry 0 is never used
 constexpr int kMaxQueuedEvents = 250;
-constexpr int32_t kEventFree = -99;      // deltaFrames of a free pool entry
-constexpr int kPendingPathSize = 513;    // 512 characters and the terminator
+constexpr int32_t kEventFree = -99;   // deltaFrames of a free pool entry
+constexpr int kPendingPathSize = 513; // 512 characters and the terminator
 constexpr int kBankPathSize = 255;
 constexpr int kMaxUserBanks = 1024;
 constexpr int kCopyBufferNameSize = 256;
@@ -57,8 +55,8 @@ struct FileState
 
 struct MidiIntakeState
 {
-    // Each entry is a separate record made by the constructor; free while deltaFrames is kEventFree.
-    std::array<std::unique_ptr<VstMidiEvent>, kEventPoolSize> eventPool;
+    // Queued events; an entry is free while its deltaFrames is kEventFree. The constructor frees them all.
+    VstMidiEvent eventPool[kEventPoolSize]{};
     int32_t eventCount = 0;
     uint8_t holdPedal = 0;
     uint8_t holdPedalPrevious = 0;

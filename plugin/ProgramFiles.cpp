@@ -10,10 +10,9 @@
 
 #include "plugin/SynthPlugin.h"
 
-#include "editor/SynthEditor.h"
+#include "formats/FxFormat.h"
 #include "platform/MessageSink.h"
 #include "plugin/AudioThread.h"
-#include "plugin/FxFormat.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -207,8 +206,7 @@ void SynthPlugin::readProgram()
     nameFromFile(*this, name);
     updateDisplay();
     files.programModified = 0;
-    if (SynthEditor* ed = synthEditor())
-        ed->rebuildProgramMenu();
+    editorNotices.markProgramMenu();
 }
 
 void SynthPlugin::writeBank()
@@ -259,7 +257,6 @@ void SynthPlugin::readBank()
     updateDisplay();
     files.programModified = 0;
     files.bankModified = 0;
-    if (SynthEditor* ed = synthEditor())
-        ed->rebuildProgramMenu();
+    editorNotices.markProgramMenu();
     bankNameFromPath(path, files.bankDisplayName, kBankPathSize);
 }

@@ -2,9 +2,8 @@
 
 #include "plugin/SynthPlugin.h"
 
-#include "editor/SynthEditor.h"
+#include "params/ParameterIndices.h"
 #include "plugin/AudioThread.h"
-#include "plugin/ParameterIndices.h"
 
 #include <cstdio>
 #include <cstring>
@@ -50,8 +49,7 @@ void SynthPlugin::applyProgram(VstInt32 program, bool resetEngineNow)
 
     files.bankModified = keptBankModified;
     files.programModified = 0;
-    if (SynthEditor* ed = synthEditor())
-        ed->refreshAllControls();
+    editorNotices.markRefreshAll();
 }
 
 void SynthPlugin::runPendingEngineReset()
@@ -84,8 +82,7 @@ void SynthPlugin::setProgramName(char* name)
     // Trailing blanks go (other white space and leading blanks stay).
     for (size_t end = length; end > 0 && stored[end - 1] == ' '; --end)
         stored[end - 1] = 0;
-    if (SynthEditor* ed = synthEditor())
-        ed->refreshAllControls();
+    editorNotices.markRefreshAll();
 }
 
 void SynthPlugin::getProgramName(char* name)

@@ -1,28 +1,12 @@
 #include "plugin/SynthPlugin.h"
 
-#include "editor/SynthEditor.h"
 #include "platform/Clock.h"
+#include "voice/BasicWaves.h"
 
-#include <new>
-
-AudioEffect* createEffectInstance(audioMasterCallback audioMaster)
-{
-    try
-    {
-        return new (std::nothrow) SynthPlugin(audioMaster);
-    }
-    catch (...)
-    {
-        return nullptr;
-    }
-}
-
-SynthPlugin::SynthPlugin(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, kNumPrograms, kNumParams)
+SynthPlugin::SynthPlugin(audioMasterCallback audioMaster)
+    : AudioEffectX(audioMaster, kNumPrograms, kNumParams)
 {
     // Flags, the pending path and every array start cleared by their member initialisers.
-
-    // Without an editor the plug-in still works; every editor call tests synthEditor() first.
-    setEditor(new (std::nothrow) SynthEditor(this));
 
     random.seed(platform::tickCountMs());
 
@@ -33,11 +17,10 @@ SynthPlugin::SynthPlugin(audioMasterCallback audioMaster) : AudioEffectX(audioMa
     programsAreChunks(false);
     setUniqueID(kMirnUniqueId);
 
-    for (auto& entry : midi.eventPool)
+    for (VstMidiEvent& entry : midi.eventPool)
     {
-        entry = std::make_unique<VstMidiEvent>();
-        entry->type = kVstMidiType;
-        entry->deltaFrames = kEventFree;
+        entry.type = kVstMidiType;
+        entry.deltaFrames = kEventFree;
     }
     midi.eventCount = 0;
 
@@ -70,8 +53,8 @@ SynthPlugin::SynthPlugin(audioMasterCallback audioMaster) : AudioEffectX(audioMa
     }
     reverbUnits.setReverbSampleRate(timing.sampleRateHz);
 
-    buildVowelFormants(tables);
-    buildSineTables(tables);
+    buildVowelFormants(vowels);
+    buildSineTables(sines);
     buildBasicWaves(waves);
     for (int32_t& wave : voices.lastWave)
         wave = -1;
@@ -84,14 +67,7 @@ SynthPlugin::SynthPlugin(audioMasterCallback audioMaster) : AudioEffectX(audioMa
 
 SynthPlugin::~SynthPlugin()
 {
-    for (auto& entry : midi.eventPool)
-        entry.reset();
     // The reverb buffers go with their member; the SDK base deletes the editor.
-}
-
-SynthEditor* SynthPlugin::synthEditor() const
-{
-    return static_cast<SynthEditor*>(getEditor());
 }
 
 void SynthPlugin::processBlock(float** inputs, float** outputs, VstInt32 sampleFrames)

@@ -4,26 +4,26 @@
 
 #include "effects/EffectState.h"
 #include "effects/ReverbUnits.h"
+#include "effects/SineTables.h"
 #include "engine/EngineState.h"
-#include "plugin/BuiltInTables.h"
+#include "plugin/EditorNotices.h"
 #include "plugin/PluginState.h"
 #include "plugin/Random.h"
 #include "sdk/AudioEffectX.h"
 #include "voice/VoiceSynthState.h"
+#include "voice/VowelFormants.h"
 
 #include <atomic>
 
-class SynthEditor;
-
 constexpr VstInt32 kMirnUniqueId = vstFourCC('V', 'a', 'z', 'I');
 constexpr VstInt32 kMirnVendorVersion = 0x10500; // 1.5.0
-constexpr float kCommandTrigger = 0.92f;          // the value that runs a command parameter
+constexpr float kCommandTrigger = 0.92f;         // the value that runs a command parameter
 constexpr char kProductName[] = "Mirn";
 constexpr char kVendorName[] = "Tolm";
 
 class SynthPlugin : public AudioEffectX
 {
-public:
+  public:
     explicit SynthPlugin(audioMasterCallback audioMaster);
     ~SynthPlugin() override;
 
@@ -38,8 +38,6 @@ public:
     void getParameterLabel(VstInt32 index, char* label) override;
     void getParameterDisplay(VstInt32 index, char* text) override;
     void getParameterName(VstInt32 index, char* text) override;
-    bool beginEdit(VstInt32 index) override;
-    bool endEdit(VstInt32 index) override;
     bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) override;
     bool getOutputProperties(VstInt32 index, VstPinProperties* properties) override;
     VstInt32 processEvents(VstEvents* events) override;
@@ -66,9 +64,6 @@ public:
     // construction. applyFactoryBankImage makes program 0 current in either case.
     bool loadHarmonicSpectraText(const uint8_t* text, size_t size);
     bool applyFactoryBankImage(const uint8_t* image, size_t size);
-
-    // Voice synthesis: builds wave slot 14 + spectrum (0..70) from that harmonic spectrum.
-    void buildSpectralWave(int spectrum);
 
     // Parameter writes. setParameter is writeParameter with commands enabled; applying a stored
     // program writes with commands disabled, so a stored command value stores 0 in params and never
@@ -110,9 +105,6 @@ public:
     void processMidiQueue();
     void performMidiEvent(const VstMidiEvent& event);
 
-    // The editor, or null when it could not be made.
-    SynthEditor* synthEditor() const;
-
     ParameterState parameters;
     FileState files;
     MidiIntakeState midi;
@@ -124,11 +116,16 @@ public:
     VoiceSynthState voices;
     WaveTableBank waves;
     SpectralScratch spectralScratch;
-    BuiltInTables tables;
+    VowelFormants vowels;
+    SineTables sines;
     EffectState fx;
     ReverbUnits reverbUnits;
     RandomGenerator random;
     float levelValue = 0;
+    // The host's time info for the current block, or null when the host gives none.
+    VstTimeInfo* timeInfo = nullptr;
+    // Changes the editor must hear of; its idle drains them.
+    EditorNotices editorNotices;
     // Set by a program change; the audio thread runs the engine resets at the start of its next block.
     std::atomic<bool> engineResetPending{false};
 };

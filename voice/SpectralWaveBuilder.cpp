@@ -1,7 +1,5 @@
 #include "voice/SpectralWaveBuilder.h"
 
-#include "plugin/SynthPlugin.h"
-
 #include <cmath>
 
 namespace
@@ -59,6 +57,8 @@ void forwardTransform(float* re, float* im)
 
 void buildSpectralWave(WaveTableBank& bank, SpectralScratch& scratch, int spectrum)
 {
+    if (spectrum < 0 || spectrum >= kHarmonicSpectra)
+        return;
     const float* amplitude = bank.harmonicAmplitude[spectrum];
     const float* phase = bank.harmonicPhase[spectrum];
 
@@ -103,11 +103,4 @@ void buildSpectralWave(WaveTableBank& bank, SpectralScratch& scratch, int spectr
     float* slot = bank.waveTables[kFirstSpectralSlot + spectrum];
     for (int j = 0; j < kWaveLength; ++j)
         slot[j] = scratch.fftReal[j] * peak * inverse;
-}
-
-void SynthPlugin::buildSpectralWave(int spectrum)
-{
-    if (spectrum < 0 || spectrum >= kHarmonicSpectra)
-        return;
-    ::buildSpectralWave(waves, spectralScratch, spectrum);
 }

@@ -9,6 +9,6 @@
 // angle (phase - 0.5) * 2 pi, and a radix-2 forward transform makes the cycle:
 //   y[j] = sum_k a_k cos(2 pi (ph_k - 0.5) - 2 pi k j / 4096),  slot[j] = peak * y[j] / max|y|,
 // where peak is the largest amplitude (0 below 0.0001). The stored cycle's largest magnitude is thus
-// the spectrum's largest amplitude; a silent spectrum gives a slot of zeros. spectrum must be 0..70;
-// only that slot and the scratch arrays are written.
+// the spectrum's largest amplitude; a silent spectrum gives a slot of zeros. A spectrum outside 0..70
+// writes nothing; otherwise only that slot and the scratch arrays are written.
 void buildSpectralWave(WaveTableBank& bank, SpectralScratch& scratch, int spectrum);

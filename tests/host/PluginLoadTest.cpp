@@ -2,6 +2,8 @@
 
 #include "support/TestSupport.h"
 
+#include "sdk/AudioEffectX.h"
+
 #include <cstring>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -80,10 +82,18 @@ TEST(PluginLoad, CanDoAnswers)
         const char* feature;
         VstIntPtr answer;
     } cases[] = {
-        {"receiveVstEvents", 1},  {"receiveVstMidiEvent", 1}, {"receiveVstTimeInfo", 1},
-        {"sendVstMidiEvent", 0},  {"sendVstEvents", 0},       {"offline", 0},
-        {"bypass", 0},            {"midiProgramNames", 0},    {"receivevstevents", 0},
-        {"receiveVstEvents ", 0}, {"", 0},                    {"hasCockosExtensions", 0},
+        {"receiveVstEvents", 1},
+        {"receiveVstMidiEvent", 1},
+        {"receiveVstTimeInfo", 1},
+        {"sendVstMidiEvent", 0},
+        {"sendVstEvents", 0},
+        {"offline", 0},
+        {"bypass", 0},
+        {"midiProgramNames", 0},
+        {"receivevstevents", 0},
+        {"receiveVstEvents ", 0},
+        {"", 0},
+        {"hasCockosExtensions", 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(host->dispatch(effCanDo, 0, 0, const_cast<char*>(c.feature)), c.answer) << c.feature;
@@ -165,7 +175,7 @@ TEST(PluginLoad, ResumeAnnouncesMidiInput)
 TEST(PluginLoad, EditBracketReachesTheHost)
 {
     auto host = loadPlugin();
-    auto* plugin = static_cast<SynthPlugin*>(host->effect()->object);
+    auto* plugin = static_cast<AudioEffectX*>(host->effect()->object);
     EXPECT_TRUE(plugin->beginEdit(12));
     EXPECT_TRUE(plugin->endEdit(12));
     EXPECT_TRUE(plugin->beginEdit(9999));

@@ -1,6 +1,5 @@
-#include "support/TestSupport.h"
+#include "support/PluginSupport.h"
 
-#include "editor/SynthEditor.h"
 #include "platform/FloatEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +7,6 @@
 TEST(Construction, InitialState)
 {
     auto plugin = testing_support::makePlugin();
-    EXPECT_NE(plugin->synthEditor(), nullptr);
     EXPECT_EQ(plugin->getProgram(), 0);
     EXPECT_EQ(plugin->notes.voiceCount, 7);
     EXPECT_EQ(plugin->notes.heldNoteCount, -1);
@@ -25,10 +23,10 @@ TEST(Construction, InitialState)
     EXPECT_EQ(plugin->midi.eventCount, 0);
     for (const auto& entry : plugin->midi.eventPool)
     {
-        ASSERT_EQ(entry->type, kVstMidiType);
-        ASSERT_EQ(entry->deltaFrames, kEventFree);
-        ASSERT_EQ(entry->noteLength, 0);
-        ASSERT_EQ(entry->midiData[3], 0);
+        ASSERT_EQ(entry.type, kVstMidiType);
+        ASSERT_EQ(entry.deltaFrames, kEventFree);
+        ASSERT_EQ(entry.noteLength, 0);
+        ASSERT_EQ(entry.midiData[3], 0);
     }
     EXPECT_FALSE(plugin->files.programModified);
     EXPECT_FALSE(plugin->files.bankModified);
@@ -62,7 +60,8 @@ TEST(Construction, DenormalsFlushedDuringProcessAndRestoredAfter)
 {
     auto plugin = testing_support::makePlugin();
     const unsigned before = _mm_getcsr();
-    _mm_setcsr(before & ~(platform::ScopedFlushDenormals::kFlushToZero | platform::ScopedFlushDenormals::kDenormalsAreZero));
+    _mm_setcsr(before & ~(platform::ScopedFlushDenormals::kFlushToZero |
+                          platform::ScopedFlushDenormals::kDenormalsAreZero));
     const unsigned cleared = _mm_getcsr();
     float left[16], right[16];
     float* outs[2] = {left, right};

@@ -1,8 +1,8 @@
 // The default programs and the init template.
 
-#include "support/TestSupport.h"
+#include "support/PluginSupport.h"
 
-#include "plugin/ParameterIndices.h"
+#include "params/ParameterIndices.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "support/TestSupport.h"
+#include "support/PluginSupport.h"
 
+#include "formats/FxFormat.h"
 #include "platform/Resources.h"
-#include "plugin/FxFormat.h"
 
 #include <algorithm>
 #include <cmath>

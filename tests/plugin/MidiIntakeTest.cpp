@@ -1,6 +1,6 @@
 // MIDI intake into the event pool, through the dispatcher of the loaded module and in-process.
 
-#include "support/TestSupport.h"
+#include "support/PluginSupport.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -16,7 +16,7 @@ int busyEntries(const SynthPlugin& plugin)
 {
     int busy = 0;
     for (int i = 1; i < kEventPoolSize; ++i)
-        busy += plugin.midi.eventPool[i]->deltaFrames != kEventFree;
+        busy += plugin.midi.eventPool[i].deltaFrames != kEventFree;
     return busy;
 }
 } // namespace
@@ -31,9 +31,9 @@ TEST(MidiIntake, ThreeHundredEventsKeepTwoHundredFifty)
     const SynthPlugin& plugin = pluginOf(*host);
     EXPECT_EQ(plugin.midi.eventCount, 250);
     EXPECT_EQ(busyEntries(plugin), 250);
-    EXPECT_EQ(plugin.midi.eventPool[0]->deltaFrames, kEventFree); // entry 0 is never used
-    EXPECT_EQ(plugin.midi.eventPool[1]->deltaFrames, 1000);
-    EXPECT_EQ(plugin.midi.eventPool[250]->deltaFrames, 1249);
+    EXPECT_EQ(plugin.midi.eventPool[0].deltaFrames, kEventFree); // entry 0 is never used
+    EXPECT_EQ(plugin.midi.eventPool[1].deltaFrames, 1000);
+    EXPECT_EQ(plugin.midi.eventPool[250].deltaFrames, 1249);
     // Closing the instance with all of them queued must free every entry (checked by LeakSanitizer).
     host->closeInstance();
 }
@@ -61,7 +61,7 @@ TEST(MidiIntake, CopiesEveryFieldAndIgnoresOtherTypes)
     } list{2, 0, {reinterpret_cast<VstEvent*>(&sysex), reinterpret_cast<VstEvent*>(&note)}};
     EXPECT_EQ(plugin->processEvents(reinterpret_cast<VstEvents*>(&list)), 1);
     ASSERT_EQ(plugin->midi.eventCount, 1);
-    const VstMidiEvent& entry = *plugin->midi.eventPool[1];
+    const VstMidiEvent& entry = plugin->midi.eventPool[1];
     EXPECT_EQ(entry.type, kVstMidiType);
     EXPECT_EQ(entry.deltaFrames, 7);
     EXPECT_EQ(entry.flags, kVstMidiEventIsRealtime);
@@ -105,7 +105,7 @@ TEST(MidiIntake, NegativeDeltaIsDueAtOnceAndNeverSticks)
                     vsthost::PluginHost::midiEvent(-1, 0x80, 60, 0)});
     const SynthPlugin& plugin = pluginOf(*host);
     EXPECT_EQ(plugin.midi.eventCount, 2);
-    EXPECT_EQ(plugin.midi.eventPool[1]->deltaFrames, 0);
+    EXPECT_EQ(plugin.midi.eventPool[1].deltaFrames, 0);
     std::vector<float> l, r;
     host->process(l, r, 1);
     EXPECT_EQ(plugin.midi.eventCount, 0);
@@ -126,12 +126,12 @@ TEST(MidiIntake, EventsDrainAtTheirSampleAndAcrossBlocks)
     EXPECT_EQ(plugin.midi.eventCount, 2);
     host->process(l, r, 1);
     EXPECT_EQ(plugin.midi.eventCount, 1);
-    EXPECT_EQ(plugin.midi.eventPool[1]->deltaFrames, kEventFree);
+    EXPECT_EQ(plugin.midi.eventPool[1].deltaFrames, kEventFree);
     host->process(l, r, 64); // the second outlasts its block and carries on
     EXPECT_EQ(plugin.midi.eventCount, 1);
     host->process(l, r, 64);
     EXPECT_EQ(plugin.midi.eventCount, 0);
     // With the pool empty, the next event goes into entry 1 again.
     host->sendMidi({vsthost::PluginHost::midiEvent(5, 0x90, 61, 100)});
-    EXPECT_EQ(plugin.midi.eventPool[1]->deltaFrames, 5);
+    EXPECT_EQ(plugin.midi.eventPool[1].deltaFrames, 5);
 }

@@ -1,9 +1,9 @@
 // The parameter store and the command parameters, through the loaded module where the host can
 // reach them, in-process where the test needs the instance's own fields.
 
-#include "support/TestSupport.h"
+#include "support/PluginSupport.h"
 
-#include "plugin/ParameterIndices.h"
+#include "params/ParameterIndices.h"
 
 #include <cmath>
 #include <cstring>

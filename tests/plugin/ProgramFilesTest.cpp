@@ -1,11 +1,11 @@
 // Program (.fxp) and bank (.fxb) files: exact bytes, round trips, and every failure leaving memory
 // and disk as they were.
 
-#include "support/TestSupport.h"
+#include "support/PluginSupport.h"
 
+#include "params/ParameterIndices.h"
 #include "platform/MessageSink.h"
 #include "plugin/AudioThread.h"
-#include "plugin/ParameterIndices.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,9 +1,9 @@
 // Programs: selecting, naming, the loop upgrade and the engine resets of a program change.
 
-#include "support/TestSupport.h"
+#include "support/PluginSupport.h"
 
+#include "params/ParameterIndices.h"
 #include "plugin/AudioThread.h"
-#include "plugin/ParameterIndices.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

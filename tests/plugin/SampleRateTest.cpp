@@ -1,4 +1,4 @@
-#include "support/TestSupport.h"
+#include "support/PluginSupport.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

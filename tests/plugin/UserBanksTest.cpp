@@ -1,6 +1,6 @@
 // The user bank list and the "Bank" setting, with the settings and the home folder in scratch folders.
 
-#include "support/TestSupport.h"
+#include "support/PluginSupport.h"
 
 #include "plugin/UserSettings.h"
 

@@ -1,8 +1,8 @@
-#include "support/TestSupport.h"
+#include "support/PluginSupport.h"
 
+#include "formats/FactoryBankImage.h"
+#include "formats/FxFormat.h"
 #include "platform/Resources.h"
-#include "plugin/FactoryBankImage.h"
-#include "plugin/FxFormat.h"
 #include "tools/factorybank/FactoryBankSource.h"
 
 #include <cstdio>

@@ -1,5 +1,5 @@
+#include "formats/HarmonicSpectraText.h"
 #include "platform/Resources.h"
-#include "plugin/HarmonicSpectraText.h"
 #include "tools/spectra/HarmonicSpectraDesign.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,11 +16,6 @@ std::unique_ptr<vsthost::PluginHost> loadPlugin()
     auto host = std::make_unique<vsthost::PluginHost>();
     EXPECT_TRUE(host->load(pluginPath())) << host->error();
     return host;
-}
-
-std::unique_ptr<SynthPlugin> makePlugin()
-{
-    return std::make_unique<SynthPlugin>(nullptr);
 }
 
 std::string scratchFolder(const std::string& name)

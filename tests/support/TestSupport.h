@@ -1,9 +1,8 @@
 #pragma once
-// Shared helpers for the tests: the built plug-in's path, a loaded host, an instance made in-process,
-// and a scratch folder.
+// Shared helpers for the tests: the built plug-in's path, a loaded host, and a scratch folder.
+// Tests that make an instance in-process include support/PluginSupport.h.
 
 #include "host/PluginHost.h"
-#include "plugin/SynthPlugin.h"
 
 #include <memory>
 #include <string>
@@ -16,9 +15,6 @@ const char* pluginPath();
 // A host with the built Mirn.so loaded and one instance made; fails the current test when it
 // cannot load.
 std::unique_ptr<vsthost::PluginHost> loadPlugin();
-
-// A SynthPlugin made directly in this process (no dlopen), with no host callback.
-std::unique_ptr<SynthPlugin> makePlugin();
 
 // A fresh, empty folder under the build tree for this test; removed and made again on each call.
 std::string scratchFolder(const std::string& name);

@@ -1,6 +1,6 @@
 #include "tools/factorybank/FactoryBankSource.h"
 
-#include "plugin/FxFormat.h"
+#include "formats/FxFormat.h"
 
 #include <charconv>
 #include <cmath>

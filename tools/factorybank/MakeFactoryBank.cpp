@@ -6,7 +6,7 @@
 
 #include "tools/factorybank/FactoryBankSource.h"
 
-#include "plugin/FxFormat.h"
+#include "formats/FxFormat.h"
 #include "plugin/SynthPlugin.h"
 
 #include "tools/common/OutputFile.h"

@@ -1,6 +1,6 @@
 #include "tools/spectra/HarmonicSpectraDesign.h"
 
-#include "plugin/BuiltInTables.h"
+#include "voice/VowelFormants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -137,7 +137,7 @@ Spectrum organ(const std::string& name, const char* registration, uint64_t seed)
 Spectrum vocal(const std::string& name, double f0Hz, std::initializer_list<double> vowelWeights,
                uint64_t seed)
 {
-    BuiltInTables tables;
+    VowelFormants tables;
     buildVowelFormants(tables);
     constexpr double kBandwidthHz[4] = {80, 100, 130, 160};
     constexpr double kFormantGain[4] = {1.0, 0.5, 0.25, 0.125};

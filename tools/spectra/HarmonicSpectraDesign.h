@@ -2,7 +2,7 @@
 // The 71 harmonic spectra of the "BANK" 10201 resource, designed from their names. Deterministic:
 // the same numbers on every run and machine (no library random distributions).
 
-#include "plugin/HarmonicSpectraText.h"
+#include "formats/HarmonicSpectraText.h"
 
 #include <string>
 #include <vector>

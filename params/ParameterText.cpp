@@ -6,11 +6,10 @@
 // float exponent and narrowed to float, except in the frequency and the free tempo texts, which
 // stay in double. int() truncates toward zero.
 
-#include "plugin/ParameterText.h"
+#include "params/ParameterText.h"
 
-#include "plugin/ParameterMap.h"
-#include "plugin/SynthPlugin.h"
-#include "plugin/TextWriter.h"
+#include "params/ParameterMap.h"
+#include "params/TextWriter.h"
 
 #include <array>
 #include <cmath>
@@ -391,21 +390,4 @@ void formatParameterDisplay(const float* params, int index, char* text, size_t s
         return;
     const ParameterInfo& info = parameterInfo(index);
     writeDisplay(out, params, index, info.kind, info);
-}
-
-void SynthPlugin::getParameterName(VstInt32 index, char* text)
-{
-    formatParameterName(parameters.params, index, text, kParameterNameSize);
-}
-
-void SynthPlugin::getParameterDisplay(VstInt32 index, char* text)
-{
-    formatParameterDisplay(parameters.params, index, text, kParameterDisplaySize);
-}
-
-void SynthPlugin::getParameterLabel(VstInt32 index, char* label)
-{
-    // Every unit is part of the display text.
-    if (label)
-        label[0] = 0;
 }

@@ -1,4 +1,4 @@
-#include "BuiltInTables.h"
+#include "voice/BasicWaves.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,40 +6,10 @@
 
 namespace
 {
-constexpr float kVowelFormantHz[kVowels][4] = {
-    {650, 1080, 2650, 2900}, // A
-    {400, 1700, 2600, 3200}, // E
-    {290, 1870, 2800, 3250}, // I
-    {400, 800, 2800, 3000},  // O
-    {350, 600, 2700, 2900},  // U
-};
-
 // Slots 8-13 are the first half of one source wave followed by the first half of another, each
 // played at double speed: {slot, first source, second source}.
 constexpr int kMixedWaves[6][3] = {{8, 0, 1}, {9, 0, 2}, {10, 0, 4}, {11, 1, 2}, {12, 1, 4}, {13, 2, 4}};
 } // namespace
-
-void buildVowelFormants(BuiltInTables& tables)
-{
-    for (int v = 0; v < kVowels; ++v)
-    {
-        for (int c = 0; c < 4; ++c)
-            tables.vowelFormants[v][c] = kVowelFormantHz[v][c];
-        tables.vowelFormants[v][4] = 0;
-        tables.vowelFormants[v][5] = 0;
-    }
-}
-
-void buildSineTables(BuiltInTables& tables)
-{
-    // The divisor is 8191 so that the last entry closes the cycle at 0 again.
-    for (int i = 0; i < kSineTableSize; ++i)
-    {
-        const double s = std::sin(2.0 * std::numbers::pi * i / 8191.0);
-        tables.sineTable[i] = static_cast<float>(s);
-        tables.unipolarSineTable[i] = static_cast<float>(0.5 * s + 0.5);
-    }
-}
 
 void buildBasicWaves(WaveTableBank& bank)
 {

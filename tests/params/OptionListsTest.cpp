@@ -1,4 +1,4 @@
-#include "plugin/OptionLists.h"
+#include "params/OptionLists.h"
 
 #include <algorithm>
 #include <cmath>

@@ -18,7 +18,7 @@ void SynthPlugin::processReplacing(float** inputs, float** outputs, VstInt32 sam
     // A program change made on another thread left its engine resets for this block to run.
     runPendingEngineReset();
 
-    timing.timeInfo = getTimeInfo(kVstPpqPosValid | kVstTempoValid);
+    timeInfo = getTimeInfo(kVstPpqPosValid | kVstTempoValid);
 
     float* left = outputs[0];
     float* right = outputs[1];

@@ -1,6 +1,6 @@
-#include "plugin/FactoryBankImage.h"
+#include "formats/FactoryBankImage.h"
 
-#include "plugin/FxFormat.h"
+#include "formats/FxFormat.h"
 
 #include <cstring>
 

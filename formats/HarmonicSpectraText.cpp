@@ -1,4 +1,4 @@
-#include "plugin/HarmonicSpectraText.h"
+#include "formats/HarmonicSpectraText.h"
 
 #include <algorithm>
 #include <charconv>

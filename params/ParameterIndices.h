@@ -1,6 +1,8 @@
 #pragma once
 // Parameter indices that the parameter store, the commands and the programs act on by number.
 
+constexpr int kNumParams = 2500;
+
 constexpr int kLoopUpgradeIndex = 96; // above 0.5: the program's M-Env loops become 0.9 when applied
 constexpr int kMenvLoopFirst = 372;   // "M-Env A Loop" .. "M-Env D Loop": 372..375
 constexpr int kMenvCount = 4;

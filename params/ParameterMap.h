@@ -3,8 +3,8 @@
 // makes it) and the kind of its display text. Built once, at compile time, from a short
 // description of the runs of the map (oscillators A-F, envelope slots, LFOs, step modulators...).
 
-#include "plugin/OptionLists.h"
-#include "plugin/PluginState.h"
+#include "params/OptionLists.h"
+#include "params/ParameterIndices.h"
 
 #include <cstdint>
 

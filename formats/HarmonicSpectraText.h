@@ -6,25 +6,24 @@
 // phases (fractions of a cycle) lie in 0..1. Names are 1 to 255 characters without leading blank.
 // The text of our resource is exactly kSpectraTextSize bytes long.
 
-#include "voice/VoiceSynthState.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace spectratext
 {
-constexpr int kEntries = kHarmonicSpectra;
-constexpr int kHarmonics = kHarmonicsPerSpectrum;
+constexpr int kEntries = 71;
+constexpr int kHarmonics = 64;
+constexpr size_t kNameSize = 256; // a name and its terminator
 constexpr size_t kNumberLength = 22;
 constexpr size_t kValueLineLength = 1 + kNumberLength + 1 + kNumberLength; // 46, without the LF
-constexpr size_t kMaxNameLength = kHarmonicNameSize - 1;
+constexpr size_t kMaxNameLength = kNameSize - 1;
 constexpr size_t kSpectraTextSize = 214244;
 
 // One parsed entry.
 struct Entry
 {
-    char name[kHarmonicNameSize]{};
+    char name[kNameSize]{};
     float amplitude[kHarmonics]{};
     float phase[kHarmonics]{};
 };

@@ -1,4 +1,5 @@
-#include "plugin/BuiltInTables.h"
+#include "voice/BasicWaves.h"
+#include "voice/VowelFormants.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -8,12 +9,11 @@ namespace
 {
 struct Tables
 {
-    BuiltInTables tables;
+    VowelFormants vowels;
     WaveTableBank bank;
     Tables()
     {
-        buildVowelFormants(tables);
-        buildSineTables(tables);
+        buildVowelFormants(vowels);
         buildBasicWaves(bank);
     }
 };
@@ -29,21 +29,7 @@ TEST(BuiltInTables, VowelFormantRows)
                                   {350, 600, 2700, 2900, 0, 0}};
     for (int v = 0; v < 5; ++v)
         for (int c = 0; c < 6; ++c)
-            EXPECT_EQ(t->tables.vowelFormants[v][c], expected[v][c]) << v << "," << c;
-}
-
-TEST(BuiltInTables, SineTablesCloseTheCycleAt8191)
-{
-    auto t = std::make_unique<Tables>();
-    EXPECT_EQ(t->tables.sineTable[0], 0.0f);
-    EXPECT_NEAR(t->tables.sineTable[8191], 0.0f, 1e-6f); // sin(2 pi) in single precision
-    EXPECT_EQ(t->tables.unipolarSineTable[0], 0.5f);
-    for (int i : {1, 2047, 2048, 4095, 6000})
-    {
-        const double s = std::sin(2 * M_PI * i / 8191.0);
-        EXPECT_EQ(t->tables.sineTable[i], static_cast<float>(s));
-        EXPECT_EQ(t->tables.unipolarSineTable[i], static_cast<float>(0.5 * s + 0.5));
-    }
+            EXPECT_EQ(t->vowels.vowelFormants[v][c], expected[v][c]) << v << "," << c;
 }
 
 TEST(BuiltInTables, BasicWaves)

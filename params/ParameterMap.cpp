@@ -1,4 +1,4 @@
-#include "plugin/ParameterMap.h"
+#include "params/ParameterMap.h"
 
 #include <array>
 

@@ -10,7 +10,7 @@ void SynthPlugin::processMidiQueue()
     int busyLeft = midi.eventCount;
     for (int slot = 1; slot < kEventPoolSize && busyLeft > 0; ++slot)
     {
-        VstMidiEvent& entry = *midi.eventPool[slot];
+        VstMidiEvent& entry = midi.eventPool[slot];
         if (entry.deltaFrames == kEventFree)
             continue;
         --busyLeft;
