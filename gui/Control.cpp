@@ -58,6 +58,15 @@ void CControl::endEdit()
         parentFrame->endEdit(tag);
 }
 
+void CControl::reportEdit(CDrawContext* context)
+{
+    if (!listener)
+        return;
+    beginEdit();
+    listener->valueChanged(context, this);
+    endEdit();
+}
+
 bool CControl::isDoubleClick()
 {
     const long ticks = parentFrame ? static_cast<long>(parentFrame->getTicks()) : 0;

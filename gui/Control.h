@@ -63,6 +63,9 @@ class CControl : public CView
     // the editor's automation bracket.
     virtual void beginEdit();
     virtual void endEdit();
+    // A user edit made in one step (a wheel step, a key, a click): the listener hears of the value
+    // between beginEdit and endEdit. Nothing at all (no bracket either) without a listener.
+    void reportEdit(CDrawContext* context);
     // The gate of a left-button press: false when the mouse is off for this control or the left
     // button is not held; a buttons word of -1 is read from the context first.
     bool takesLeftButton(CDrawContext* context, long& buttons) const;

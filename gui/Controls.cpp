@@ -243,14 +243,7 @@ bool CKnob::onWheel(CDrawContext* context, const CPoint&, float distance)
     if (!mouseEnabled)
         return false;
     const long buttons = context ? context->getMouseButtons() : 0;
-    value += ((buttons & kShift) ? 0.1f : 1.0f) * distance * wheelInc;
-    bounceValue();
-    if (isDirty() && listener)
-    {
-        beginEdit();
-        listener->valueChanged(context, this);
-        endEdit();
-    }
+    stepValue(context, distance, (buttons & kShift) != 0);
     return true;
 }
 
@@ -270,15 +263,16 @@ long CKnob::onKeyDown(VstKeyCode& key)
     default:
         return -1;
     }
-    value += ((key.modifier & MODIFIER_SHIFT) ? 0.1f : 1.0f) * distance * wheelInc;
-    bounceValue();
-    if (isDirty() && listener)
-    {
-        beginEdit();
-        listener->valueChanged(nullptr, this);
-        endEdit();
-    }
+    stepValue(nullptr, distance, (key.modifier & MODIFIER_SHIFT) != 0);
     return 1;
+}
+
+void CKnob::stepValue(CDrawContext* context, float distance, bool fine)
+{
+    value += (fine ? 0.1f : 1.0f) * distance * wheelInc;
+    bounceValue();
+    if (isDirty())
+        reportEdit(context);
 }
 
 // ---- CAnimKnob
@@ -390,17 +384,9 @@ void COnOffButton::mouse(CDrawContext* context, CPoint&, long buttons)
     if (!takesLeftButton(context, buttons))
         return;
     value = value >= 0.5f ? 0.0f : 1.0f;
-    if (listener && style == kPreListenerUpdate)
-    {
-        beginEdit();
-        listener->valueChanged(context, this);
-        endEdit();
-    }
+    if (style == kPreListenerUpdate)
+        reportEdit(context);
     doIdleStuff();
-    if (listener && style == kPostListenerUpdate)
-    {
-        beginEdit();
-        listener->valueChanged(context, this);
-        endEdit();
-    }
+    if (style == kPostListenerUpdate)
+        reportEdit(context);
 }

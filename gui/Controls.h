@@ -125,6 +125,9 @@ class CKnob : public CControl
 
   protected:
     virtual void drawHandle(CDrawContext* context);
+    // A wheel or key step: moves the value by distance wheel increments (a tenth of that when fine),
+    // limits it to the range and reports it as an edit when that changed it from the value last drawn.
+    void stepValue(CDrawContext* context, float distance, bool fine);
 
     CPoint offset;
     CBitmap* handle = nullptr;

@@ -1,310 +1,22 @@
 #include "gui/WindowDialogs.h"
 
 #include "gui/Controls.h"
+#include "gui/DialogControls.h"
+#include "gui/DialogSession.h"
 #include "gui/Editor.h"
+#include "gui/FilePaths.h"
 #include "gui/Frame.h"
 
 #include "platform/FolderListing.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstring>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace gui
 {
-namespace
-{
-constexpr CColor kBack{24, 69, 112, 255};
-constexpr CColor kDeep{14, 40, 68, 255};
-constexpr CColor kLine{122, 199, 253, 255};
-constexpr CColor kLit{255, 255, 255, 255};
-constexpr long kRowHeight = 15; // file list rows, pixels
-
-void drawBox(CDrawContext* c, const CRect& r, const CColor& fill, const CColor& line)
-{
-    c->setFillColor(fill);
-    c->fillRect(CRect(r.left - 1, r.top - 1, r.right, r.bottom));
-    c->setFrameColor(line);
-    c->drawRect(CRect(r.left, r.top, r.right - 1, r.bottom - 1));
-}
-
-// A framed text button: down while held, reports (value 1) when released over it.
-class TextButton : public CControl
-{
-  public:
-    TextButton(const CRect& r, CControlListener* l, long t, const char* label)
-        : CControl(r, l, t), text(label)
-    {
-    }
-    void draw(CDrawContext* c) override
-    {
-        drawBox(c, size, value >= 0.5f ? kLine : kBack, kLine);
-        c->setFont(kNormalFontSmall);
-        c->setFontColor(value >= 0.5f ? kDeep : kLine);
-        c->drawString(text.c_str(), size, false, kCenterText);
-        setDirty(false);
-    }
-    void mouse(CDrawContext* c, CPoint& where, long buttons) override
-    {
-        if (buttons != -1 && !(buttons & kLButton))
-            return;
-        value = 1;
-        setDirty(true);
-        while (c->getMouseButtons() & kLButton)
-        {
-            doIdleStuff();
-            getMouseLocation(c, where);
-        }
-        getMouseLocation(c, where);
-        value = 0;
-        setDirty(true);
-        if (listener)
-            listener->valueChanged(c, this);
-    }
-
-  private:
-    std::string text;
-};
-
-// One line of editable text; takes the keys while it has the focus. Return reports kDialogOk,
-// Escape kDialogCancel, through the listener with a pseudo control of that tag.
-class TextField : public CControl
-{
-  public:
-    TextField(const CRect& r, CControlListener* l, size_t limit)
-        : CControl(r, l, kDialogField), maxLength(limit)
-    {
-    }
-    void draw(CDrawContext* c) override
-    {
-        drawBox(c, size, kDeep, kLine);
-        c->setFont(kNormalFontSmall);
-        c->setFontColor(kLit);
-        // Shows the end of a text too long for the field.
-        size_t first = 0;
-        while (first < text.size() && c->getStringWidth(text.c_str() + first) > size.width() - 10)
-            ++first;
-        CRect inner(size.left + 3, size.top, size.right - 3, size.bottom);
-        c->drawString(text.c_str() + first, inner, false, kLeftText);
-        const long caret = inner.left + 1 + c->getStringWidth(text.c_str() + first);
-        c->setFrameColor(kLine);
-        c->drawLine(CPoint(caret, size.top + 3), CPoint(caret, size.bottom - 3));
-        setDirty(false);
-    }
-    void mouse(CDrawContext*, CPoint&, long) override
-    {
-        if (parentFrame)
-            parentFrame->setFocusView(this);
-    }
-    long onKeyDown(VstKeyCode& key) override
-    {
-        if (key.virt == VKEY_BACK)
-        {
-            if (!text.empty())
-                text.pop_back();
-        }
-        else if (key.virt == VKEY_RETURN || key.virt == VKEY_ENTER || key.virt == VKEY_ESCAPE)
-        {
-            CControl pseudo(CRect(), nullptr, key.virt == VKEY_ESCAPE ? kDialogCancel : kDialogOk);
-            if (listener)
-                listener->valueChanged(nullptr, &pseudo);
-            return 1;
-        }
-        else if (key.virt == 0 && key.character >= 32 && key.character < 256 && text.size() < maxLength)
-            text.push_back(static_cast<char>(key.character));
-        else
-            return -1;
-        setDirty(true);
-        return 1;
-    }
-    std::string text;
-
-  private:
-    size_t maxLength;
-};
-
-// The entries of one folder: sub-folders first (shown with a trailing "/"), then matching files.
-class FileList : public CControl
-{
-  public:
-    FileList(const CRect& r, CControlListener* l) : CControl(r, l, kDialogList) {}
-    std::vector<platform::FolderEntry> entries;
-    long firstRow = 0;
-    long picked = -1;
-
-    long rows() const { return (size.height() - 2) / kRowHeight; }
-    void draw(CDrawContext* c) override
-    {
-        drawBox(c, size, kDeep, kLine);
-        c->setFont(kNormalFontSmall);
-        for (long i = 0; i < rows() && firstRow + i < static_cast<long>(entries.size()); ++i)
-        {
-            const auto& e = entries[static_cast<size_t>(firstRow + i)];
-            CRect row(size.left + 1, size.top + 1 + i * kRowHeight, size.right - 1,
-                      size.top + 1 + (i + 1) * kRowHeight);
-            if (firstRow + i == picked)
-            {
-                c->setFillColor(kBack);
-                c->fillRect(CRect(row.left - 1, row.top - 1, row.right, row.bottom));
-            }
-            c->setFontColor(e.isDirectory ? kLine : kLit);
-            const std::string label = e.isDirectory ? e.name + "/" : e.name;
-            c->drawString(label.c_str(), CRect(row.left + 3, row.top, row.right, row.bottom), false,
-                          kLeftText);
-        }
-        setDirty(false);
-    }
-    void mouse(CDrawContext* c, CPoint& where, long buttons) override
-    {
-        if (buttons != -1 && !(buttons & kLButton))
-            return;
-        const long row = (where.v - size.top - 1) / kRowHeight;
-        if (where.v < size.top + 1 || row >= rows() || firstRow + row >= static_cast<long>(entries.size()))
-            return;
-        picked = firstRow + row;
-        setDirty(true);
-        if (listener)
-            listener->valueChanged(c, this);
-    }
-    bool onWheel(CDrawContext*, const CPoint&, float distance) override
-    {
-        scroll(distance > 0 ? -3 : 3);
-        return true;
-    }
-    void scroll(long delta)
-    {
-        const long maxFirst = std::max(0L, static_cast<long>(entries.size()) - rows());
-        firstRow = std::clamp(firstRow + delta, 0L, maxFirst);
-        setDirty(true);
-    }
-};
-
-bool isDirectory(const std::string& path)
-{
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool isFile(const std::string& path)
-{
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool endsWithNoCase(const std::string& text, const std::string& tail)
-{
-    if (tail.size() > text.size())
-        return false;
-    for (size_t i = 0; i < tail.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[text.size() - tail.size() + i])) !=
-            std::tolower(static_cast<unsigned char>(tail[i])))
-            return false;
-    return true;
-}
-
-std::string joinPath(const std::string& folder, const std::string& name)
-{
-    if (!name.empty() && name[0] == '/')
-        return name;
-    return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
-}
-
-std::string parentOf(const std::string& folder)
-{
-    if (folder.size() <= 1)
-        return "/";
-    std::string f = folder;
-    if (f.back() == '/')
-        f.pop_back();
-    const size_t slash = f.rfind('/');
-    return slash == std::string::npos || slash == 0 ? "/" : f.substr(0, slash);
-}
-} // namespace
-
-// One dialog being shown: its frame, its controls and its answer.
-struct KitDialogs::Session : CControlListener
-{
-    std::unique_ptr<CFrame> frame;
-    bool done = false;
-    bool accepted = false;
-    TextField* field = nullptr;
-    FileList* list = nullptr;
-    CTextLabel* folderLabel = nullptr;
-    std::function<bool()> onOk; // false keeps the dialog open
-    std::function<void(long)> onPick;
-
-    void valueChanged(CDrawContext*, CControl* control) override
-    {
-        if (control->getTag() == kDialogOk)
-        {
-            if (!onOk || onOk())
-            {
-                accepted = true;
-                done = true;
-            }
-        }
-        else if (control->getTag() == kDialogCancel)
-            done = true;
-        else if (control->getTag() == kDialogList && onPick && list)
-            onPick(list->picked);
-    }
-
-    void makeFrame(AEffGUIEditor* owner, long width, long height, bool window)
-    {
-        void* parent = nullptr;
-        CRect where(0, 0, width, height);
-        CFrame* ownerFrame = owner ? owner->getFrame() : nullptr;
-        if (window && ownerFrame)
-        {
-            parent = reinterpret_cast<void*>(static_cast<uintptr_t>(ownerFrame->getRootWindowId()));
-            CPoint at;
-            if (ownerFrame->getScreenPosition(at))
-                where.offset(at.h + (ownerFrame->getWidth() - width) / 2,
-                             at.v + (ownerFrame->getHeight() - height) / 3);
-        }
-        frame = std::make_unique<CFrame>(where, parent, nullptr);
-        frame->setBackgroundColor(kBack);
-    }
-    void addTitle(const char* title)
-    {
-        auto* label = new CTextLabel(CRect(0, 0, frame->getWidth(), 22), title);
-        label->setFont(kNormalFont);
-        label->setTxtFace(kBoldFace);
-        label->setFontColor(kLit);
-        label->setBackColor(kDeep);
-        label->setFrameColor(kLine);
-        frame->addView(label);
-    }
-    void addLabel(const CRect& r, const char* text, CHoriTxtAlign align = kLeftText)
-    {
-        auto* label = new CTextLabel(r, text);
-        label->setFont(kNormalFontSmall);
-        label->setFontColor(kLine);
-        label->setHoriAlign(align);
-        label->setTransparency(true);
-        frame->addView(label);
-    }
-    void addButton(const CRect& r, long tag, const char* text)
-    {
-        frame->addView(new TextButton(r, this, tag, text));
-    }
-    void addField(const CRect& r, const char* initial, size_t limit)
-    {
-        field = new TextField(r, this, limit);
-        field->text = initial ? initial : "";
-        if (field->text.size() > limit)
-            field->text.resize(limit);
-        frame->addView(field);
-        frame->setFocusView(field);
-    }
-};
-
 KitDialogs::KitDialogs(AEffGUIEditor* editor, platform::Dialogs* previous) : owner(editor), fallback(previous)
 {
     char cwd[4096];
@@ -314,30 +26,6 @@ KitDialogs::KitDialogs(AEffGUIEditor* editor, platform::Dialogs* previous) : own
 bool KitDialogs::usesWindow() const
 {
     return owner && owner->getFrame() && owner->getFrame()->getWindowId() != 0;
-}
-
-void KitDialogs::run(Session& session, const char* kind)
-{
-    session.frame->idle();
-    if (headlessDriver)
-    {
-        headlessDriver(*session.frame, kind);
-        return;
-    }
-    CFrame* ownerFrame = owner ? owner->getFrame() : nullptr;
-    session.frame->focusKeyboard();
-    while (!session.done && session.frame->isOpen())
-    {
-        session.frame->pumpEvents();
-        session.frame->idle();
-        if (ownerFrame)
-        {
-            // The editor keeps painting behind the dialog; its presses are not taken.
-            ownerFrame->pumpEventsModal();
-            ownerFrame->idle();
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
 }
 
 platform::MessageResult KitDialogs::showMessage(const char* caption, const char* text,
@@ -446,7 +134,7 @@ bool KitDialogs::chooseFile(const char* title, const char* nameOrPattern, char* 
     s.addTitle(title ? title : "");
     s.folderLabel = new CTextLabel(CRect(10, 26, 410, 42), "");
     s.folderLabel->setFont(kNormalFontSmall);
-    s.folderLabel->setFontColor(kLit);
+    s.folderLabel->setFontColor(kDialogLit);
     s.folderLabel->setHoriAlign(kLeftText);
     s.folderLabel->setTransparency(true);
     s.frame->addView(s.folderLabel);

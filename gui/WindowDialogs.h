@@ -45,16 +45,15 @@ class KitDialogs : public platform::Dialogs
     // kind: "message", "text", "open" or "save".
     std::function<void(CFrame& frame, const char* kind)> headlessDriver;
 
-    struct Session;
-
   private:
+    struct Session; // DialogSession.h
+
     bool usesWindow() const;
     bool chooseFile(const char* title, const char* nameOrPattern, char* path, size_t size, bool save);
-
-  public:
+    // Shows the session's frame until it is done: hands it to the headless driver when one is set,
+    // else pumps its window (and keeps the owner's window painted) every 10 ms.
     void run(Session& session, const char* kind);
 
-  private:
     AEffGUIEditor* owner;
     platform::Dialogs* fallback;
     std::string currentFolder;

@@ -1,107 +1,60 @@
 #include "AudioEffect.h"
 
 #include <cstring>
+#include <type_traits>
 
 namespace
 {
-AudioEffect* owner(AEffect* effect)
+// Runs call on the AudioEffect that owns effect and answers its result. A C++ exception must never
+// reach the host, so one is caught here; without an owner, or after an exception, the answer is a
+// value-initialised R (0 for the dispatcher and getParameter, nothing for the void entries).
+template <class F, class R = std::invoke_result_t<F&, AudioEffect&>> R guarded(AEffect* effect, F&& call)
 {
-    return effect ? static_cast<AudioEffect*>(effect->object) : nullptr;
+    if (AudioEffect* self = effect ? static_cast<AudioEffect*>(effect->object) : nullptr)
+    {
+        try
+        {
+            return call(*self);
+        }
+        catch (...)
+        {
+        }
+    }
+    return R();
 }
 
-// The trampolines the AEffect points to. A C++ exception must never reach the host, so each catches.
+// The trampolines the AEffect points to.
 VstIntPtr dispatchTrampoline(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
                              float opt)
 {
-    AudioEffect* self = owner(effect);
-    if (!self)
-        return 0;
-    try
-    {
-        if (opcode == effClose)
-        {
-            // The host never uses the AEffect again after effClose, so the object goes here.
-            self->dispatcher(opcode, index, value, ptr, opt);
-            delete self;
-            return 1;
-        }
-        return self->dispatcher(opcode, index, value, ptr, opt);
-    }
-    catch (...)
-    {
-        return 0;
-    }
+    return guarded(effect,
+                   [&](AudioEffect& self) -> VstIntPtr
+                   {
+                       const VstIntPtr result = self.dispatcher(opcode, index, value, ptr, opt);
+                       if (opcode != effClose)
+                           return result;
+                       // The host never uses the AEffect again after effClose, so the object goes here.
+                       delete &self;
+                       return 1;
+                   });
 }
 
-void processTrampoline(AEffect* effect, float** inputs, float** outputs, VstInt32 sampleFrames)
+// process, processReplacing and processDoubleReplacing; an empty or negative block is not passed on.
+template <class Sample, void (AudioEffect::*render)(Sample**, Sample**, VstInt32)>
+void processTrampoline(AEffect* effect, Sample** inputs, Sample** outputs, VstInt32 sampleFrames)
 {
-    if (AudioEffect* self = owner(effect); self && sampleFrames > 0)
-    {
-        try
-        {
-            self->process(inputs, outputs, sampleFrames);
-        }
-        catch (...)
-        {
-        }
-    }
-}
-
-void processReplacingTrampoline(AEffect* effect, float** inputs, float** outputs, VstInt32 sampleFrames)
-{
-    if (AudioEffect* self = owner(effect); self && sampleFrames > 0)
-    {
-        try
-        {
-            self->processReplacing(inputs, outputs, sampleFrames);
-        }
-        catch (...)
-        {
-        }
-    }
-}
-
-void processDoubleTrampoline(AEffect* effect, double** inputs, double** outputs, VstInt32 sampleFrames)
-{
-    if (AudioEffect* self = owner(effect); self && sampleFrames > 0)
-    {
-        try
-        {
-            self->processDoubleReplacing(inputs, outputs, sampleFrames);
-        }
-        catch (...)
-        {
-        }
-    }
+    if (sampleFrames > 0)
+        guarded(effect, [&](AudioEffect& self) { (self.*render)(inputs, outputs, sampleFrames); });
 }
 
 void setParameterTrampoline(AEffect* effect, VstInt32 index, float value)
 {
-    if (AudioEffect* self = owner(effect))
-    {
-        try
-        {
-            self->setParameter(index, value);
-        }
-        catch (...)
-        {
-        }
-    }
+    guarded(effect, [&](AudioEffect& self) { self.setParameter(index, value); });
 }
 
 float getParameterTrampoline(AEffect* effect, VstInt32 index)
 {
-    if (AudioEffect* self = owner(effect))
-    {
-        try
-        {
-            return self->getParameter(index);
-        }
-        catch (...)
-        {
-        }
-    }
-    return 0;
+    return guarded(effect, [&](AudioEffect& self) { return self.getParameter(index); });
 }
 } // namespace
 
@@ -110,7 +63,7 @@ AudioEffect::AudioEffect(audioMasterCallback audioMaster, VstInt32 numPrograms, 
 {
     cEffect.magic = kEffectMagic;
     cEffect.dispatcher = dispatchTrampoline;
-    cEffect.process = processTrampoline;
+    cEffect.process = processTrampoline<float, &AudioEffect::process>;
     cEffect.setParameter = setParameterTrampoline;
     cEffect.getParameter = getParameterTrampoline;
     cEffect.numPrograms = numPrograms;
@@ -122,8 +75,8 @@ AudioEffect::AudioEffect(audioMasterCallback audioMaster, VstInt32 numPrograms, 
     cEffect.object = this;
     cEffect.uniqueID = vstFourCC('N', 'o', 'E', 'f');
     cEffect.version = 1;
-    cEffect.processReplacing = processReplacingTrampoline;
-    cEffect.processDoubleReplacing = processDoubleTrampoline;
+    cEffect.processReplacing = processTrampoline<float, &AudioEffect::processReplacing>;
+    cEffect.processDoubleReplacing = processTrampoline<double, &AudioEffect::processDoubleReplacing>;
 }
 
 AudioEffect::~AudioEffect()

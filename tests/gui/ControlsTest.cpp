@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 using namespace guitest;
 using gui::PointerStep;
@@ -401,15 +402,26 @@ struct FrameEditor : AEffGUIEditor
         AEffGUIEditor::idle();
     }
 };
+
+// A FrameEditor of a RecordingEffect, opened headless on a fake clock; the test closes it.
+struct OpenEditor
+{
+    RecordingEffect fx;
+    FrameEditor editor{&fx};
+    gui::testing::FakeClock clock;
+    OpenEditor()
+    {
+        editor.open(nullptr);
+        clock.install(*editor.getFrame());
+    }
+    CFrame& frame() { return *editor.getFrame(); }
+};
 } // namespace
 
 TEST(GuiEditor, DragsBracketTheEditAndKeepTheIdleGoing)
 {
-    RecordingEffect fx;
-    FrameEditor editor(&fx);
-    editor.open(nullptr);
-    gui::testing::FakeClock clock;
-    clock.install(*editor.getFrame());
+    OpenEditor open;
+    FrameEditor& editor = open.editor;
     Recorder recorder;
     auto* knob = new CAnimKnob(CRect(10, 10, 40, 40), &recorder, 42, nullptr);
     editor.getFrame()->addView(knob);
@@ -430,6 +442,69 @@ TEST(GuiEditor, DragsBracketTheEditAndKeepTheIdleGoing)
     EXPECT_TRUE(editor.getRect(&rect));
     EXPECT_NE(rect, nullptr);
     editor.close();
+}
+
+namespace
+{
+// Hears the controls' reports in the same list as the host calls, as kReported.
+struct InterleavedRecorder : CControlListener
+{
+    static constexpr VstInt32 kReported = -1;
+    void valueChanged(CDrawContext*, CControl*) override
+    {
+        RecordingEffect::opcodes.push_back(kReported);
+        RecordingEffect::indices.push_back(-1);
+    }
+};
+
+// The edit-bracket calls and the reports since the last call, in order, with the bracket's index.
+std::vector<std::pair<VstInt32, VstInt32>> takeEditCalls()
+{
+    std::vector<std::pair<VstInt32, VstInt32>> calls;
+    for (size_t i = 0; i < RecordingEffect::opcodes.size(); ++i)
+        if (RecordingEffect::opcodes[i] != audioMasterIdle)
+            calls.emplace_back(RecordingEffect::opcodes[i], RecordingEffect::indices[i]);
+    RecordingEffect::opcodes.clear();
+    RecordingEffect::indices.clear();
+    return calls;
+}
+} // namespace
+
+TEST(GuiEditor, OneStepEditsReportInsideTheEditBracketOnlyWhenTheValueMoves)
+{
+    OpenEditor open;
+    CFrame& frame = open.frame();
+    InterleavedRecorder recorder;
+    auto* knob = new CAnimKnob(CRect(10, 10, 40, 40), &recorder, 42, nullptr);
+    knob->setValue(0.95f);
+    auto* button = new COnOffButton(CRect(50, 10, 70, 30), &recorder, 43, nullptr);
+    auto* silent = new COnOffButton(CRect(80, 10, 100, 30), nullptr, 44, nullptr);
+    frame.addView(knob);
+    frame.addView(button);
+    frame.addView(silent);
+    frame.idle();
+    takeEditCalls();
+    const std::vector<std::pair<VstInt32, VstInt32>> bracket42 = {
+        {audioMasterBeginEdit, 42}, {InterleavedRecorder::kReported, -1}, {audioMasterEndEdit, 42}};
+
+    gui::testing::wheel(frame, CPoint(20, 20), 1.0f);
+    EXPECT_EQ(takeEditCalls(), bracket42);
+    // At the top of the range a further step leaves the value where it is: no report, no bracket.
+    gui::testing::wheel(frame, CPoint(20, 20), 1.0f);
+    EXPECT_TRUE(takeEditCalls().empty());
+    frame.setFocusView(knob);
+    gui::testing::key(frame, VKEY_DOWN);
+    EXPECT_EQ(takeEditCalls(), bracket42);
+
+    gui::testing::click(frame, CPoint(60, 20));
+    const std::vector<std::pair<VstInt32, VstInt32>> bracket43 = {
+        {audioMasterBeginEdit, 43}, {InterleavedRecorder::kReported, -1}, {audioMasterEndEdit, 43}};
+    EXPECT_EQ(takeEditCalls(), bracket43);
+    // Without a listener a click toggles the value and leaves the host alone.
+    gui::testing::click(frame, CPoint(90, 20));
+    EXPECT_EQ(silent->getValue(), 1.0f);
+    EXPECT_TRUE(takeEditCalls().empty());
+    open.editor.close();
 }
 
 TEST(GuiControls, CircularKnobFollowsTheAngle)
