@@ -2,6 +2,8 @@
 // State of the effects and the output stage: mix buses, effect slots and their delay lines, the
 // equaliser coefficients.
 
+#include "effects/OutputStage.h"
+
 #include <cstdint>
 
 constexpr int kFxSlots = 2;
@@ -25,4 +27,5 @@ struct EffectState
     float outLeft = 0;
     float outRight = 0;
     float masterGain = 0;
+    EqualizerState eq;
 };

@@ -23,8 +23,8 @@ struct TimingState
     float tempo = 0;             // beats per minute, 1..400
     float hostTempo = 0;
     float rateOverTempo = 0; // sampleRateHz / tempo
-    int32_t sampleCounter = 0;
-    int32_t voiceCounter[kMaxVoices]{};
+    uint32_t sampleCounter = 0;          // samples rendered since construction; wraps at 2^32
+    uint32_t voiceCounter[kMaxVoices]{}; // per voice: schedules its 4-, 16- and 128-sample work
 };
 
 struct NoteState
@@ -37,6 +37,7 @@ struct NoteState
     int32_t heldNotes[kMaxHeldNotes]{};
     int32_t heldNoteCount = 0; // -1 = empty
     float lastPitch = 0;       // octaves from note 57; -10 = no previous note
+    float velocityVolume[kMaxVoices]{}; // the voice's gain factor from velocity
 };
 
 struct ArpeggiatorState
@@ -47,6 +48,10 @@ struct ArpeggiatorState
     int32_t arpStep = 0;
     int32_t arpSwingPhase = 0;
     float arpPhase = 0;
+    // The arpeggiator mode int(19.99 p1800) stored at the latest note, and as the render loop saw it
+    // at its previous 16-sample tick in the Arpeggiator play mode: a change releases every voice.
+    int32_t arpDispatchMode = 0;
+    int32_t arpDispatchModePrevious = 0;
 };
 
 struct SequencerState
@@ -56,6 +61,7 @@ struct SequencerState
     float stepSeqVoicePosition[kMaxVoices][kStepModulators]{};
     uint8_t stepSeqInUse[kStepModulators]{};
     uint8_t seqSyncStart = 0;
+    float seqVoiceGain = 0; // factor on every voice's gain; 1 while the sequencer does not run
 };
 
 struct ModulationState

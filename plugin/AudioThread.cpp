@@ -1,21 +1,27 @@
 #include "plugin/AudioThread.h"
 
+#include <pthread.h>
+
 namespace
 {
-thread_local bool insideAudioBlock = false;
+// pthread_self reads the thread pointer: no system call, no allocation. A valid id is never 0.
+uint64_t currentThreadId()
+{
+    return static_cast<uint64_t>(pthread_self());
+}
 } // namespace
 
-bool onAudioThread()
+bool AudioThreadMark::onAudioThread() const
 {
-    return insideAudioBlock;
+    return owner.load(std::memory_order_relaxed) == currentThreadId();
 }
 
-AudioThreadScope::AudioThreadScope() : previous(insideAudioBlock)
+AudioThreadScope::AudioThreadScope(AudioThreadMark& mark)
+    : mark(mark), previous(mark.owner.exchange(currentThreadId(), std::memory_order_relaxed))
 {
-    insideAudioBlock = true;
 }
 
 AudioThreadScope::~AudioThreadScope()
 {
-    insideAudioBlock = previous;
+    mark.owner.store(previous, std::memory_order_relaxed);
 }

@@ -150,7 +150,7 @@ void nameFromFile(SynthPlugin& plugin, char* fileName)
 
 bool SynthPlugin::setPendingFilePath(const char* path)
 {
-    char* slot = onAudioThread() ? files.audioPendingFilePath : files.pendingFilePath;
+    char* slot = audioThread.onAudioThread() ? files.audioPendingFilePath : files.pendingFilePath;
     const size_t length = path ? strnlen(path, kPendingPathSize) : kPendingPathSize;
     if (length >= kPendingPathSize)
     {
@@ -164,7 +164,7 @@ bool SynthPlugin::setPendingFilePath(const char* path)
 
 bool SynthPlugin::takePendingFilePath(char* out)
 {
-    char* slot = onAudioThread() ? files.audioPendingFilePath : files.pendingFilePath;
+    char* slot = audioThread.onAudioThread() ? files.audioPendingFilePath : files.pendingFilePath;
     const size_t length = strnlen(slot, kPendingPathSize);
     const bool ok = length > 0 && length < kPendingPathSize;
     if (ok)
@@ -180,7 +180,7 @@ void SynthPlugin::writeProgram()
     char path[kPendingPathSize];
     if (!takePendingFilePath(path))
         return;
-    uint8_t* image = files.fileImage[onAudioThread() ? 1 : 0];
+    uint8_t* image = files.fileImage[audioThread.onAudioThread() ? 1 : 0];
     // The current values, not the record: params[1436] still holds the trigger value here, so a
     // program saved by the command carries 0.92 at 1436 (it runs nothing when the file is applied).
     fxformat::writeProgramImage(image, parameters.programs[curProgram].name, parameters.params);
@@ -193,7 +193,7 @@ void SynthPlugin::readProgram()
     char path[kPendingPathSize];
     if (!takePendingFilePath(path))
         return;
-    uint8_t* image = files.fileImage[onAudioThread() ? 1 : 0];
+    uint8_t* image = files.fileImage[audioThread.onAudioThread() ? 1 : 0];
     if (!readWholeFile(path, image, fxformat::kProgramFileSize))
     {
         platform::postMessage(kInvalidProgramFile);
@@ -214,7 +214,7 @@ void SynthPlugin::writeBank()
     char path[kPendingPathSize];
     if (!takePendingFilePath(path))
         return;
-    uint8_t* image = files.fileImage[onAudioThread() ? 1 : 0];
+    uint8_t* image = files.fileImage[audioThread.onAudioThread() ? 1 : 0];
     fxformat::writeBankHeader(image);
     for (int i = 0; i < kNumPrograms; ++i)
         fxformat::writeProgramImage(fxformat::bankProgramImage(image, i), parameters.programs[i].name,
@@ -246,7 +246,7 @@ void SynthPlugin::readBank()
     char path[kPendingPathSize];
     if (!takePendingFilePath(path))
         return;
-    uint8_t* image = files.fileImage[onAudioThread() ? 1 : 0];
+    uint8_t* image = files.fileImage[audioThread.onAudioThread() ? 1 : 0];
     if (!readWholeFile(path, image, fxformat::kBankFileSize))
     {
         platform::postMessage(kInvalidBankFile);

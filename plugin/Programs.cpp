@@ -44,7 +44,7 @@ void SynthPlugin::applyProgram(VstInt32 program, bool resetEngineNow)
     // The resets touch state the audio thread renders from, so they run there: at once when this is
     // the audio thread (a MIDI program change), else at the start of its next block.
     engineResetPending.store(true, std::memory_order_release);
-    if (resetEngineNow && onAudioThread())
+    if (resetEngineNow && audioThread.onAudioThread())
         runPendingEngineReset();
 
     files.bankModified = keptBankModified;

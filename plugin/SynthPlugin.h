@@ -6,6 +6,7 @@
 #include "effects/ReverbUnits.h"
 #include "effects/SineTables.h"
 #include "engine/EngineState.h"
+#include "plugin/AudioThread.h"
 #include "plugin/EditorNotices.h"
 #include "plugin/PluginState.h"
 #include "plugin/Random.h"
@@ -104,6 +105,29 @@ class SynthPlugin : public AudioEffectX
     // Engine control.
     void processMidiQueue();
     void performMidiEvent(const VstMidiEvent& event);
+    // One output sample of the whole engine, in the render loop's per-sample order.
+    void renderSample(float& left, float& right);
+
+    // The render loop's control-rate schedule: every 1024 samples the LFO set-up and the effect
+    // coefficients; every 16 the global tick and, in the Arpeggiator play mode, the arpeggiator;
+    // every 128 the global modulation step; per worked voice on its own counter the envelopes every
+    // 4 samples, the pitch and filter tick every 16 and the modulation update every 128.
+    void setupLfos();
+    void updateFxCoefficients();
+    void updateEqCoefficients();
+    void tickGlobalControl();
+    void tickArpChord();
+    void tickArpeggiator();
+    void evaluateGlobalModMatrix();
+    void advanceGlobalLfoPhases();
+    void updateEnvelopes(int voice, uint32_t samples);
+    void tickVoiceControl(int voice);
+    void updateVoiceModulation(int voice);
+    // Renders one sample of voice into voices.voiceOut.
+    void renderVoice(int voice);
+    // The effect slots, each on its own pair of mix buses in place.
+    void processFxA();
+    void processFxB();
 
     ParameterState parameters;
     FileState files;
@@ -124,6 +148,8 @@ class SynthPlugin : public AudioEffectX
     float levelValue = 0;
     // The host's time info for the current block, or null when the host gives none.
     VstTimeInfo* timeInfo = nullptr;
+    // The thread inside processReplacing, if any.
+    AudioThreadMark audioThread;
     // Changes the editor must hear of; its idle drains them.
     EditorNotices editorNotices;
     // Set by a program change; the audio thread runs the engine resets at the start of its next block.

@@ -4,6 +4,7 @@
 
 #include "sdk/AudioEffectX.h"
 
+#include <cmath>
 #include <cstring>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -168,8 +169,9 @@ TEST(PluginLoad, ResumeAnnouncesMidiInput)
     std::vector<float> left, right;
     host->process(left, right, 512);
     EXPECT_GE(host->getTimeCount, 1);
+    // Silence: nothing sounds, and the output stage adds only its 1e-15 anti-denormal offset.
     for (size_t i = 0; i < left.size(); ++i)
-        ASSERT_EQ(left[i], 0.0f);
+        ASSERT_LE(std::fabs(left[i]), 1e-15f);
 }
 
 TEST(PluginLoad, EditBracketReachesTheHost)

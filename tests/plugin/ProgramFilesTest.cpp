@@ -479,7 +479,7 @@ TEST(ProgramFiles, PendingPathsBelongToTheirThread)
     // path of its own and must not take that one.
     ASSERT_TRUE(plugin->setPendingFilePath((folder + "/b.fxb").c_str()));
     {
-        AudioThreadScope audio;
+        AudioThreadScope audio(plugin->audioThread);
         plugin->setParameter(kProgramSaveCommand, kCommandTrigger);
         plugin->setParameter(kBankSaveCommand, kCommandTrigger);
         EXPECT_EQ(plugin->files.audioPendingFilePath[0], 0);
@@ -491,7 +491,7 @@ TEST(ProgramFiles, PendingPathsBelongToTheirThread)
     char name[] = "changed";
     plugin->setProgramName(name);
     {
-        AudioThreadScope audio;
+        AudioThreadScope audio(plugin->audioThread);
         ASSERT_TRUE(plugin->setPendingFilePath((folder + "/b.fxb").c_str()));
         plugin->setParameter(kBankLoadCommand, kCommandTrigger);
     }

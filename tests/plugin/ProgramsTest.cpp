@@ -159,7 +159,7 @@ TEST(Programs, EngineResetsRunOnTheAudioThread)
     // On the audio thread itself (a MIDI program change) the resets run at once.
     makeEngineBusy(*plugin);
     {
-        AudioThreadScope audio;
+        AudioThreadScope audio(plugin->audioThread);
         plugin->setProgram(2);
         EXPECT_TRUE(engineIsReset(*plugin));
     }

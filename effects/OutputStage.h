@@ -1,0 +1,44 @@
+#pragma once
+// The output stage after the effects: the two-band equaliser's biquads and the soft clipper.
+// Every 3-entry history here is indexed with the shared filter history slots (this sample, one
+// sample ago, two samples ago) that the render loop rotates once per sample.
+
+constexpr int kEqStages = 4; // 0 left low shelf, 1 left high shelf, 2 right low shelf, 3 right high shelf
+
+// The 1e-15 added at filter inputs and the clipper keeps the state away from denormal values.
+constexpr float kAntiDenormal = 1e-15f;
+
+struct EqualizerState
+{
+    float eqCoefB[kEqStages][3]{}; // b0, b1, b2 per stage; a0 = 1 is implied
+    float eqCoefA[kEqStages][2]{}; // a1, a2 per stage
+    float eqInputHistory[kEqStages][3]{};
+    float eqOutputHistory[kEqStages][3]{};
+};
+
+// One equaliser stage on one sample: x[c] = input + 1e-15,
+// y[c] = b0 x[c] + 1e-15 + b1 x[p] + b2 x[o] - a1 y[p] - a2 y[o], summed left to right.
+inline float runEqStage(EqualizerState& eq, int stage, float input, int current, int previous, int older)
+{
+    float* x = eq.eqInputHistory[stage];
+    float* y = eq.eqOutputHistory[stage];
+    const float* b = eq.eqCoefB[stage];
+    const float* a = eq.eqCoefA[stage];
+    x[current] = input + kAntiDenormal;
+    y[current] = b[0] * x[current] + kAntiDenormal + b[1] * x[previous] + b[2] * x[older] -
+                 a[0] * y[previous] - a[1] * y[older];
+    return y[current];
+}
+
+// The soft clipper: 1 above 1, -1 below -1, and between them 0.5 (3x - x^2) + 1e-15 for x >= 0
+// and -0.5 (-3x - x^2) - 1e-15 below 0: slope 1.5 at 0, meeting +-1 with slope 0.5.
+inline float softClip(float x)
+{
+    if (x > 1.0f)
+        return 1.0f;
+    if (x >= 0.0f)
+        return 0.5f * (3.0f * x - x * x) + kAntiDenormal;
+    if (x >= -1.0f)
+        return -0.5f * (-3.0f * x - x * x) - kAntiDenormal;
+    return -1.0f;
+}
