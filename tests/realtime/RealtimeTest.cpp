@@ -1,0 +1,199 @@
+// Nothing on the audio thread allocates, locks or waits: the module is loaded with dlopen and
+// driven from a thread made just for the blocks, while this program counts every call that thread
+// makes to the allocator, pthread_mutex_lock and sem_wait.
+
+#include "sdk/VstAbi.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <pthread.h>
+#include <semaphore.h>
+#include <thread>
+#include <vector>
+
+namespace
+{
+std::atomic<uint64_t> watchedThread{0};
+std::atomic<int> forbiddenCalls{0};
+
+void noteCall()
+{
+    if (watchedThread.load(std::memory_order_relaxed) == static_cast<uint64_t>(pthread_self()))
+        forbiddenCalls.fetch_add(1, std::memory_order_relaxed);
+}
+} // namespace
+
+#if !MIRN_SANITIZED
+extern "C"
+{
+    void* __libc_malloc(size_t);
+    void* __libc_calloc(size_t, size_t);
+    void* __libc_realloc(void*, size_t);
+    void* __libc_memalign(size_t, size_t);
+
+    void* malloc(size_t size)
+    {
+        noteCall();
+        return __libc_malloc(size);
+    }
+    void* calloc(size_t count, size_t size)
+    {
+        noteCall();
+        return __libc_calloc(count, size);
+    }
+    void* realloc(void* p, size_t size)
+    {
+        noteCall();
+        return __libc_realloc(p, size);
+    }
+    void* aligned_alloc(size_t alignment, size_t size)
+    {
+        noteCall();
+        return __libc_memalign(alignment, size);
+    }
+    void* memalign(size_t alignment, size_t size)
+    {
+        noteCall();
+        return __libc_memalign(alignment, size);
+    }
+    int posix_memalign(void** out, size_t alignment, size_t size)
+    {
+        noteCall();
+        *out = __libc_memalign(alignment, size);
+        return *out ? 0 : ENOMEM;
+    }
+    int pthread_mutex_lock(pthread_mutex_t* mutex)
+    {
+        noteCall();
+        static auto real =
+            reinterpret_cast<int (*)(pthread_mutex_t*)>(dlsym(RTLD_NEXT, "pthread_mutex_lock"));
+        return real(mutex);
+    }
+    int sem_wait(sem_t* semaphore)
+    {
+        noteCall();
+        static auto real = reinterpret_cast<int (*)(sem_t*)>(dlsym(RTLD_NEXT, "sem_wait"));
+        return real(semaphore);
+    }
+}
+#endif
+
+namespace
+{
+VstTimeInfo hostTime{};
+
+VstIntPtr hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
+{
+    switch (opcode)
+    {
+    case audioMasterVersion:
+        return 2400;
+    case audioMasterGetTime:
+        return reinterpret_cast<VstIntPtr>(&hostTime);
+    default:
+        return 0;
+    }
+}
+
+// A block's worth of MIDI, made before the audio thread starts.
+struct EventList
+{
+    std::vector<VstMidiEvent> events;
+    std::vector<unsigned char> memory;
+    VstEvents* list = nullptr;
+
+    explicit EventList(int blockFrames)
+    {
+        const unsigned char messages[][3] = {
+            {0x90, 60, 100}, {0x90, 64, 90}, {0xB0, 1, 64},  {0xE0, 0, 80}, {0xD0, 50, 0}, {0x80, 60, 0},
+            {0xB0, 64, 127}, {0x90, 67, 1},  {0xB0, 123, 0}, {0xC0, 5, 0},  {0xF8, 0, 0},  {0x90, 72, 127}};
+        for (size_t i = 0; i < std::size(messages); ++i)
+        {
+            VstMidiEvent e{};
+            e.type = kVstMidiType;
+            e.byteSize = sizeof e;
+            e.deltaFrames = static_cast<VstInt32>(i * blockFrames / std::size(messages));
+            std::memcpy(e.midiData, messages[i], 3);
+            events.push_back(e);
+        }
+        memory.resize(sizeof(VstEvents) + events.size() * sizeof(VstEvent*));
+        list = reinterpret_cast<VstEvents*>(memory.data());
+        list->numEvents = static_cast<VstInt32>(events.size());
+        for (size_t i = 0; i < events.size(); ++i)
+            list->events[i] = reinterpret_cast<VstEvent*>(&events[i]);
+    }
+};
+} // namespace
+
+TEST(Realtime, TheCountingWorksOnTheWatchedThreadOnly)
+{
+    if (MIRN_SANITIZED)
+        GTEST_SKIP() << "the sanitizers bring their own allocator";
+    forbiddenCalls = 0;
+    std::mutex mutex;
+    std::thread(
+        [&]
+        {
+            watchedThread = static_cast<uint64_t>(pthread_self());
+            {
+                std::lock_guard lock(mutex);
+            }
+            void* (*volatile allocate)(size_t) = malloc;
+            std::free(allocate(16));
+            watchedThread = 0;
+        })
+        .join();
+    EXPECT_EQ(forbiddenCalls.load(), 2);
+    { // the main thread is not watched
+        std::lock_guard lock(mutex);
+    }
+    EXPECT_EQ(forbiddenCalls.load(), 2);
+}
+
+TEST(Realtime, BlocksAndEventsOnAFreshThreadAllocateLockAndWaitNever)
+{
+    if (MIRN_SANITIZED)
+        GTEST_SKIP() << "the sanitizers bring their own allocator";
+    void* module = dlopen(MIRN_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(module, nullptr) << dlerror();
+    auto entry = reinterpret_cast<AEffect* (*)(audioMasterCallback)>(dlsym(module, "VSTPluginMain"));
+    ASSERT_NE(entry, nullptr);
+    AEffect* effect = entry(hostCallback);
+    ASSERT_NE(effect, nullptr);
+    constexpr int kFrames = 512;
+    effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0);
+    effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, 48000.0f);
+    effect->dispatcher(effect, effSetBlockSize, 0, kFrames, nullptr, 0);
+    effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0);
+    hostTime.sampleRate = 48000;
+    hostTime.tempo = 128;
+    hostTime.flags = kVstTempoValid | kVstPpqPosValid | kVstTransportPlaying;
+
+    EventList events(kFrames);
+    std::vector<float> left(kFrames), right(kFrames);
+    float* outputs[2] = {left.data(), right.data()};
+    forbiddenCalls = 0;
+    std::thread(
+        [&]
+        {
+            watchedThread = static_cast<uint64_t>(pthread_self());
+            for (int block = 0; block < 200; ++block)
+            {
+                if (block % 3 == 0)
+                    effect->dispatcher(effect, effProcessEvents, 0, 0, events.list, 0);
+                hostTime.ppqPos += kFrames * 128.0 / 60.0 / 48000.0;
+                effect->processReplacing(effect, nullptr, outputs, kFrames);
+            }
+            watchedThread = 0;
+        })
+        .join();
+    EXPECT_EQ(forbiddenCalls.load(), 0);
+
+    effect->dispatcher(effect, effMainsChanged, 0, 0, nullptr, 0);
+    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0);
+    dlclose(module);
+}
