@@ -12,6 +12,8 @@
 // up to 199, oscillator destination up to 9 for 7, ...); the code keeps its own meaning where the
 // engine gives it one, but a table is only ever read through the bounded index.
 
+#include "params/ParameterIndices.h"
+
 #include <cstdint>
 
 // ---------------------------------------------------------------------------------------------
@@ -142,7 +144,7 @@ inline constexpr float bendStepAmounts[kBendStepCount] = {
 // Effects
 
 constexpr int kFxTypeCount = 17;
-constexpr int kFxParameterCount = 7; // effect parameters per slot: 61-67 (FX A), 70-76 (FX B)
+constexpr int kFxParameterCount = 7; // effect parameters per slot, from kFxParamBaseA and kFxParamBaseB
 constexpr float kFxTypeFactor = 19.99f;
 
 inline constexpr const char* kFxTypeTexts[kFxTypeCount] = {
@@ -150,7 +152,7 @@ inline constexpr const char* kFxTypeTexts[kFxTypeCount] = {
     "Distort", "Low Fi",     "Stereo Widener", "Reverb",       "Comb",      "Gator",
     "Amp Sim", "Wah/Delay",  "AutoPan",        "Chorus/Delay", "Waveshaper"};
 
-// Effect type of a slot from its type parameter (1409 FX A, 1410 FX B): min(16, int(19.99 v)).
+// Effect type of a slot from its type parameter (kFxTypeParamA + slot): min(16, int(19.99 v)).
 constexpr int fxTypeFromValue(float v)
 {
     return optionIndex(v, kFxTypeFactor, kFxTypeCount);
@@ -185,7 +187,7 @@ inline constexpr const char* kGateModeTexts[3] = {"Left & Right", "Left only", "
 inline constexpr const char* kGateSyncTexts[3] = {"Off", "On", "Auto"};
 
 // ---------------------------------------------------------------------------------------------
-// Modulation matrix (slots 0-19: destinations 650-669, sources 670-689, amounts 690-709)
+// Modulation matrix (slot i: kMatrixDestinationBase + i, kMatrixSourceBase + i, kMatrixAmountBase + i)
 
 constexpr int kModSourceCount = 37;
 constexpr int kModDestinationCount = 94;
@@ -250,7 +252,7 @@ inline constexpr const char* kWaveNameTexts[kWaveNameCount] = {
 
 // Wave menu: entries 0-14 show kWaveNameTexts, entries 15-85 the 71 harmonic spectrum names.
 constexpr int kWaveMenuCount = 86;
-constexpr float kWaveCodeFactor = 199.99f; // parameters 1372-1377 hold (code + 0.5) / 199.99
+constexpr float kWaveCodeFactor = 199.99f; // kOscWaveBase + o holds (code + 0.5) / 199.99
 constexpr int kWhiteNoiseWaveCode = 7;     // wave slot of "White Noise"
 constexpr int kPinkNoiseWaveCode = 99;     // wave slot of "Pink Noise"
 
@@ -272,7 +274,7 @@ constexpr int waveMenuEntryForCode(int code)
 }
 
 constexpr int kOscRatioCount = 64;
-constexpr float kOscRatioFactor = 63.99f; // parameters 357-362: int(63.99 v)
+constexpr float kOscRatioFactor = 63.99f; // kOscRatioBase + o: int(63.99 v)
 
 // Oscillator frequency ratios (multiples of the note frequency); the menus show each as "%.2f".
 inline constexpr float oscRatioTable[kOscRatioCount] = {
@@ -282,14 +284,14 @@ inline constexpr float oscRatioTable[kOscRatioCount] = {
     12.72f, 13.0f,  13.84f, 14.0f,  14.1f,  14.13f, 15.0f,  15.55f, 15.57f, 15.7f,  16.96f, 17.27f, 17.3f,
     18.37f, 18.84f, 19.03f, 19.78f, 20.41f, 20.76f, 21.2f,  21.98f, 22.49f, 23.55f, 24.22f, 25.95f};
 
-// Oscillator destinations 1378-1383: code int(9.99 v), 0..9; codes 7-9 (values from about 0.7)
-// are no bus of this list and keep whatever meaning the voice renderer gives them.
+// Oscillator destinations (kOscDestinationBase + o): code int(9.99 v), 0..9; codes 7-9 (values from about
+// 0.7) are no bus of this list and keep whatever meaning the voice renderer gives them.
 constexpr int kOscDestinationCount = 7;
 constexpr float kOscDestinationFactor = 9.99f;
 inline constexpr const char* kOscDestinationTexts[kOscDestinationCount] = {
     "Dry", "Filter A", "Filter B", "Filt A+B", "FX A", "FX B", "FX A+B"};
 
-// Oscillator modes 1390-1395: int(2.99 v). The modulated-oscillator list has all three modes;
+// Oscillator modes (kOscModeBase + o): int(2.99 v). The modulated-oscillator list has all three modes;
 // the other list writes codes 0 and 2.
 inline constexpr const char* kOscModeModulatedTexts[3] = {"FM", "Ring", "Sync<A"};
 inline constexpr const char* kOscModeOtherTexts[2] = {"Normal", "Sync<A"};
@@ -303,7 +305,7 @@ constexpr float kFilterDestinationFactor = 9.99f;
 inline constexpr const char* kFilterDestinationTexts[kFilterDestinationCount] = {"Dry", "FX A", "FX B",
                                                                                  "FX A+B"};
 
-// Filter types 1407 (A), 1408 (B): code int(19.99 v), 0..19.
+// Filter types (kFilterTypeBase + filter): code int(19.99 v), 0..19.
 constexpr int kFilterTypeCount = 14;
 constexpr float kFilterTypeFactor = 19.99f;
 inline constexpr const char* kFilterTypeTexts[kFilterTypeCount] = {
@@ -317,30 +319,30 @@ inline constexpr int32_t filterTypeMenuOrder[kFilterTypeCount] = {0, 12, 13, 1, 
 // Play modes, arpeggiator, step numbers
 
 inline constexpr const char* kPlayModeTexts[5] = {"Poly", "Mono", "Legato", "Sequencer", "Arpeggiator"};
-constexpr float kPlayModeFactor = 4.01f; // Play Mode 1398
+constexpr float kPlayModeFactor = 4.01f; // "Play Mode"
 inline constexpr const char* kPortModeTexts[5] = {"Off", "Const Rate", "Const Time", "Held Rate",
                                                   "Held Time"};
-constexpr float kPortModeFactor = 4.99f; // Port Mode 1399
+constexpr float kPortModeFactor = 4.99f; // "Port Mode"
 
-// Arp Mode 1800: code int(19.99 v), 0..19.
+// "Arp Mode": code int(19.99 v), 0..19.
 constexpr int kArpModeCount = 10;
 constexpr float kArpModeFactor = 19.99f;
 inline constexpr const char* kArpModeTexts[kArpModeCount] = {
     "Up",      "Down",         "Up/Down",         "Down/Up",         "Random",
     "Ordered", "Rev. Ordered", "Ordered Up/Down", "Ordered Down/Up", "Chord"};
 
-// Arp Octaves 1803: int(3.99 v).
+// "Arp Octaves": int(3.99 v).
 inline constexpr const char* kOctaveTexts[4] = {"1 Octave", "2 Octaves", "3 Octaves", "4 Octaves"};
 constexpr float kArpOctaveFactor = 3.99f;
 
-// Arp No Steps 1806: int(31.99 v); entry k is the text of k + 1 (k + 1 steps).
+// "Arp No Steps": int(31.99 v); entry k is the text of k + 1 (k + 1 steps).
 constexpr int kStepNumberCount = 32;
 constexpr float kStepNumberFactor = 31.99f;
 inline constexpr const char* kStepNumberTexts[kStepNumberCount] = {
     "1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10", "11", "12", "13", "14", "15", "16",
     "17", "18", "19", "20", "21", "22", "23", "24", "25", "26", "27", "28", "29", "30", "31", "32"};
 
-// Voices in use (parameter 1432 "Voices"), 1 to 16 over the value range: int(15.99 v) + 1. The
+// Voices in use ("Voices"), 1 to 16 over the value range: int(15.99 v) + 1. The
 // "Voices" display text and the engine's voice count both come from here, so the count shown is
 // the count that plays (1.0 shows and plays 16).
 constexpr float kVoiceCountFactor = 15.99f;
@@ -352,16 +354,18 @@ constexpr int voiceCountFromValue(float v)
 // ---------------------------------------------------------------------------------------------
 // LFO page and matrix view
 
-constexpr int kLfoTabCount = 10; // LFO indices 0..9
+constexpr int kLfoTabCount = kLfoSlotCount; // LFO indices 0..9
 // One per LFO index k: 0 PWM A, 1 PWM B, 2 Filter A, 3 Filter B, 4 Tremolo, 5 Vibrato, 6-9 Free A-D.
 inline constexpr const char* kLfoNameTexts[kLfoTabCount] = {
     "PWM A", "PWM B", "Filter A", "Filter B", "Tremolo", "Vibrato", "Free A", "Free B", "Free C", "Free D"};
 // The ten controls of the LFO page: the control under heading h edits lfoParameterBases[h] + k.
 inline constexpr const char* kLfoHeadingTexts[kLfoTabCount] = {
     "Type", "Key>Speed", "Attack", "Reset", "Symmetry", "Decay", "Sync", "Smooth", "Humanize", "Speed"};
-inline constexpr int32_t lfoParameterBases[kLfoTabCount] = {600, 300, 310, 610, 290, 320, 620, 280, 330, 260};
+inline constexpr int32_t lfoParameterBases[kLfoTabCount] = {
+    kLfoShapeBase, kKeyToLfoSpeedBase, kLfoAttackBase, kLfoResetModeBase, kLfoSymmetryBase,
+    kLfoDecayBase, kLfoSyncBase,       kLfoSmoothBase, kLfoHumanizeBase,  kLfoSpeedBase};
 
-// LFO shapes 600-609: int(5.99 v).
+// LFO shapes (kLfoShapeBase + k): int(5.99 v).
 inline constexpr const char* kLfoShapeTexts[6] = {"Sine", "Triangle", "Saw Up", "Saw Down", "Square", "S&H"};
 constexpr float kLfoShapeFactor = 5.99f;
 
@@ -371,8 +375,7 @@ inline constexpr const char* kMatrixHeadingTexts[4] = {"Slot", "Source", "Amount
 // Two- and three-text lists (index rule int(1.99 v) or int(2.99 v) unless noted)
 
 inline constexpr const char* kShapingKindTexts[2] = {"PD", "WS"};
-inline constexpr const char* kFilterRoutingTexts[2] = {"Parallel",
-                                                       "Serial"}; // Filter Mode 350, FX Routing 1414
+inline constexpr const char* kFilterRoutingTexts[2] = {"Parallel", "Serial"}; // "Filter Mode", "FX Routing"
 inline constexpr const char* kMultiEnvLoopTexts[2] = {"Loop Off", "Loop On"};
 inline constexpr const char* kMultiEnvReleaseTexts[2] = {"Release Stage Off", "Release Stage On"};
 inline constexpr const char* kMultiEnvSyncTexts[2] = {"Tempo Sync On", "Tempo Sync Off"}; // on below 0.5

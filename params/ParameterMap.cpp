@@ -10,15 +10,20 @@ using ParameterTable = std::array<ParameterInfo, kNumParams>;
 
 // Writes runs of the map into the table. In a name pattern '#' stands for a letter that steps
 // with the index, starting at `letter` ("Osc # Vol" over 6 indices gives "Osc A Vol" .. "Osc F Vol");
-// a pattern without '#' gives every index of the run the same name.
+// a pattern without '#' gives every index of the run the same name. An index that a second run
+// writes again marks the map as overlapping, which a static_assert below refuses.
 struct MapBuilder
 {
     ParameterTable table{};
+    std::array<bool, kNumParams> written{};
+    bool overlapping = false;
 
     constexpr void run(int first, int count, const char* pattern, K kind, char letter = 'A')
     {
         for (int k = 0; k < count; ++k)
         {
+            overlapping = overlapping || written[first + k];
+            written[first + k] = true;
             ParameterInfo& info = table[first + k];
             int n = 0;
             for (const char* c = pattern; *c && n < kMaxParameterNameChars; ++c)
@@ -44,157 +49,167 @@ struct MapBuilder
     }
 };
 
-constexpr const char* kGlobalOffsetNames[13] = {
+constexpr const char* kGlobalOffsetNames[kGlobalOffsetCount] = {
     "Global Feedback",  "Global FM",          "Global Sym",         "Global PWM",
     "Global Shaping",   "Global Filter Freq", "Global Filter Q",    "Global Filter Distort",
     "Global Env Speed", "Global Env Attack",  "Global Env Release", "Global LFO Speed",
     "Global LFO Amount"};
 
-constexpr ParameterTable buildParameterTable()
+static_assert(kGlobalOffsetBase + kGlobalOffsetCount - 1 == kGlobalLfoAmountParam);
+static_assert(kFxPanOffset == kFxParamOffset + kFxParameterCount,
+              "the pan follows the seven effect parameters");
+
+constexpr MapBuilder buildParameterMap()
 {
     MapBuilder m;
     const float two = kTwoChoiceFactor;
     const float three = kThreeChoiceFactor;
 
     // Global, oscillator and filter settings.
-    m.run(1, 1, "Volume", K::masterLevel);
-    m.run(2, 1, "Port Time", K::percent);
-    m.run(3, 1, "Global Transpose", K::semitones);
-    m.run(4, 1, "Bend Up", K::bendUp);
-    m.run(5, 6, "Osc # Vol", K::oscLevel);
-    m.run(11, 6, "Osc # Tuning", K::semitones);
-    m.run(17, 6, "Osc # Fine Tuning", K::cents);
-    m.run(23, 6, "Osc # Feedback", K::percent);
-    m.run(29, 1, "Velocity", K::percent);
-    m.run(30, 6, "Osc # Shaping", K::percent);
-    m.run(36, 2, "Osc # PWM Amount", K::percent);
-    m.run(38, 2, "Osc # Symmetry", K::bipolarHalf);
-    for (int f = 0; f < 2; ++f) // filter A at 40, filter B at 48
+    m.run(kVolumeParam, 1, "Volume", K::masterLevel);
+    m.run(kPortTimeParam, 1, "Port Time", K::percent);
+    m.run(kGlobalTransposeParam, 1, "Global Transpose", K::semitones);
+    m.run(kBendUpParam, 1, "Bend Up", K::bendUp);
+    m.run(kOscVolumeBase, kOscCount, "Osc # Vol", K::oscLevel);
+    m.run(kOscTuningBase, kOscCount, "Osc # Tuning", K::semitones);
+    m.run(kOscFineTuningBase, kOscCount, "Osc # Fine Tuning", K::cents);
+    m.run(kOscFeedbackBase, kOscCount, "Osc # Feedback", K::percent);
+    m.run(kVelocityParam, 1, "Velocity", K::percent);
+    m.run(kOscShapingBase, kOscCount, "Osc # Shaping", K::percent);
+    m.run(kOscPwmAmountBase, kPwmOscCount, "Osc # PWM Amount", K::percent);
+    m.run(kOscSymmetryBase, kPwmOscCount, "Osc # Symmetry", K::bipolarHalf);
+    for (int f = 0; f < kFilterCount; ++f)
     {
-        const int base = 40 + 8 * f;
+        const int base = kFilterBase + kFilterStride * f;
         const char letter = static_cast<char>('A' + f);
-        m.run(base + 0, 1, "Filter # Frequency", K::frequency, letter);
-        m.run(base + 1, 1, "Filter # Resonance", K::percent, letter);
-        m.run(base + 2, 1, "Filter # Distortion", K::percent, letter);
-        m.run(base + 3, 1, "Envelope > Filter #", K::bipolarHalf, letter);
-        m.run(base + 4, 1, "Filter # keytracking", K::bipolarHalf, letter);
-        m.run(base + 5, 1, "Velocity > Filter #", K::bipolarHalf, letter);
-        m.run(base + 6, 1, "Modulation > Filter #", K::bipolarHalf, letter);
-        m.run(base + 7, 1, "Filter # Dest", K::empty, letter);
+        m.run(base + kFilterFrequencyOffset, 1, "Filter # Frequency", K::frequency, letter);
+        m.run(base + kFilterResonanceOffset, 1, "Filter # Resonance", K::percent, letter);
+        m.run(base + kFilterDistortionOffset, 1, "Filter # Distortion", K::percent, letter);
+        m.run(base + kFilterEnvelopeOffset, 1, "Envelope > Filter #", K::bipolarHalf, letter);
+        m.run(base + kFilterKeytrackingOffset, 1, "Filter # keytracking", K::bipolarHalf, letter);
+        m.run(base + kFilterVelocityOffset, 1, "Velocity > Filter #", K::bipolarHalf, letter);
+        m.run(base + kFilterModulationOffset, 1, "Modulation > Filter #", K::bipolarHalf, letter);
+        m.run(base + kFilterDestOffset, 1, "Filter # Dest", K::empty, letter);
     }
-    m.run(57, 1, "Dry Volume", K::dryLevel);
-    m.run(58, 2, "FX # Volume", K::percentDouble);
-    m.run(60, 1, "FX A Mix", K::mixBalance);
-    m.rule(kFxParamBaseA, kFxParameterCount, NameRule::fxSlotA, K::fxParameterText);
-    m.run(68, 1, "FX A Pan", K::panBalance);
-    m.run(69, 1, "FX B Mix", K::mixBalance);
-    m.rule(kFxParamBaseB, kFxParameterCount, NameRule::fxSlotB, K::fxParameterText);
-    m.run(77, 1, "FX B Pan", K::panBalance);
-    m.run(78, 1, "Tempo", K::tempoText);
-    for (int g = 0; g < 13; ++g)
-        m.run(79 + g, 1, kGlobalOffsetNames[g], K::bipolarHalf);
-    m.run(92, 1, "Global Step Speed", K::tempoRatio);
-    m.run(93, 1, "Global Seq Speed", K::tempoRatio);
-    m.run(94, 2, "FX # Mix", K::bipolarHalf); // mix offsets; the names repeat those of 60 and 69
-    m.run(97, 1, "Dry Pan", K::panBalance);
-    m.run(98, 2, "Filter # Pan", K::panBalance);
-    m.run(100, 1, "Filter Smooth", K::percent);
-    m.run(101, 1, "Velocity Curve", K::bipolar);
-    m.run(102, 1, "Global Tuning", K::tuning);
-    m.run(103, 6, "Vel > Osc # Volume", K::percent);
-    m.run(109, 6, "Osc # Precision", K::percent);
-    m.run(115, 1, "Prec Min Speed", K::percent);
-    m.run(116, 1, "Prec Max Spd", K::percent);
+    m.run(kDryVolumeParam, 1, "Dry Volume", K::dryLevel);
+    m.run(kFxVolumeBase, kFxSlotCount, "FX # Volume", K::percentDouble);
+    for (int s = 0; s < kFxSlotCount; ++s)
+    {
+        const int base = kFxSlotBase + kFxSlotStride * s;
+        const char letter = static_cast<char>('A' + s);
+        m.run(base + kFxMixOffset, 1, "FX # Mix", K::mixBalance, letter);
+        m.rule(base + kFxParamOffset, kFxParameterCount, s == 0 ? NameRule::fxSlotA : NameRule::fxSlotB,
+               K::fxParameterText);
+        m.run(base + kFxPanOffset, 1, "FX # Pan", K::panBalance, letter);
+    }
+    m.run(kTempoParam, 1, "Tempo", K::tempoText);
+    for (int g = 0; g < kGlobalOffsetCount; ++g)
+        m.run(kGlobalOffsetBase + g, 1, kGlobalOffsetNames[g], K::bipolarHalf);
+    m.run(kGlobalStepSpeedParam, 1, "Global Step Speed", K::tempoRatio);
+    m.run(kGlobalSeqSpeedParam, 1, "Global Seq Speed", K::tempoRatio);
+    m.run(kGlobalFxMixBase, kFxSlotCount, "FX # Mix", K::bipolarHalf); // the names repeat the slots' mixes
+    m.run(kDryPanParam, 1, "Dry Pan", K::panBalance);
+    m.run(kFilterPanBase, kFilterCount, "Filter # Pan", K::panBalance);
+    m.run(kFilterSmoothParam, 1, "Filter Smooth", K::percent);
+    m.run(kVelocityCurveParam, 1, "Velocity Curve", K::bipolar);
+    m.run(kGlobalTuningParam, 1, "Global Tuning", K::tuning);
+    m.run(kVelToOscVolumeBase, kOscCount, "Vel > Osc # Volume", K::percent);
+    m.run(kOscPrecisionBase, kOscCount, "Osc # Precision", K::percent);
+    m.run(kPrecMinSpeedParam, 1, "Prec Min Speed", K::percent);
+    m.run(kPrecMaxSpeedParam, 1, "Prec Max Spd", K::percent);
 
     // Envelope block: base + envelope slot 0..9, one name per group.
-    m.run(120, 10, "Pre-Delay Time", K::syncDivision);
-    m.run(130, 10, "Attack Time", K::time);
-    m.run(140, 10, "Attack Curve", K::bipolar);
-    m.run(150, 10, "Hold Time", K::time);
-    m.run(160, 10, "Decay Time", K::time);
-    m.run(170, 10, "Decay Curve", K::bipolar);
-    m.run(180, 10, "Sustain Level", K::percent);
-    m.run(190, 10, "Fade Level", K::bipolar);
-    m.run(200, 10, "Release Time", K::time);
-    m.run(210, 10, "Release Curve", K::bipolar);
-    m.run(220, 10, "Envelope Amount", K::percent);
-    m.run(230, 10, "Key > Speed", K::bipolar);
-    m.run(240, 10, "Velocity > Speed", K::bipolar);
-    m.run(250, 10, "Env Retrigger Time", K::syncDivisionReversed);
+    m.run(kPreDelayTimeBase, kEnvelopeSlotCount, "Pre-Delay Time", K::syncDivision);
+    m.run(kAttackTimeBase, kEnvelopeSlotCount, "Attack Time", K::time);
+    m.run(kAttackCurveBase, kEnvelopeSlotCount, "Attack Curve", K::bipolar);
+    m.run(kHoldTimeBase, kEnvelopeSlotCount, "Hold Time", K::time);
+    m.run(kDecayTimeBase, kEnvelopeSlotCount, "Decay Time", K::time);
+    m.run(kDecayCurveBase, kEnvelopeSlotCount, "Decay Curve", K::bipolar);
+    m.run(kSustainLevelBase, kEnvelopeSlotCount, "Sustain Level", K::percent);
+    m.run(kFadeLevelBase, kEnvelopeSlotCount, "Fade Level", K::bipolar);
+    m.run(kReleaseTimeBase, kEnvelopeSlotCount, "Release Time", K::time);
+    m.run(kReleaseCurveBase, kEnvelopeSlotCount, "Release Curve", K::bipolar);
+    m.run(kEnvelopeAmountBase, kEnvelopeSlotCount, "Envelope Amount", K::percent);
+    m.run(kKeyToSpeedBase, kEnvelopeSlotCount, "Key > Speed", K::bipolar);
+    m.run(kVelocityToSpeedBase, kEnvelopeSlotCount, "Velocity > Speed", K::bipolar);
+    m.run(kEnvRetriggerTimeBase, kEnvelopeSlotCount, "Env Retrigger Time", K::syncDivisionReversed);
 
     // LFO block: base + LFO index 0..9.
-    m.rule(kLfoSpeedBase, kLfoTabCount, NameRule::lfoSpeed, K::lfoRate);
-    m.run(270, 10, "LFO Amount", K::percentTenths);
-    m.run(280, 10, "LFO Smooth", K::percent);
-    m.run(290, 10, "LFO Symmetry", K::bipolar);
-    m.run(300, 10, "Key > LFO Speed", K::bipolar);
-    m.run(310, 10, "LFO Attack", K::percent);
-    m.run(320, 10, "LFO Decay", K::percent);
-    m.run(330, 10, "LFO Humanize", K::percent);
-    m.option(610, 10, "LFO Reset Mode", makeOptionList(kResetModeTexts), three);
-    m.option(kLfoSyncBase, 10, "LFO Sync", makeOptionList(kLfoSyncTexts), two);
+    m.rule(kLfoSpeedBase, kLfoSlotCount, NameRule::lfoSpeed, K::lfoRate);
+    m.run(kLfoAmountBase, kLfoSlotCount, "LFO Amount", K::percentTenths);
+    m.run(kLfoSmoothBase, kLfoSlotCount, "LFO Smooth", K::percent);
+    m.run(kLfoSymmetryBase, kLfoSlotCount, "LFO Symmetry", K::bipolar);
+    m.run(kKeyToLfoSpeedBase, kLfoSlotCount, "Key > LFO Speed", K::bipolar);
+    m.run(kLfoAttackBase, kLfoSlotCount, "LFO Attack", K::percent);
+    m.run(kLfoDecayBase, kLfoSlotCount, "LFO Decay", K::percent);
+    m.run(kLfoHumanizeBase, kLfoSlotCount, "LFO Humanize", K::percent);
+    m.option(kLfoResetModeBase, kLfoSlotCount, "LFO Reset Mode", makeOptionList(kResetModeTexts), three);
+    m.option(kLfoSyncBase, kLfoSlotCount, "LFO Sync", makeOptionList(kLfoSyncTexts), two);
 
     // Oscillator range, filter routing, pitch bend, multi-envelopes.
     m.option(kOscVolumeRangeParam, 1, "Osc. Vol Knob", makeOptionList(kOscVolumeRangeTexts), two);
-    m.option(350, 1, "Filter Mode", makeOptionList(kFilterRoutingTexts), two);
-    m.run(364, 1, "Bend Down", K::bendDown);
-    m.option(372, 4, "M-Env # Loop", makeOptionList(kMultiEnvLoopTexts), two);
-    m.run(kMultiEnvLengthBase, 4, "M-Env # Length", K::multiEnvLength);
-    m.option(392, 4, "M-Env # Rel", makeOptionList(kMultiEnvReleaseTexts), two);
-    m.run(396, 4, "M-Env # Key>Env", K::bipolar);
-    m.option(kMultiEnvSyncBase, 4, "M-Env # Sync", makeOptionList(kMultiEnvSyncTexts), two);
+    m.option(kFilterModeParam, 1, "Filter Mode", makeOptionList(kFilterRoutingTexts), two);
+    m.run(kBendDownParam, 1, "Bend Down", K::bendDown);
+    m.option(kMenvLoopFirst, kMenvCount, "M-Env # Loop", makeOptionList(kMultiEnvLoopTexts), two);
+    m.run(kMultiEnvLengthBase, kMenvCount, "M-Env # Length", K::multiEnvLength);
+    m.option(kMultiEnvReleaseBase, kMenvCount, "M-Env # Rel", makeOptionList(kMultiEnvReleaseTexts), two);
+    m.run(kMultiEnvKeyToEnvBase, kMenvCount, "M-Env # Key>Env", K::bipolar);
+    m.option(kMultiEnvSyncBase, kMenvCount, "M-Env # Sync", makeOptionList(kMultiEnvSyncTexts), two);
 
     // Step modulators and modulation matrix.
-    m.run(636, 3, "Step # Speed", K::tempoRatio);
-    m.option(639, 3, "Step # Reset Mode", makeOptionList(kResetModeTexts), three);
-    m.run(642, 3, "Step # Smooth", K::percent);
+    m.run(kStepSpeedBase, kStepModCount, "Step # Speed", K::tempoRatio);
+    m.option(kStepResetModeFirst, kStepModCount, "Step # Reset Mode", makeOptionList(kResetModeTexts), three);
+    m.run(kStepSmoothBase, kStepModCount, "Step # Smooth", K::percent);
     m.run(kMatrixDestinationBase, kMatrixSlots, "", K::modDestinationText);
-    m.run(670, kMatrixSlots, "", K::modSourceText);
+    m.run(kMatrixSourceBase, kMatrixSlots, "", K::modSourceText);
     m.run(kMatrixAmountBase, kMatrixSlots, "", K::modAmountText);
 
     // Sequencer and oscillator switches.
-    m.run(1101, 1, "Seq Length", K::stepCount);
-    m.option(1359, 1, "", makeOptionList(kSequencerSyncingTexts), three);
-    m.run(1360, 6, "Osc # Status", K::onOff);
-    m.run(1366, 6, "Osc # Keytrack", K::onOff);
-    m.option(1384, 6, "Osc # Shaping", makeOptionList(kShapingKindTexts), two);
-    m.run(1390, 6, "Osc # Mode", K::blank);
-    m.option(1396, 1, "Oversampling", makeOptionList(kOversamplingTexts), three);
+    m.run(kSeqLengthParam, 1, "Seq Length", K::stepCount);
+    m.option(kSequencerSyncingParam, 1, "", makeOptionList(kSequencerSyncingTexts), three);
+    m.run(kOscStatusBase, kOscCount, "Osc # Status", K::onOff);
+    m.run(kOscKeytrackBase, kOscCount, "Osc # Keytrack", K::onOff);
+    m.option(kOscShapingModeBase, kOscCount, "Osc # Shaping", makeOptionList(kShapingKindTexts), two);
+    m.run(kOscModeBase, kOscCount, "Osc # Mode", K::blank);
+    m.option(kOversamplingParam, 1, "Oversampling", makeOptionList(kOversamplingTexts), three);
     m.option(kTempoModeParam, 1, "Tempo Mode", makeOptionList(kTempoModeTexts), two);
-    m.option(1398, 1, "Play Mode", makeOptionList(kPlayModeTexts), kPlayModeFactor);
-    m.option(1399, 1, "Port Mode", makeOptionList(kPortModeTexts), kPortModeFactor);
-    m.run(1400, 6, "Osc # Invert", K::onOff);
-    m.option(1414, 1, "FX Routing", makeOptionList(kFilterRoutingTexts), two);
-    m.run(1416, 1, "Seq Speed", K::tempoRatio);
-    m.option(1418, 1, "Equalizer", makeOptionList(kEqualiserTexts), two);
-    m.run(1419, 1, "Low Freq", K::frequency);
-    m.run(1420, 1, "Low Vol", K::gainLevel);
-    m.run(1421, 1, "High Freq", K::frequency);
-    m.run(1422, 1, "High Vol", K::gainLevel);
-    m.run(1423, 1, "Over-Filter Frq", K::percent);
-    m.run(1424, 1, "Seq Slide", K::percent);
-    m.run(1426, 1, "Seq Swing", K::percent);
-    m.run(1428, 1, "Seq Vol Smooth", K::percent);
-    m.option(1431, 1, "Over-Filter", makeOptionList(kOverFilterTexts), two);
-    m.run(1432, 1, "Voices", K::voiceCount);
-    m.run(1433, 1, "Mono Unison", K::unisonCount);
+    m.option(kPlayModeParam, 1, "Play Mode", makeOptionList(kPlayModeTexts), kPlayModeFactor);
+    m.option(kPortModeParam, 1, "Port Mode", makeOptionList(kPortModeTexts), kPortModeFactor);
+    m.run(kOscInvertBase, kOscCount, "Osc # Invert", K::onOff);
+    m.option(kFxRoutingParam, 1, "FX Routing", makeOptionList(kFilterRoutingTexts), two);
+    m.run(kSeqSpeedParam, 1, "Seq Speed", K::tempoRatio);
+    m.option(kEqualizerParam, 1, "Equalizer", makeOptionList(kEqualiserTexts), two);
+    m.run(kLowFreqParam, 1, "Low Freq", K::frequency);
+    m.run(kLowVolParam, 1, "Low Vol", K::gainLevel);
+    m.run(kHighFreqParam, 1, "High Freq", K::frequency);
+    m.run(kHighVolParam, 1, "High Vol", K::gainLevel);
+    m.run(kOverFilterFreqParam, 1, "Over-Filter Frq", K::percent);
+    m.run(kSeqSlideParam, 1, "Seq Slide", K::percent);
+    m.run(kSeqSwingParam, 1, "Seq Swing", K::percent);
+    m.run(kSeqVolSmoothParam, 1, "Seq Vol Smooth", K::percent);
+    m.option(kOverFilterParam, 1, "Over-Filter", makeOptionList(kOverFilterTexts), two);
+    m.run(kVoicesParam, 1, "Voices", K::voiceCount);
+    m.run(kMonoUnisonParam, 1, "Mono Unison", K::unisonCount);
 
     // Arpeggiator and the rest.
-    m.run(1800, 1, "Arp Mode", K::empty);
-    m.run(1801, 1, "Arp Latch", K::onOff);
-    m.run(1802, 1, "Arp Speed", K::tempoRatio);
-    m.run(1803, 1, "Arp Octaves", K::empty);
-    m.run(1804, 1, "Arp Length", K::arpLength);
-    m.run(1805, 1, "Arp Swing", K::percent);
-    m.run(1806, 1, "Arp No Steps", K::empty);
-    m.run(1807, 1, "Arp Slide", K::percent);
-    m.run(1808, 1, "Vel Key/Arp Mix", K::percent);
-    m.run(1809, 1, "Arp Sync", K::onOffInverted);
-    m.option(2495, 1, "Menu Button", makeOptionList(kMenuButtonTexts), two);
-    return m.table;
+    m.run(kArpModeParam, 1, "Arp Mode", K::empty);
+    m.run(kArpLatchParam, 1, "Arp Latch", K::onOff);
+    m.run(kArpSpeedParam, 1, "Arp Speed", K::tempoRatio);
+    m.run(kArpOctavesParam, 1, "Arp Octaves", K::empty);
+    m.run(kArpLengthParam, 1, "Arp Length", K::arpLength);
+    m.run(kArpSwingParam, 1, "Arp Swing", K::percent);
+    m.run(kArpNoStepsParam, 1, "Arp No Steps", K::empty);
+    m.run(kArpSlideParam, 1, "Arp Slide", K::percent);
+    m.run(kVelKeyArpMixParam, 1, "Vel Key/Arp Mix", K::percent);
+    m.run(kArpSyncParam, 1, "Arp Sync", K::onOffInverted);
+    m.option(kMenuButtonParam, 1, "Menu Button", makeOptionList(kMenuButtonTexts), two);
+    return m;
 }
 
-constexpr ParameterTable kParameterTable = buildParameterTable();
+constexpr MapBuilder kBuiltMap = buildParameterMap();
+static_assert(!kBuiltMap.overlapping, "every index of the map belongs to one run only");
+
+constexpr ParameterTable kParameterTable = kBuiltMap.table;
 constexpr ParameterInfo kNoParameter{};
 
 // Display kind of each effect parameter cell; K::empty exactly where the name is "".

@@ -13,20 +13,6 @@ constexpr int kMaxParameterDisplayChars = 22; // longest display text ("Sequence
 constexpr int kParameterNameSize = kMaxParameterNameChars + 1;
 constexpr int kParameterDisplaySize = kMaxParameterDisplayChars + 1;
 
-// Parameter indices that other parameters' texts depend on.
-constexpr int kFxTypeParamA = 1409;      // FX A type; FX B type is 1410
-constexpr int kFxParamBaseA = 61;        // FX A parameters 61-67
-constexpr int kFxParamBaseB = 70;        // FX B parameters 70-76
-constexpr int kLfoSpeedBase = 260;       // LFO Speed 260-269
-constexpr int kLfoSyncBase = 620;        // LFO Sync 620-629: synced at 0.5 or more
-constexpr int kMultiEnvLengthBase = 380; // M-Env Length 380-383
-constexpr int kMultiEnvSyncBase = 596;   // M-Env Sync 596-599: synced below 0.5
-constexpr int kOscVolumeRangeParam = 340;
-constexpr int kTempoModeParam = 1397;
-constexpr int kMatrixDestinationBase = 650;
-constexpr int kMatrixAmountBase = 690;
-constexpr int kMatrixSlots = 20;
-
 // How a host name is made.
 enum class NameRule : uint8_t
 {

@@ -88,7 +88,7 @@ void writeDb(TextWriter& out, float db)
 
 void writeModAmount(TextWriter& out, const float* params, int index, float v)
 {
-    // The slot's destination is 40 below its amount; codes above 93 keep the plain bipolar text.
+    // The destination of the amount's matrix slot decides; codes above 93 keep the plain bipolar text.
     const int d =
         selectorCode(paramAt(params, index - (kMatrixAmountBase - kMatrixDestinationBase)), kModCodeFactor);
     const AmountKind kind = d < kModDestinationCount ? kAmountKinds[d] : AmountKind::bipolar;
@@ -157,7 +157,7 @@ void writeDisplay(TextWriter& out, const float* params, int index, DisplayKind k
         break;
     }
     case K::oscLevel:
-        // 340 "Osc. Vol Knob": -60 to +10 dB at 0.5 or more, else -30 to +10 dB.
+        // "Osc. Vol Knob": -60 to +10 dB at 0.5 or more, else -30 to +10 dB.
         writeDb(out, paramAt(params, kOscVolumeRangeParam) >= 0.5f ? 70.0f * v - 60.0f : 40.0f * v - 30.0f);
         break;
     case K::gainLevel:
@@ -220,7 +220,7 @@ void writeDisplay(TextWriter& out, const float* params, int index, DisplayKind k
         out.text(makeOptionList(kReversedSyncDivisionTexts).pick(v, kSyncDivisionFactor));
         break;
     case K::lfoRate:
-        // The LFO's "LFO Sync" is 360 above its speed.
+        // The LFO's own "LFO Sync" decides.
         if (paramAt(params, index + (kLfoSyncBase - kLfoSpeedBase)) >= 0.5f)
             writeDisplay(out, params, index, K::syncDivisionReversed, info);
         else if (v == 0.0f)
@@ -235,7 +235,7 @@ void writeDisplay(TextWriter& out, const float* params, int index, DisplayKind k
             out.fixed(pow2f(10.0f * v) * 0.013427734375f, 2, false, 4).text(" Hz");
         break;
     case K::multiEnvLength:
-        // "M-Env A Sync" .. "M-Env D Sync" (216 above the length) are on below 0.5.
+        // The multi-envelope's own "M-Env # Sync" is on below 0.5.
         if (paramAt(params, index + (kMultiEnvSyncBase - kMultiEnvLengthBase)) >= 0.5f)
             writeDisplay(out, params, index, K::time, info);
         else

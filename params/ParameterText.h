@@ -9,7 +9,8 @@
 
 // Host name of parameter index, at most 21 characters; "" for an index without a name and for
 // any index outside 0..2499. params holds the 2500 current values. The names of the effect
-// parameters (61-67, 70-76) follow their slot's effect type, those of 260-269 the LFO sync switches.
+// parameters (from kFxParamBaseA and kFxParamBaseB) follow their slot's effect type, those of the
+// LFO speeds (from kLfoSpeedBase) the LFO sync switches.
 void formatParameterName(const float* params, int index, char* text, size_t size);
 
 // Display text of parameter index's current value, at most 22 characters; "" for an index

@@ -8,27 +8,46 @@
 
 namespace
 {
-// Writes to these never set the modified flags: the editor's page selectors (multi-envelope, LFO,
-// step modulator and envelope shown) and the commands that do not change the program. Init and paste
-// are not among them, so an executed init or paste marks the program and the bank as changed.
-bool isModifiedExempt(int index)
+// What a command does besides its action. Every command stores 0 back into params after the write,
+// whatever the value written.
+constexpr unsigned kRedrawsPage = 1u << 0; // every write marks the page area for redrawing (the bank name)
+// A write of a new value sets the modified flags. Only init and paste have it: the other commands
+// do not change the program.
+constexpr unsigned kSetsModifiedFlags = 1u << 1;
+
+struct CommandEntry
 {
-    switch (index)
-    {
-    case 1411:
-    case 1412:
-    case 1413:
-    case 1417:
-    case kCompareCommand:
-    case kBankSaveCommand:
-    case kProgramSaveCommand:
-    case kProgramLoadCommand:
-    case kBankLoadCommand:
-    case kCopyCommand:
-        return true;
-    default:
-        return false;
-    }
+    int index;
+    void (SynthPlugin::*action)();
+    unsigned flags;
+};
+
+// The command parameters and the action that the trigger value runs.
+constexpr CommandEntry kCommands[] = {
+    {kCompareCommand, &SynthPlugin::runCompare, 0},
+    {kCopyCommand, &SynthPlugin::runCopy, 0},
+    {kPasteCommand, &SynthPlugin::runPaste, kSetsModifiedFlags},
+    {kInitCommand, &SynthPlugin::runInit, kSetsModifiedFlags},
+    {kBankLoadCommand, &SynthPlugin::readBank, 0},
+    {kProgramLoadCommand, &SynthPlugin::readProgram, 0},
+    {kProgramSaveCommand, &SynthPlugin::writeProgram, 0},
+    {kBankSaveCommand, &SynthPlugin::writeBank, kRedrawsPage},
+};
+
+const CommandEntry* findCommand(int index)
+{
+    for (const CommandEntry& command : kCommands)
+        if (command.index == index)
+            return &command;
+    return nullptr;
+}
+
+// The editor's page selectors (multi-envelope, LFO, step modulator and envelope shown): writes to
+// these never set the modified flags.
+bool isPageSelector(int index)
+{
+    return index == kShownMultiEnvParam || index == kShownLfoParam || index == kShownStepModParam ||
+           index == kShownEnvelopeParam;
 }
 } // namespace
 
@@ -52,59 +71,28 @@ void SynthPlugin::writeParameter(VstInt32 index, float value, bool runCommands)
     parameters.programs[curProgram].values[index] = value;
 
     // A command runs only on the exact single-precision trigger value, after clamping.
-    const bool trigger = runCommands && value == kCommandTrigger;
-    switch (index)
+    const CommandEntry* command = findCommand(index);
+    if (command)
     {
-    case kCompareCommand:
-    case kCopyCommand:
-    case kPasteCommand:
-    case kInitCommand:
-        if (trigger)
-        {
-            if (index == kCompareCommand)
-                runCompare();
-            else if (index == kCopyCommand)
-                runCopy();
-            else if (index == kPasteCommand)
-                runPaste();
-            else
-                runInit();
-        }
-        params[index] = 0;
-        break;
-    case kBankLoadCommand:
-    case kProgramLoadCommand:
-    case kProgramSaveCommand:
-    case kBankSaveCommand:
-        if (trigger)
-        {
-            if (index == kBankLoadCommand)
-                readBank();
-            else if (index == kProgramLoadCommand)
-                readProgram();
-            else if (index == kProgramSaveCommand)
-                writeProgram();
-            else
-                writeBank();
-        }
-        if (index == kBankSaveCommand)
+        if (runCommands && value == kCommandTrigger)
+            (this->*command->action)();
+        if (command->flags & kRedrawsPage)
             editorNotices.markPageRedraw();
         params[index] = 0;
-        break;
-    default:
+    }
+    else if (index >= kStepResetModeFirst && index <= kStepResetModeLast)
+    {
         // Any write to a step modulator's reset mode restarts all three step modulators.
-        if (index >= kStepResetModeFirst && index <= kStepResetModeLast)
-        {
-            for (auto& voice : sequencer.stepSeqVoicePosition)
-                for (float& position : voice)
-                    position = 0;
-            for (float& position : sequencer.stepSeqPosition)
+        for (auto& voice : sequencer.stepSeqVoicePosition)
+            for (float& position : voice)
                 position = 0;
-        }
-        break;
+        for (float& position : sequencer.stepSeqPosition)
+            position = 0;
     }
 
-    if (!isModifiedExempt(index) && value != old)
+    const bool setsModifiedFlags =
+        command ? (command->flags & kSetsModifiedFlags) != 0 : !isPageSelector(index);
+    if (setsModifiedFlags && value != old)
     {
         files.programModified = 1;
         files.bankModified = 1;

@@ -181,8 +181,8 @@ void SynthPlugin::writeProgram()
     if (!takePendingFilePath(path))
         return;
     uint8_t* image = files.fileImage[audioThread.onAudioThread() ? 1 : 0];
-    // The current values, not the record: params[1436] still holds the trigger value here, so a
-    // program saved by the command carries 0.92 at 1436 (it runs nothing when the file is applied).
+    // The current values, not the record: params[kProgramSaveCommand] still holds the trigger value
+    // here, so a program saved by the command carries it there (it runs nothing when the file is applied).
     fxformat::writeProgramImage(image, parameters.programs[curProgram].name, parameters.params);
     if (!saveWholeFile(path, image, fxformat::kProgramFileSize))
         platform::postMessage(kProgramSaveFailed);

@@ -44,6 +44,35 @@ void apply(vsthost::PluginHost& host, const std::vector<Setting>& settings)
         host.setParameter(s.index, s.value);
 }
 
+// A loaded plug-in that every case starts from as it was loaded: reset() writes back each of the
+// 2500 values that an earlier case changed, so no case inherits the settings of another.
+class FreshHost
+{
+  public:
+    FreshHost() : host(testing_support::loadPlugin()), loaded(kNumParams)
+    {
+        for (int i = 0; i < kNumParams; ++i)
+            loaded[static_cast<size_t>(i)] = host->getParameter(i);
+    }
+
+    vsthost::PluginHost& reset()
+    {
+        for (int i = 0; i < kNumParams; ++i)
+        {
+            const float value = loaded[static_cast<size_t>(i)];
+            if (host->getParameter(i) == value)
+                continue;
+            host->setParameter(i, value);
+            EXPECT_EQ(host->getParameter(i), value) << "index " << i << " was not restored";
+        }
+        return *host;
+    }
+
+  private:
+    std::unique_ptr<vsthost::PluginHost> host;
+    std::vector<float> loaded;
+};
+
 std::string describe(const TextCase& c)
 {
     std::string text = "index " + std::to_string(c.index) + " = " + std::to_string(c.value);
@@ -109,12 +138,12 @@ TEST(ParameterNames, ThroughTheHost)
         {{{623, 0.5f}}, 263, 0, "LFO Period"},
         {{{623, 0.5f}}, 264, 0, "LFO Speed"},
     };
-    auto host = testing_support::loadPlugin();
-    ASSERT_TRUE(host);
+    FreshHost fresh;
     for (const TextCase& c : cases)
     {
-        apply(*host, c.before);
-        EXPECT_EQ(host->parameterName(c.index), c.expected) << describe(c);
+        vsthost::PluginHost& host = fresh.reset();
+        apply(host, c.before);
+        EXPECT_EQ(host.parameterName(c.index), c.expected) << describe(c);
     }
 }
 
@@ -240,15 +269,15 @@ TEST(ParameterDisplay, ThroughTheHost)
         {{{1410, choice(9, kFxTypeFactor)}}, 70, 0, "0.5 ms"},
         {{{1410, choice(9, kFxTypeFactor)}, {1409, 0}}, 61, 1, ""},
     };
-    auto host = testing_support::loadPlugin();
-    ASSERT_TRUE(host);
+    FreshHost fresh;
     for (const TextCase& c : cases)
     {
-        apply(*host, c.before);
+        vsthost::PluginHost& host = fresh.reset();
+        apply(host, c.before);
         if (c.index >= 0 && c.index < kNumParams)
-            host->setParameter(c.index, c.value);
-        EXPECT_EQ(host->parameterDisplay(c.index), c.expected) << describe(c);
-        EXPECT_EQ(host->parameterLabel(c.index), "") << describe(c);
+            host.setParameter(c.index, c.value);
+        EXPECT_EQ(host.parameterDisplay(c.index), c.expected) << describe(c);
+        EXPECT_EQ(host.parameterLabel(c.index), "") << describe(c);
     }
 }
 
@@ -289,7 +318,7 @@ TEST(ParameterDisplay, NumbersIgnoreTheHostLocale)
     std::snprintf(probe, sizeof probe, "%.1f", 1.5);
     ASSERT_STREQ(probe, "1,5") << chosen;
 
-    auto host = testing_support::loadPlugin();
+    FreshHost fresh;
     const TextCase cases[] = {
         {{}, 1, 0.025f, "-39.0 dB"},      {{}, 40, 1, "20.5 kHz"},
         {{{620, 0}}, 260, 1, "27.50 Hz"}, {{}, 130, 1, "16.4 sec"},
@@ -297,9 +326,10 @@ TEST(ParameterDisplay, NumbersIgnoreTheHostLocale)
     };
     for (const TextCase& c : cases)
     {
-        apply(*host, c.before);
-        host->setParameter(c.index, c.value);
-        EXPECT_EQ(host->parameterDisplay(c.index), c.expected) << describe(c);
+        vsthost::PluginHost& host = fresh.reset();
+        apply(host, c.before);
+        host.setParameter(c.index, c.value);
+        EXPECT_EQ(host.parameterDisplay(c.index), c.expected) << describe(c);
     }
     std::setlocale(LC_NUMERIC, "C");
 }
