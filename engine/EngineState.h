@@ -22,7 +22,7 @@ struct TimingState
     float rateScale110 = 0;      // 110 / sampleRateHz
     float tempo = 0;             // beats per minute, 1..400
     float hostTempo = 0;
-    float rateOverTempo = 0; // sampleRateHz / tempo
+    float rateOverTempo = 0;             // sampleRateHz / tempo
     uint32_t sampleCounter = 0;          // samples rendered since construction; wraps at 2^32
     uint32_t voiceCounter[kMaxVoices]{}; // per voice: schedules its 4-, 16- and 128-sample work
 };
@@ -35,8 +35,8 @@ struct NoteState
     int32_t lastGatedVoice = 0;
     uint8_t gate[kMaxVoices]{};
     int32_t heldNotes[kMaxHeldNotes]{};
-    int32_t heldNoteCount = 0; // -1 = empty
-    float lastPitch = 0;       // octaves from note 57; -10 = no previous note
+    int32_t heldNoteCount = 0;          // -1 = empty
+    float lastPitch = 0;                // octaves from note 57; -10 = no previous note
     float velocityVolume[kMaxVoices]{}; // the voice's gain factor from velocity
 };
 

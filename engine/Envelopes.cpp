@@ -1,0 +1,380 @@
+#include "engine/Envelopes.h"
+
+#include "dsp/Convert.h"
+#include "params/FmAlgorithms.h"
+#include "engine/VoiceState.h"
+#include "params/OptionLists.h"
+#include "params/ParameterIndices.h"
+
+#include <algorithm>
+#include <cmath>
+
+static_assert(kVoiceBusCount == kOscDestinationCount, "one bus level sum per oscillator destination");
+
+static_assert(kEnvelopesPerVoice == kEnvelopeSlotFilterB + 1, "slots 0..8 run; slot 9 has no generator");
+static_assert(kEnvelopeSlotOscA + kOscillators == kEnvelopeSlotFilterA, "one slot per oscillator");
+
+namespace
+{
+// Modulation destination codes of the oscillator gains (factors).
+constexpr int kGlobalVolumeDestination = 1;
+constexpr int kOscVolumeDestinations[kOscillators] = {11, 22, 33, 40, 47, 54};
+
+constexpr float kNeverRetrigger = 1e9f;
+constexpr float kDenormalGuard = 1e-15f;
+constexpr double kDenormalGuardDouble = 1e-15;
+constexpr float kMenvPointFactor = 15.999f; // point selectors: int(15.999 v), 0..15
+constexpr float kSustainScale = 0.99f;
+constexpr float kReleaseEndLevel = 0.001f;    // level at which the release output reaches its end value
+constexpr float kReleaseEndOutput = 0.00001f; // that end value
+
+enum Stage : int32_t
+{
+    kAttack = 0,
+    kDecay = 1,
+    kSustain = 2,
+};
+
+// 2^x in double precision, stored as a float.
+float powerOfTwo(float exponent)
+{
+    return static_cast<float>(std::pow(2.0, static_cast<double>(exponent)));
+}
+
+// The time scale of the time knobs: 2^(14 v) ms, 1 ms at 0, 128 ms at 0.5, 16384 ms at 1.
+float knobMs(float v)
+{
+    return powerOfTwo(14.0f * v);
+}
+
+// base^exponent in double precision, stored as a float (the curve shaping).
+float curved(float base, float exponent)
+{
+    return static_cast<float>(std::pow(static_cast<double>(base), static_cast<double>(exponent)));
+}
+
+// 0 below 0 (and for NaN), 1 above 1.
+float clamp01(float x)
+{
+    return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
+}
+
+// Whole notes as samples at rateOverTempo: rateOverTempo x 240 x wholeNotes + 1, truncated.
+int32_t syncedSamples(float rateOverTempo, float wholeNotes)
+{
+    return dsp::truncateToInt(rateOverTempo * 240.0f * wholeNotes + 1.0f);
+}
+
+// A time knob as a length in samples: floor(ms x sampleRate / 1000 + 0.5) in double, at least 1.
+float knobSamples(float v, float sampleRateHz)
+{
+    const double length =
+        std::floor(static_cast<double>(knobMs(v)) * static_cast<double>(sampleRateHz) / 1000.0 + 0.5);
+    return length >= 1.0 ? static_cast<float>(length) : 1.0f;
+}
+
+void computeEnvelopeTimes(EnvelopeSettings& s, const float* params, int e, float sampleRateHz,
+                          float inverseSampleRate)
+{
+    const double sampleRate = static_cast<double>(sampleRateHz);
+    const float a = std::max(params[kAttackTimeBase + e], 0.1f) - 1.0f;
+    const float attackMs = knobMs(clamp01(2.0f * params[kGlobalEnvAttackParam] + a));
+    const int32_t attackEnd = dsp::truncateToInt(static_cast<double>(s.preDelayEnd[e]) +
+                                                 static_cast<double>(attackMs) * sampleRate / 1000.0 + 0.5);
+    const float holdMs = knobMs(params[kHoldTimeBase + e]);
+    s.holdEnd[e] = dsp::truncateToInt(static_cast<double>(attackEnd) +
+                                      static_cast<double>(holdMs) * sampleRate / 1000.0 + 0.5);
+    s.attackRate[e] = inverseSampleRate * 1000.0f / attackMs;
+
+    const double msToRate = static_cast<double>(inverseSampleRate) * 1000.0;
+    const float releaseTime = params[kReleaseTimeBase + e];
+    if (releaseTime > 0.999f)
+        s.releaseRate[e] = 0.0f;
+    else
+    {
+        const float releaseMs = knobMs(clamp01(2.0f * params[kGlobalEnvReleaseParam] - 1.0f + releaseTime));
+        s.releaseRate[e] = static_cast<float>(msToRate / releaseMs + kDenormalGuardDouble);
+    }
+    const float decayMs = knobMs(params[kDecayTimeBase + e]);
+    s.decayRate[e] = static_cast<float>(msToRate / decayMs + kDenormalGuardDouble);
+    s.sustainLevel[e] = static_cast<float>(static_cast<double>(params[kSustainLevelBase + e]) *
+                                               static_cast<double>(kSustainScale) +
+                                           kDenormalGuardDouble);
+
+    // A fade moves the sustaining level by the full scale in 2^t ms, 64 ms at "Fade Level" 0 or 1
+    // up to 2^28 ms towards the centre; it falls at 0.5 and below.
+    const float f = params[kFadeLevelBase + e];
+    const float t = 28.0f - std::fabs(1.0f - 2.0f * f) * 22.0f;
+    float rate = inverseSampleRate * 1000.0f / powerOfTwo(t);
+    if (f <= 0.5f)
+        rate = -rate;
+    s.fadeRate[e] = std::fabs(f - 0.5f) >= 0.002f ? rate : 0.0f;
+}
+
+// The attack-hold-decay-sustain-release step of slot e of voice v for a block of n samples.
+void stepGenerator(EnvelopeState& st, const EnvelopeSettings& s, int e, int v, float n, bool held)
+{
+    if (st.retriggerTime[e][v] > s.retriggerPeriod[e])
+    {
+        st.stage[e][v] = kAttack;
+        st.level[e][v] = 0.0f;
+        st.envTime[e][v] = 0.0f;
+        st.retriggerTime[e][v] = 0.0f;
+    }
+    const float k = st.keySpeed[e][v] * n;
+    st.retriggerTime[e][v] += k;
+    const float dt = k * st.velocitySpeed[e][v] * s.globalEnvSpeed * st.speedMod[e][v];
+    const float envTime = st.envTime[e][v] + dt;
+    st.envTime[e][v] = envTime;
+
+    const float prev = st.target[e][v];
+    st.envelopeOutput[e][v] = prev;
+
+    float level = st.level[e][v];
+    int32_t stage = st.stage[e][v];
+    const float sustain = s.sustainLevel[e];
+    if (held)
+    {
+        if (stage == kSustain)
+            level = clamp01(level + s.fadeRate[e] * dt);
+        if (stage == kAttack)
+        {
+            level = std::min(level + s.attackRate[e] * dt, 1.0f);
+            if (envTime > static_cast<float>(s.holdEnd[e]))
+                stage = kDecay;
+        }
+        if (stage == kDecay)
+        {
+            level -= s.decayRate[e] * dt;
+            if (level < sustain)
+            {
+                level = sustain;
+                stage = kSustain;
+            }
+        }
+    }
+    else
+    {
+        if (st.releaseStart[e][v] == -1.0f)
+        {
+            st.releaseStart[e][v] = prev;
+            level = prev;
+        }
+        level = std::max(level - s.releaseRate[e] * dt, 0.0f);
+    }
+    if (envTime < static_cast<float>(s.preDelayEnd[e]))
+        level = 0.0f;
+
+    float target;
+    if (held)
+    {
+        if (stage == kAttack)
+            target = level >= 0.0f ? curved(level, s.attackCurve[e]) : 0.0f;
+        else if (stage == kDecay)
+        {
+            if (sustain > 0.999f)
+                target = sustain;
+            else
+            {
+                const float x = (level - sustain) / (1.0f - sustain);
+                target = sustain + (x >= 0.0f ? curved(x, s.decayCurve[e]) : 0.0f) * (1.0f - sustain);
+            }
+        }
+        else
+        {
+            // Without a fade the sustain follows the current sustainLevel.
+            if (std::fabs(s.fadeRate[e]) < 1e-7f)
+                level = sustain;
+            target = level;
+        }
+    }
+    else
+    {
+        // From r the output runs to 0.00001 as the level falls to 0.001. The curve is applied only
+        // to levels at or below r, and the result is kept within -1..r: a release that starts just
+        // above 0.001 would otherwise divide by almost 0 and overflow to -inf.
+        const float r = st.releaseStart[e][v];
+        if (level > r)
+            target = r;
+        else
+        {
+            const float x = (level - r) / (kReleaseEndLevel - r); // NaN counts as below 0
+            target = r + (x >= 0.0f ? curved(x, s.releaseCurve[e]) : 0.0f) * (kReleaseEndOutput - r);
+            target = target >= -1.0f ? target : -1.0f;
+            target = target <= r ? target : r;
+        }
+    }
+    st.level[e][v] = level;
+    st.stage[e][v] = stage;
+    st.target[e][v] = target;
+    st.envelopeIncrement[e][v] = (target - prev) / n + kDenormalGuard;
+}
+
+// The gain of oscillator i of voice v before inversion and oversampling gain.
+float oscillatorGain(const EnvelopeState& st, const EnvelopeSettings& s, const EnvelopeContext& c,
+                     const EnvelopeVoiceInputs& in, int i, int v)
+{
+    const float volume = c.smoothedOscVolume[i];
+    const float dB = c.params[kOscVolumeRangeParam] >= 0.5f ? 70.0f * volume - 60.0f : 40.0f * volume - 30.0f;
+    float g = dB >= -39.9f ? static_cast<float>(std::pow(10.0, static_cast<double>(dB / 20.0f))) : 0.0f;
+    g = in.voiceDestinations[kOscVolumeDestinations[i]] * in.voiceDestinations[kGlobalVolumeDestination] * g;
+    const float a = c.tremoloAmount;
+    g = std::max(g * ((1.0f - a) + a * in.tremoloUnipolarOut), 0.0f);
+    const int e = kEnvelopeSlotOscA + i;
+    const float amount = s.amount[e];
+    const float w = c.params[kVelToOscVolumeBase + i];
+    return g * ((1.0f - amount) + amount * st.envelopeOutput[e][v]) *
+           ((1.0f - w) + w * in.velocityCurveValue);
+}
+} // namespace
+
+void computeEnvelopeSettings(EnvelopeSettings& s, const float* params, float sampleRateHz,
+                             float inverseSampleRate, float rateOverTempo)
+{
+    s.globalEnvSpeed = powerOfTwo(8.0f * params[kGlobalEnvSpeedParam] - 4.0f);
+    for (int e = 0; e < kEnvelopesPerVoice; ++e)
+    {
+        const int retrigger =
+            dsp::boundedIndex(params[kEnvRetriggerTimeBase + e] * kSyncDivisionFactor, kSyncDivisionCount);
+        s.retriggerPeriod[e] =
+            retrigger == 0 ? kNeverRetrigger
+                           : static_cast<float>(syncedSamples(rateOverTempo, lfoPeriodTable[retrigger]));
+        const int preDelay =
+            dsp::boundedIndex(params[kPreDelayTimeBase + e] * kSyncDivisionFactor, kSyncDivisionCount);
+        s.preDelayEnd[e] = syncedSamples(rateOverTempo, syncLengthTable[preDelay]);
+        s.attackCurve[e] = powerOfTwo(4.0f - 8.0f * params[kAttackCurveBase + e]);
+        s.decayCurve[e] = powerOfTwo(4.0f - 8.0f * params[kDecayCurveBase + e]);
+        s.releaseCurve[e] = powerOfTwo(8.0f * params[kReleaseCurveBase + e] - 4.0f);
+        if (e == kEnvelopeSlotFilterA || e == kEnvelopeSlotFilterB)
+        {
+            s.amount[e] = 1.0f;
+            s.enabled[e] = 1;
+        }
+        else
+        {
+            s.amount[e] = params[kEnvelopeAmountBase + e];
+            s.enabled[e] = (s.amount[e] > 0.01f || e == kEnvelopeSlotVolume) ? 1 : 0;
+        }
+        if (s.enabled[e])
+            computeEnvelopeTimes(s, params, e, sampleRateHz, inverseSampleRate);
+    }
+}
+
+void computeLfoFades(LfoFadeSettings& fades, const float* params, float sampleRateHz)
+{
+    for (int k = 0; k < kLfoCount; ++k)
+    {
+        const float attackLength = knobSamples(params[kLfoAttackBase + k], sampleRateHz);
+        fades.lfoAttackLength[k] = attackLength;
+        fades.lfoAttackRate[k] = 1.0f / attackLength;
+        const float decay = params[kLfoDecayBase + k];
+        fades.lfoDecayRate[k] = decay > 0.99f ? 0.0f : 1.0f / knobSamples(decay, sampleRateHz);
+    }
+}
+
+void computeMultiEnvelopeTable(MultiEnvelopeTables& t, const float* params, int m, float sampleRateHz,
+                               float rateOverTempo)
+{
+    if (m < 0 || m >= kMenvCount)
+        return;
+    t.mEnvReleaseStage[m] = params[kMultiEnvReleaseBase + m] >= 0.5f ? 1 : 0;
+    const int32_t segments =
+        dsp::boundedIndex(params[kMultiEnvPointCountBase + m] * kMenvPointFactor, kMultiEnvPointCount);
+    t.mEnvSegmentCount[m] = segments;
+    const float length = params[kMultiEnvLengthBase + m];
+    if (params[kMultiEnvSyncBase + m] >= 0.5f)
+        t.mEnvLength[m] = static_cast<float>(
+            std::floor(static_cast<double>(knobMs(length) * (sampleRateHz / 1000.0f)) + 0.5));
+    else
+        t.mEnvLength[m] =
+            syncLengthTable[dsp::boundedIndex(length * kSyncDivisionFactor, kSyncDivisionCount)] * 15.0f *
+                rateOverTempo +
+            1.0f;
+
+    float* time = t.mEnvPointTime[m];
+    float* curve = t.mEnvCurve[m];
+    for (int j = 0; j < kMultiEnvPointCount; ++j)
+    {
+        const int lane = kMultiEnvPointCount * m + j;
+        time[j] = params[kMultiEnvPointTimeBase + lane];
+        t.mEnvPointLevel[m][j] = params[kMultiEnvPointLevelBase + lane];
+        curve[j] = powerOfTwo(12.0f * params[kMultiEnvCurveBase + lane] - 6.0f);
+    }
+    const auto point = [&](int base)
+    { return time[dsp::boundedIndex(params[base + m] * kMenvPointFactor, kMultiEnvPointCount)]; };
+    t.mEnvLoopStart[m] = point(kMultiEnvLoopStartBase);
+    if (params[kMenvLoopFirst + m] >= 0.5f)
+        t.mEnvLoopEnd[m] = point(kMultiEnvLoopEndBase);
+    else
+    {
+        t.mEnvLoopStart[m] = static_cast<float>(segments);
+        t.mEnvLoopEnd[m] = static_cast<float>(segments);
+    }
+    // A segment that takes time (its end point later than its start) uses the reciprocal exponent.
+    for (int j = 0; j + 1 < kMultiEnvPointCount; ++j)
+        if (time[j] < time[j + 1])
+            curve[j] = 1.0f / (curve[j] + 0.001f);
+}
+
+void startEnvelopes(EnvelopeState& st, const float* params, int v, float voicePitch, float velocityCurveValue,
+                    float startTime)
+{
+    if (v < 0 || v >= kLanes)
+        return;
+    for (int e = 0; e < kEnvelopesPerVoice; ++e)
+    {
+        st.speedMod[e][v] = 1.0f;
+        st.stage[e][v] = kAttack;
+        st.releaseStart[e][v] = -1.0f;
+        st.envTime[e][v] = startTime;
+        st.retriggerTime[e][v] = startTime;
+        st.keySpeed[e][v] = powerOfTwo((2.0f * params[kKeyToSpeedBase + e] - 1.0f) * voicePitch);
+        st.velocitySpeed[e][v] =
+            powerOfTwo((1.0f - velocityCurveValue) * (4.0f * params[kVelocityToSpeedBase + e] - 2.0f));
+        st.level[e][v] = 0.0f;
+    }
+}
+
+void updateEnvelopes(EnvelopeState& st, const EnvelopeSettings& s, const EnvelopeContext& c,
+                     const EnvelopeVoiceInputs& in, int v, int samples, EnvelopeOutputs& out)
+{
+    if (v < 0 || v >= kLanes || samples < 1)
+        return;
+    const float n = static_cast<float>(samples);
+    const int32_t playMode = dsp::truncateToInt(c.params[kPlayModeParam] * kPlayModeFactor);
+    // The hold pedal holds in Poly, Mono and Legato, not in Sequencer or Arpeggiator play mode.
+    const bool held =
+        in.gate == 1 || (c.holdPedal == 1 && playMode < static_cast<int32_t>(PlayMode::Sequencer));
+
+    for (int e = 0; e < kEnvelopesPerVoice; ++e)
+    {
+        bool runs = s.enabled[e] != 0;
+        if (e == kEnvelopeSlotFilterA)
+            runs = runs && c.filterAInUse;
+        else if (e == kEnvelopeSlotFilterB)
+            runs = runs && c.filterBInUse;
+        else if (e != kEnvelopeSlotVolume)
+            runs = runs && c.oscEnabled[e - kEnvelopeSlotOscA];
+        if (!runs)
+            continue;
+        out.playMode = playMode;
+        stepGenerator(st, s, e, v, n, held);
+    }
+
+    const FmAlgorithmRouting& routing = fmAlgorithmRouting(c.fmAlgorithm);
+    for (int d = 0; d < kVoiceBusCount; ++d)
+        out.voiceBusLevel[d][v] = 0.0f;
+    for (int i = 0; i < kOscillators; ++i)
+    {
+        if (!c.oscEnabled[i])
+            continue;
+        float g = oscillatorGain(st, s, c, in, i, v);
+        if (c.oscInvert[i])
+            g = -g;
+        const int32_t bus = c.oscOutputBus[i];
+        // Codes 7..9 name no bus: such an oscillator counts in no sum, as it feeds no filter.
+        if (routing.carriers[i] && bus >= 0 && bus < kVoiceBusCount)
+            out.voiceBusLevel[bus][v] += g;
+        out.level[i][v] = g * c.oversampleGain;
+    }
+}

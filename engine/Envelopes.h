@@ -1,0 +1,80 @@
+#pragma once
+// The envelope generators and the modulators' timing settings: the engine update's envelope,
+// LFO fade and multi-envelope steps (at every note start), the envelope share of a voice's
+// note-start reset, and the 4-sample envelope update with the oscillator levels and bus level
+// sums that follow from it. Audio thread; nothing here allocates, locks or calls the system.
+
+#include "engine/EnvelopeState.h"
+
+#include <cstdint>
+
+// Engine-wide inputs of the envelope update, as the engine update, the global control tick and the
+// LFO ticks left them. The arrays are owned by the caller and hold kOscillators entries; none of
+// the pointers may be null.
+struct EnvelopeContext
+{
+    const float* params = nullptr;            // kNumParams current parameter values, 0..1
+    const uint8_t* oscEnabled = nullptr;      // "Osc A Status".. on
+    const uint8_t* oscInvert = nullptr;       // the oscillator's level is negated
+    const int32_t* oscOutputBus = nullptr;    // oscillator destination code int(9.99 v); 7..9 reach no sum
+    const float* smoothedOscVolume = nullptr; // the smoothed "Osc Volume" knobs, 0..1
+    // Filter A (B) runs, in serial filter mode or with an enabled oscillator routed to it: only then
+    // does its envelope, slot 7 (8), run.
+    uint8_t filterAInUse = 0;
+    uint8_t filterBInUse = 0;
+    int32_t fmAlgorithm = 0;  // any code, bounded by fmAlgorithmRouting
+    float oversampleGain = 1; // 1, 0.5 or 0.25
+    uint8_t holdPedal = 0;    // controller 64 down
+    float tremoloAmount = 0;  // amount of LFO 4 (Tremolo) as its latest tick left it
+};
+
+// One voice's inputs of the envelope update.
+struct EnvelopeVoiceInputs
+{
+    uint8_t gate = 0;             // 1 while the voice's key is held
+    float velocityCurveValue = 0; // 0..1
+    float tremoloUnipolarOut = 1; // the voice's unipolar output of LFO 4 (Tremolo)
+    // The voice's modulation destination row, indexed by destination code: reads 1 "Global Volume"
+    // and 11, 22, 33, 40, 47, 54 "Volume A".."Volume F" (factors, 1 without modulation).
+    const float* voiceDestinations = nullptr;
+};
+
+// The engine update's envelope step (updateEnvelopeSettings): globalEnvSpeed and the settings of slots 0..8
+// from the envelope parameters, at the sample rate (Hz, with its inverse) and rateOverTempo (sample rate /
+// tempo in BPM) of the moment. A slot that is not enabled refreshes only retriggerPeriod, preDelayEnd, the
+// curves, amount and enabled. Lengths beyond 2^31 - 1 samples saturate there, an envelope time never reached.
+void computeEnvelopeSettings(EnvelopeSettings& settings, const float* params, float sampleRateHz,
+                             float inverseSampleRate, float rateOverTempo);
+
+// The engine update's LFO fade step (updateLfoFades): the fade-in length and rate and the fade-out rate of
+// the ten LFOs from "LFO Attack" and "LFO Decay". Both lengths are at least 1 sample at any sample rate.
+void computeLfoFades(LfoFadeSettings& fades, const float* params, float sampleRateHz);
+
+// The engine update's multi-envelope step (buildMultiEnvelopeTable) for one M-Env m (0..3; any other m
+// changes nothing): its tables from its parameters. The engine update calls it only for the M-Envs that the
+// latest matrix evaluation used; the others keep the tables of their last build.
+void computeMultiEnvelopeTable(MultiEnvelopeTables& tables, const float* params, int m, float sampleRateHz,
+                               float rateOverTempo);
+
+// envTime and retriggerTime at a note start of the note handling, and at the sequencer's and the
+// arpeggiator chord's note starts.
+constexpr float kNoteStartEnvelopeTime = -1.0f;
+constexpr float kSequencerStartEnvelopeTime = 0.0f;
+
+// The envelope share of a voice's note-start reset: every slot back to Attack at level 0, not
+// released, speedMod 1, envTime and retriggerTime at startTime, and the speed factors from "Key >
+// Speed" (with voicePitch, octaves from note 57) and "Velocity > Speed" (with velocityCurveValue,
+// 0..1), fixed for the note. target, envelopeOutput and envelopeIncrement are kept, so the note's
+// first block ramps from the voice's previous output. A voice outside 0..15 changes nothing.
+void startEnvelopes(EnvelopeState& state, const float* params, int voice, float voicePitch,
+                    float velocityCurveValue, float startTime = kNoteStartEnvelopeTime);
+
+// One block of the voice's generators, then its six oscillator levels and seven bus level sums.
+// The render loop calls it every 4 samples of the voice's counter with samples = 4, before the
+// block is rendered, and ramps envelopeOutput[0] by envelopeIncrement[0] per sample. Runs slot 0
+// when enabled, slots 1..6 when enabled and their oscillator is on, slot 7 (8) when enabled and
+// filter A (B) is in use; a slot that does not run keeps its state. Oscillators that are off keep
+// their level. A voice outside 0..15 or samples below 1 changes nothing.
+void updateEnvelopes(EnvelopeState& state, const EnvelopeSettings& settings, const EnvelopeContext& context,
+                     const EnvelopeVoiceInputs& voiceInputs, int voice, int samples,
+                     EnvelopeOutputs& outputs);
