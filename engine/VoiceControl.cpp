@@ -1,0 +1,142 @@
+#include "engine/VoiceControl.h"
+
+#include "dsp/Convert.h"
+#include "params/OptionLists.h"
+#include "params/ParameterIndices.h"
+
+#include <cmath>
+
+namespace
+{
+// Per filter A and B: its envelope slot, its LFO and its "Filter A Freq" / "Filter B Freq" destination.
+struct FilterLayout
+{
+    int envelopeSlot;
+    int lfo;
+    int frequencyDestination;
+};
+constexpr FilterLayout kFilters[kVoiceFilters] = {{kEnvelopeSlotFilterA, kLfoSlotFilterA, 61},
+                                                  {kEnvelopeSlotFilterB, kLfoSlotFilterB, 69}};
+
+// Destinations of the matrix that the pitch reads, additive and 0 when nothing drives them.
+constexpr int kDestGlobalPitch = 2;
+constexpr int kDestGlobalFine = 92;
+constexpr int kDestSemi[kOscillators] = {12, 23, 34, 41, 48, 55};
+constexpr int kDestFine[kOscillators] = {13, 24, 35, 42, 49, 56};
+
+constexpr int kPlayModeCount = 5;
+constexpr int kPortModeCount = 5;
+// The filter type codes int(19.99 v) that the filter coefficients receive: 0..19.
+constexpr int kFilterTypeCodes = 20;
+
+// v limited to 0..1; a NaN gives 0.
+float clamp01(float v)
+{
+    return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
+}
+
+bool glides(const float* p, int32_t gatedVoiceCount)
+{
+    if (dsp::boundedIndex(p[kPlayModeParam] * kPlayModeFactor, kPlayModeCount) ==
+        static_cast<int32_t>(PlayMode::Arpeggiator))
+        return true;
+    switch (static_cast<PortMode>(dsp::boundedIndex(p[kPortModeParam] * kPortModeFactor, kPortModeCount)))
+    {
+    case PortMode::Off:
+        return false;
+    case PortMode::ConstRate:
+    case PortMode::ConstTime:
+        return true;
+    case PortMode::HeldRate:
+    case PortMode::HeldTime:
+        return gatedVoiceCount >= 1;
+    }
+    return false;
+}
+
+// One glide step: the rate from the note start, stopping on the note's pitch in the glide's direction.
+void stepGlide(VoiceState& voices, const float* p, int v)
+{
+    if (!glides(p, voices.gatedVoiceCount))
+    {
+        voices.glidePitch[v] = voices.voicePitch[v];
+        return;
+    }
+    float x = voices.glidePitch[v] + voices.glideRate[v];
+    if (voices.glideDirection[v] == -1.0f)
+        x = std::fmax(x, voices.voicePitch[v]);
+    else if (voices.glideDirection[v] == 1.0f)
+        x = std::fmin(x, voices.voicePitch[v]);
+    voices.glidePitch[v] = x;
+}
+
+// Phase increment of oscillator n: the tuned 110 Hz step scaled by 2^exponent, exponent in octaves
+// from the tuning, the modulation and (with key tracking) the voice's glide pitch.
+int32_t oscillatorIncrement(const VoiceControlInputs& in, const float* destinations, float glidePitch, int v,
+                            int n)
+{
+    const float* p = in.params;
+    const OscillatorSettings& osc = *in.oscillators;
+    const VoiceModulationValues& m = *in.modulation;
+    const float semitones = std::floor(72.99f * p[kOscTuningBase + n] - 36.0f);
+    const float sum = (destinations[kDestGlobalPitch] - 1.0f) + destinations[kDestGlobalFine] +
+                      m.oscDrift[n][v] + m.vibratoOffset[n] + 2.0f * p[kOscFineTuningBase + n] +
+                      destinations[kDestFine[n]] + destinations[kDestSemi[n]] + semitones + in.pitchBend;
+    const float exponent =
+        osc.oscKeytrack[n] ? (glidePitch + in.seqTuneOffset) + sum / 12.0f : sum / 12.0f + in.seqTuneOffset;
+    const float factor = static_cast<float>(std::pow(2.0, exponent));
+    return dsp::truncateToInt(in.tunedBaseIncrement * in.routing->oversampleGain * osc.oscRatio[n] * factor);
+}
+
+// Smooths filter f's cutoff knob and hands its coefficients to the filter of the voice.
+void updateFilter(VoiceControlState& state, const VoiceControlInputs& in, const float* destinations,
+                  VoiceControlHooks& hooks, int v, int f)
+{
+    const float* p = in.params;
+    const FilterLayout& layout = kFilters[f];
+    const int filterParam = kFilterBase + kFilterStride * f;
+    const RoutingSettings& routing = *in.routing;
+    const VoiceModulationValues& m = *in.modulation;
+
+    const float envelopeTerm =
+        (2.0f * p[filterParam + kFilterEnvelopeOffset] - 1.0f) * in.envelopeOutput[layout.envelopeSlot][v];
+    const float lfoTerm = in.lfoAmount[layout.lfo] * in.lfoBipolarOut[layout.lfo][v];
+    const float knob = clamp01(p[filterParam + kFilterFrequencyOffset]);
+    float& smoothed = state.smoothedCutoff[f][v];
+    smoothed = (knob + routing.filterSmoothCoef * smoothed) * routing.filterSmoothGain;
+
+    const float seqOffset = f == 0 ? in.seqFilterAOffset : in.seqFilterBOffset;
+    const float y = clamp01((seqOffset - 1.0f) + m.filterModWheelAmount[f] +
+                            2.0f * p[kGlobalFilterFreqParam] + destinations[layout.frequencyDestination] +
+                            lfoTerm + envelopeTerm + m.filterVelocityAmount[f][v] + smoothed);
+    // 20 Hz .. 20480 Hz on the 0..1 scale, then the key scaling.
+    const float cutoffHz = m.filterKeyScale[f][v] * 20.0f * static_cast<float>(std::pow(2.0, 10.0f * y));
+    const int type = dsp::boundedIndex(p[kFilterTypeBase + f] * kFilterTypeFactor, kFilterTypeCodes);
+    hooks.updateFilterCoefficients(f * kMaxVoices + v, type, cutoffHz, m.filterResonance[f][v],
+                                   m.filterDistortion[f][v]);
+}
+} // namespace
+
+void tickVoiceControl(VoiceControlState& state, VoiceState& voices, const VoiceControlInputs& in,
+                      ModSourceRows rows, VoiceControlHooks& hooks, int voice)
+{
+    if (voice < 0 || voice >= kMaxVoices)
+        return;
+    const int v = voice;
+    const float* destinations = in.voiceDestinations[v];
+
+    for (int e = 0; e < kMenvCount; ++e)
+        rows.set(v, kMultiEnvelopeSourceFirst + e, in.multiEnvelopeOutput[e][v]);
+
+    stepGlide(voices, in.params, v);
+
+    // Oscillator A is worked on every tick, B-F only while they are on.
+    for (int n = 0; n < kOscillators; ++n)
+        if (n == 0 || in.oscillators->oscEnabled[n])
+            state.phaseIncrement[n][v] = oscillatorIncrement(in, destinations, voices.glidePitch[v], v, n);
+
+    const uint8_t active[kVoiceFilters] = {in.routing->filterAActive, in.routing->filterBActive};
+    for (int f = 0; f < kVoiceFilters; ++f)
+        if (active[f])
+            updateFilter(state, in, destinations, hooks, v, f);
+}

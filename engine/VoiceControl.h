@@ -1,0 +1,53 @@
+#pragma once
+// The voices' pitch and filter tick: the per-voice control step that the render loop runs for a
+// worked voice whenever the voice's counter is a multiple of 16, after the voice's envelopes and
+// before its modulation update and its sample. It copies the voice's multi-envelope outputs into
+// the sources "M-Env A" .. "M-Env D", moves the glide pitch one step towards the note by the play
+// mode and "Port Mode", sets each oscillator's phase increment, and works out the cutoff of filters
+// A and B, handing type, cutoff, resonance and distortion to the filter coefficients.
+//
+// Runs on the audio thread; nothing here allocates, locks or waits.
+
+#include "engine/EngineSettings.h"
+#include "engine/GlobalControlState.h"
+#include "engine/VoiceControlState.h"
+#include "engine/VoiceState.h"
+
+// The voice synthesis step the tick calls, on the audio thread.
+class VoiceControlHooks
+{
+  public:
+    virtual ~VoiceControlHooks() = default;
+
+    // Sets filter instance (voice v for filter A, 16 + v for filter B) to type (0..19), cutoffHz,
+    // resonance and distortion (0..1). Called for A, then B, for each filter that runs.
+    virtual void updateFilterCoefficients(int instance, int type, float cutoffHz, float resonance,
+                                          float distortion) = 0;
+};
+
+struct VoiceControlInputs
+{
+    const float* params = nullptr; // all kNumParams parameter values, 0..1
+    float tunedBaseIncrement = 0;  // from the global control tick
+    float pitchBend = 0;           // semitones
+    float seqTuneOffset = 0;       // octaves; the sequencer outputs, neutral while it does not run
+    float seqFilterAOffset = 0;
+    float seqFilterBOffset = 0;
+    const RoutingSettings* routing = nullptr;        // oversampling, filter activity and smoothing
+    const OscillatorSettings* oscillators = nullptr; // switches, key tracking and ratios
+    const VoiceModulationValues* modulation = nullptr;
+    const float (*voiceDestinations)[kModRowSize] = nullptr; // kMaxVoices destination rows
+    const float (*multiEnvelopeOutput)[kLanes] = nullptr;    // [M-Env A..D][voice], 0..1
+    const float (*envelopeOutput)[kLanes] = nullptr;         // [slot 0..8][voice]; 7 and 8 are read
+    const float* lfoAmount = nullptr;                        // [LFO 0..9]; 2 and 3 are read
+    const float (*lfoBipolarOut)[kLanes] = nullptr;          // [LFO 0..9][voice]; 2 and 3 are read
+};
+
+// The source code of "M-Env A" in the voices' source rows; B, C and D follow it.
+constexpr int kMultiEnvelopeSourceFirst = 1;
+
+// One pitch and filter tick of voice (0..kMaxVoices-1; any other value does nothing). Reads and
+// writes voices.glidePitch, writes the voice's sources 1-4 in both rows, its phase increments and
+// smoothed cutoffs, and calls the filter hook. Every pointer of in must be valid.
+void tickVoiceControl(VoiceControlState& state, VoiceState& voices, const VoiceControlInputs& in,
+                      ModSourceRows rows, VoiceControlHooks& hooks, int voice);
