@@ -26,6 +26,5 @@ struct EffectState
     float fxOutRight[kFxSlots]{};
     float outLeft = 0;
     float outRight = 0;
-    float masterGain = 0;
     EqualizerState eq;
 };

@@ -1,7 +1,11 @@
 #pragma once
-// State of engine control: timing, voices and notes, arpeggiator, sequencer and step modulators,
-// modulation rows. Fields are added here by the engine as it grows; all start at zero unless the
-// constructor says otherwise.
+// State of engine control that has no kernel of its own yet: timing, the arpeggiator's clock,
+// the step modulators' positions and the modulation rows. The note state, the envelopes, the
+// global tick and the voice tick keep theirs beside their kernels (VoiceState.h, EnvelopeState.h,
+// GlobalControlState.h, VoiceControlState.h). All fields start at zero unless the constructor says
+// otherwise.
+
+#include "params/ParameterIndices.h"
 
 #include <cstdint>
 
@@ -10,65 +14,49 @@ constexpr int kMaxHeldNotes = 100;
 constexpr int kMaxArpNotes = 32;
 constexpr int kModRowSize = 101;
 constexpr int kEnvelopesPerVoice = 9;
-constexpr int kEnvelopeRowSize = 32;
-constexpr int kLfoCount = 10;
-constexpr int kStepModulators = 3;
-constexpr int kOscillators = 6;
+constexpr int kLfoCount = kLfoSlotCount;
+constexpr int kStepModulators = kStepModCount;
+constexpr int kOscillators = kOscCount;
 
 struct TimingState
 {
-    float sampleRateHz = 0;      // 1..512000
-    float inverseSampleRate = 0; // 1 / sampleRateHz
-    float rateScale110 = 0;      // 110 / sampleRateHz
-    float tempo = 0;             // beats per minute, 1..400
-    float hostTempo = 0;
+    float sampleRateHz = 0;              // 1..512000
+    float inverseSampleRate = 0;         // 1 / sampleRateHz
+    float rateScale110 = 0;              // 110 / sampleRateHz
+    float tempo = 0;                     // beats per minute of the current block, 1..400
     float rateOverTempo = 0;             // sampleRateHz / tempo
     uint32_t sampleCounter = 0;          // samples rendered since construction; wraps at 2^32
     uint32_t voiceCounter[kMaxVoices]{}; // per voice: schedules its 4-, 16- and 128-sample work
 };
 
-struct NoteState
-{
-    int32_t voiceCount = 0;
-    int32_t lastVoice = 0;
-    int32_t gatedVoiceCount = 0;
-    int32_t lastGatedVoice = 0;
-    uint8_t gate[kMaxVoices]{};
-    int32_t heldNotes[kMaxHeldNotes]{};
-    int32_t heldNoteCount = 0;          // -1 = empty
-    float lastPitch = 0;                // octaves from note 57; -10 = no previous note
-    float velocityVolume[kMaxVoices]{}; // the voice's gain factor from velocity
-};
-
 struct ArpeggiatorState
 {
-    float arpNotes[kMaxArpNotes]{};
-    float arpVelocities[kMaxArpNotes]{};
-    int32_t arpNoteCount = 0;
     int32_t arpStep = 0;
     int32_t arpSwingPhase = 0;
+    // The arpeggiator clock; the first note of a new arpeggio restarts it.
     float arpPhase = 0;
-    // The arpeggiator mode int(19.99 p1800) stored at the latest note, and as the render loop saw it
-    // at its previous 16-sample tick in the Arpeggiator play mode: a change releases every voice.
-    int32_t arpDispatchMode = 0;
+    float arpPreviousPhase = 0;
+    float arpStepLength = 0;
+    int32_t arpStepCounter = 0;
+    uint8_t arpStepPending = 0; // take the next step at once
+    int32_t arpNoteIndex = 0;
+    int32_t arpDirection = 0;
+    int32_t arpOctave = 0;
+    // The arpeggiator mode as the render loop saw it at its previous 16-sample tick in the
+    // Arpeggiator play mode: a change of the stored mode releases every voice.
     int32_t arpDispatchModePrevious = 0;
 };
 
 struct SequencerState
 {
-    float sequencerPosition = 0;
-    float stepSeqPosition[kStepModulators]{};
-    float stepSeqVoicePosition[kMaxVoices][kStepModulators]{};
+    float stepSeqPosition[kStepModulators]{};                  // shared positions ("Mono" reset mode)
+    float stepSeqVoicePosition[kMaxVoices][kStepModulators]{}; // each voice's own ("Poly")
     uint8_t stepSeqInUse[kStepModulators]{};
-    uint8_t seqSyncStart = 0;
-    float seqVoiceGain = 0; // factor on every voice's gain; 1 while the sequencer does not run
+    int32_t seqVoice = 0; // the voice the sequencer plays
 };
 
 struct ModulationState
 {
-    float smoothedVolume = 0;
-    float smoothedOscVolume[kOscillators]{};
-    float smoothedSymmetry[2]{};
     float smoothedPan[3]{};
     float voiceDestinations[kMaxVoices][kModRowSize]{};
     float modSourceExp[kMaxVoices][kModRowSize]{};
@@ -76,8 +64,4 @@ struct ModulationState
     float globalDestinations[kModRowSize]{};
     float globalLfoPhase[kLfoCount]{};
     uint8_t globalLfoWrapped[kLfoCount]{};
-    float envelopeOutput[kMaxVoices][kEnvelopeRowSize]{};
-    float envelopeIncrement[kMaxVoices][kEnvelopeRowSize]{};
-    float humanize[kMaxVoices][kLfoCount]{};
-    float globalFmAmount = 0;
 };

@@ -64,7 +64,8 @@ struct alignas(64) EnvelopeOutputs
 {
     float level[kOscillators][kLanes]{};           // oscillator output level, with oversampling gain
     float voiceBusLevel[kVoiceBusCount][kLanes]{}; // carrier levels per bus, without oversampling gain
-    int32_t playMode = 0;                          // int(4.01 "Play Mode"), stored by every generator run
+    int32_t* playMode =
+        nullptr; // the engine's stored play mode: int(4.01 "Play Mode"), written by every generator run
 };
 
 // Fade-in and fade-out of the ten LFOs, shared by all voices (computeLfoFades). An LFO's amount is

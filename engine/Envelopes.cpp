@@ -1,8 +1,8 @@
 #include "engine/Envelopes.h"
 
 #include "dsp/Convert.h"
-#include "params/FmAlgorithms.h"
 #include "engine/VoiceState.h"
+#include "params/FmAlgorithms.h"
 #include "params/OptionLists.h"
 #include "params/ParameterIndices.h"
 
@@ -350,14 +350,15 @@ void updateEnvelopes(EnvelopeState& st, const EnvelopeSettings& s, const Envelop
     {
         bool runs = s.enabled[e] != 0;
         if (e == kEnvelopeSlotFilterA)
-            runs = runs && c.filterAInUse;
+            runs = runs && c.filterAActive;
         else if (e == kEnvelopeSlotFilterB)
-            runs = runs && c.filterBInUse;
+            runs = runs && c.filterBActive;
         else if (e != kEnvelopeSlotVolume)
             runs = runs && c.oscEnabled[e - kEnvelopeSlotOscA];
         if (!runs)
             continue;
-        out.playMode = playMode;
+        if (out.playMode)
+            *out.playMode = playMode;
         stepGenerator(st, s, e, v, n, held);
     }
 

@@ -20,8 +20,8 @@ struct EnvelopeContext
     const float* smoothedOscVolume = nullptr; // the smoothed "Osc Volume" knobs, 0..1
     // Filter A (B) runs, in serial filter mode or with an enabled oscillator routed to it: only then
     // does its envelope, slot 7 (8), run.
-    uint8_t filterAInUse = 0;
-    uint8_t filterBInUse = 0;
+    uint8_t filterAActive = 0;
+    uint8_t filterBActive = 0;
     int32_t fmAlgorithm = 0;  // any code, bounded by fmAlgorithmRouting
     float oversampleGain = 1; // 1, 0.5 or 0.25
     uint8_t holdPedal = 0;    // controller 64 down

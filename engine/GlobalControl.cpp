@@ -73,10 +73,11 @@ void tickGlobalControl(GlobalControlState& state, const GlobalControlInputs& in,
 
     readHostTime(state, p, in.hostTime);
 
-    state.playMode = dsp::boundedIndex(p[kPlayModeParam] * kPlayModeFactor, kPlayModeCount);
+    const int32_t playMode = dsp::boundedIndex(p[kPlayModeParam] * kPlayModeFactor, kPlayModeCount);
+    *out.playMode = playMode;
     const auto sequencerMode = static_cast<int32_t>(PlayMode::Sequencer);
 
-    if (state.playMode >= sequencerMode && seq.sequencerRunning)
+    if (playMode >= sequencerMode && seq.sequencerRunning)
         hooks.sequencerClockStep();
     else
     {
@@ -86,7 +87,7 @@ void tickGlobalControl(GlobalControlState& state, const GlobalControlInputs& in,
         seq.seqFilterBOffset = 0;
     }
     // Until the host's grid is reached the waiting sequence stays silent and at step 0.
-    if (state.seqSyncStart && state.playMode == sequencerMode && !state.seqSyncPointPassed)
+    if (state.seqSyncStart && playMode == sequencerMode && !state.seqSyncPointPassed)
     {
         seq.seqVoiceGain = 0;
         seq.sequencerPosition = 0;

@@ -43,6 +43,7 @@ struct GlobalControlInputs
 struct GlobalControlTargets
 {
     SequencerOutputs* sequencer = nullptr;
+    int32_t* playMode = nullptr;   // the engine's stored play mode (a PlayMode), rewritten every tick
     float* sustainLevel = nullptr; // kEnvelopesPerVoice levels, EnvelopeSettings::sustainLevel
     ModSourceRows rows;            // "Mod Wheel" (source 18) is written for all kMaxVoices voices
 };

@@ -54,7 +54,6 @@ struct GlobalControlState
     uint8_t seqSyncPointPassed = 0; // latch: a host sixteenth boundary was reached or passed
     uint8_t seqSyncStart = 0;       // the sequencer waits for a host sixteenth boundary
     uint8_t arpRunning = 0;         // latch: the arpeggiator clock may advance
-    int32_t playMode = 0;           // a PlayMode, int(p1398 x 4.01)
     float tunedBaseIncrement = 0;   // 23-bit phase units per sample of 110 Hz after tuning and transpose
     float masterGain = 0;           // factor on the stereo sum after the effects
     float globalFmAmount = 0;       // factor on the FM input of oscillators B to F

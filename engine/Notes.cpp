@@ -375,7 +375,8 @@ void handleNoteOff(VoiceState& state, const float* params, NoteHooks& hooks, boo
     case PlayMode::Arpeggiator:
         if (params[kArpLatchParam] < 0.5f && !holdPedalDown)
         {
-            state.arp.arpMode = dsp::boundedIndex(params[kArpModeParam] * kArpModeFactor, kArpModeCodes);
+            state.arp.arpDispatchMode =
+                dsp::boundedIndex(params[kArpModeParam] * kArpModeFactor, kArpModeCodes);
             removeArpNote(state.arp, note);
             updateArpNoteList(state.arp);
         }

@@ -58,8 +58,9 @@ struct ArpNoteList
     float arpVelocities[kMaxArpNotes]{};
     float arpSortedNotes[kMaxArpNotes]{}; // the first arpNoteCount pairs, ascending by note
     float arpSortedVelocities[kMaxArpNotes]{};
-    int32_t arpNoteCount = 0; // entries in the list, 0..kMaxArpNotes
-    int32_t arpMode = 0;      // int(p1800 x 19.99), 0..19; 9 is the chord mode
+    int32_t arpNoteCount = 0;    // entries in the list, 0..kMaxArpNotes
+    int32_t arpDispatchMode = 0; // int(p1800 x 19.99), 0..19, stored at note offs: the render loop dispatches
+                                 // on it; 9 is the chord mode
 };
 
 struct alignas(64) VoiceState

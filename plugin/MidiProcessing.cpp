@@ -1,6 +1,9 @@
-// Draining the MIDI event pool, once per sample.
+// Draining the MIDI event pool once per sample while anything is queued, and handing each performed
+// message to its handler.
 
 #include "plugin/SynthPlugin.h"
+
+#include "engine/MidiMessage.h"
 
 void SynthPlugin::processMidiQueue()
 {
@@ -18,14 +21,41 @@ void SynthPlugin::processMidiQueue()
             --entry.deltaFrames;
         if (entry.deltaFrames == 0)
         {
+            --midi.eventCount;
             performMidiEvent(entry);
             entry.deltaFrames = kEventFree;
-            --midi.eventCount;
         }
     }
 }
 
 void SynthPlugin::performMidiEvent(const VstMidiEvent& event)
 {
-    (void)event;
+    const MidiMessage m = decodeMidiMessage(event.midiData);
+    switch (midiHandlerFor(m))
+    {
+    case MidiHandler::NoteOn:
+        noteOn(m.data1, m.data2);
+        break;
+    case MidiHandler::NoteOff:
+        // A note on with velocity 0 arrives here with its release velocity 0.
+        noteOff(m.data1, m.status == 0x90 ? 0 : m.data2);
+        break;
+    case MidiHandler::PolyPressure:
+        polyPressure(m.data1, m.data2);
+        break;
+    case MidiHandler::ControlChange:
+        controlChange(m.data1, m.data2);
+        break;
+    case MidiHandler::ProgramChange:
+        programChange(m.data1);
+        break;
+    case MidiHandler::ChannelPressure:
+        channelPressure(m.data1);
+        break;
+    case MidiHandler::PitchBend:
+        pitchBend(m.data1, m.data2);
+        break;
+    case MidiHandler::None:
+        break;
+    }
 }

@@ -61,5 +61,4 @@ struct MidiIntakeState
     uint8_t holdPedal = 0;
     uint8_t holdPedalPrevious = 0;
     float modWheel = 0;
-    float modWheelSmoothed = 0;
 };

@@ -58,17 +58,11 @@ void SynthPlugin::runPendingEngineReset()
         return;
     std::memset(fx.fxDelayLeft, 0, sizeof fx.fxDelayLeft);
     std::memset(fx.fxDelayRight, 0, sizeof fx.fxDelayRight);
-    notes.heldNoteCount = -1;
-    for (int v = 0; v < kMaxVoices; ++v)
-    {
-        notes.gate[v] = 0;
-        modulation.envelopeOutput[v][0] = 0; // the volume envelope: no release tail
-    }
-    notes.lastPitch = -10;
-    arp.arpNoteCount = 0;
+    // Gates, the Legato list, the arpeggiator list and the last pitch.
+    clearNotesForProgramChange(notes);
+    for (float& level : envelopes.envelopeOutput[kEnvelopeSlotVolume])
+        level = 0; // the volume envelope: no release tail
     arp.arpSwingPhase = 0;
-    for (int32_t& note : notes.heldNotes)
-        note = -1;
 }
 
 void SynthPlugin::setProgramName(char* name)

@@ -1,6 +1,11 @@
 // The per-block audio entry: the block head (time info and tempo), then one sample at a time the
 // queued MIDI, the filter history rotation, the control-rate schedule, the voices into the dry and
 // effect buses, the effect routing, the equaliser and the soft clipper.
+//
+// The samples run in runs: a run starts with a full sample (MIDI, the global schedule and the
+// voices' control work, as due) and goes on with plain samples, on which by construction no event
+// falls due and no global or voice control work is scheduled. A plain sample does exactly what a
+// full one would do there, so the output does not depend on where runs (or blocks) end.
 
 #include "plugin/SynthPlugin.h"
 
@@ -9,13 +14,10 @@
 #include "params/OptionLists.h"
 #include "platform/FloatEnvironment.h"
 
+#include <algorithm>
+
 namespace
 {
-constexpr int kParamTempo = 78;       // "Tempo": internal BPM, or the ratio to the host's
-constexpr int kParamTempoMode = 1397; // "Tempo Mode": internal above 0.5
-constexpr int kParamPlayMode = 1398;  // "Play Mode"
-constexpr int kParamFxRouting = 1414; // "FX Routing": serial at 0.5 and above
-constexpr int kParamEqualizer = 1418; // "Equalizer": on at 0.5 and above
 constexpr int kPlayModeArpeggiator = 4;
 constexpr int kArpModeChord = 9;
 
@@ -44,6 +46,12 @@ constexpr int32_t kNextRotation[3] = {1, 2, 0};
 constexpr int32_t kCurrentSlot[3] = {2, 1, 0};
 constexpr int32_t kPreviousSlot[3] = {0, 2, 1};
 constexpr int32_t kOlderSlot[3] = {1, 0, 2};
+
+// Samples after the current counter value before the next one that is a multiple of period.
+constexpr uint32_t samplesBeforeMultiple(uint32_t counter, uint32_t period)
+{
+    return period - 1 - counter % period;
+}
 } // namespace
 
 void SynthPlugin::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames)
@@ -58,28 +66,82 @@ void SynthPlugin::processReplacing(float** inputs, float** outputs, VstInt32 sam
     // decides uses the host tempo the global tick stored during the blocks before.
     timeInfo = getTimeInfo(kVstPpqPosValid | kVstTempoValid);
     const float* params = parameters.params;
-    timing.tempo = blockTempo(params[kParamTempo], params[kParamTempoMode], timing.hostTempo);
+    timing.tempo = blockTempo(params[kTempoParam], params[kTempoModeParam], global.hostTempo);
     timing.rateOverTempo = timing.sampleRateHz / timing.tempo;
 
     if (!outputs || sampleFrames <= 0)
         return;
     float* left = outputs[0];
     float* right = outputs[1];
-    for (VstInt32 s = 0; s < sampleFrames; ++s)
+    for (VstInt32 s = 0; s < sampleFrames;)
     {
         float outL, outR;
-        renderSample(outL, outR);
+        renderSample(outL, outR, true);
         if (left)
             left[s] = outL;
         if (right)
             right[s] = outR;
+        ++s;
+        const uint32_t plain =
+            std::min<uint32_t>(plainSamplesAhead(), static_cast<uint32_t>(sampleFrames - s));
+        if (plain > 0)
+            skipMidiCountdown(plain);
+        for (uint32_t k = 0; k < plain; ++k, ++s)
+        {
+            renderSample(outL, outR, false);
+            if (left)
+                left[s] = outL;
+            if (right)
+                right[s] = outR;
+        }
     }
 }
 
-void SynthPlugin::renderSample(float& outL, float& outR)
+uint32_t SynthPlugin::plainSamplesAhead() const
+{
+    uint32_t plain = renderRunLimit > 1 ? static_cast<uint32_t>(renderRunLimit - 1) : 0;
+    // The next global tick (the 128- and 1024-sample work falls on multiples of 16 too).
+    plain = std::min(plain, samplesBeforeMultiple(timing.sampleCounter, kGlobalTickPeriod));
+    // The next due event: an entry counting d is performed d samples ahead.
+    if (midi.eventCount > 0)
+    {
+        int busyLeft = midi.eventCount;
+        for (int slot = 1; slot < kEventPoolSize && busyLeft > 0 && plain > 0; ++slot)
+        {
+            const int32_t d = midi.eventPool[slot].deltaFrames;
+            if (d == kEventFree)
+                continue;
+            --busyLeft;
+            plain = std::min(plain, d > 0 ? static_cast<uint32_t>(d - 1) : 0u);
+        }
+    }
+    // The next 4-sample work of a worked voice. A voice that is not worked stays so until an event
+    // or a tick changes its gate, and both end the run.
+    const int32_t voiceCount = notes.voiceCount;
+    for (int v = 0; v < voiceCount && plain > 0; ++v)
+        if (notes.gate[v] || envelopes.envelopeOutput[kEnvelopeSlotVolume][v] > kSoundingLevel)
+            plain = std::min(plain, samplesBeforeMultiple(timing.voiceCounter[v], kEnvelopePeriod));
+    return plain;
+}
+
+void SynthPlugin::skipMidiCountdown(uint32_t samples)
+{
+    // What the per-sample walk would have done on plain samples: count every queued entry down.
+    int busyLeft = midi.eventCount;
+    for (int slot = 1; slot < kEventPoolSize && busyLeft > 0; ++slot)
+    {
+        VstMidiEvent& entry = midi.eventPool[slot];
+        if (entry.deltaFrames == kEventFree)
+            continue;
+        --busyLeft;
+        entry.deltaFrames -= static_cast<int32_t>(samples);
+    }
+}
+
+void SynthPlugin::renderSample(float& outL, float& outR, bool full)
 {
     const float* params = parameters.params;
-    if (midi.eventCount > 0)
+    if (full && midi.eventCount > 0)
         processMidiQueue();
 
     const int32_t n = kNextRotation[voices.biquadHistoryIndex];
@@ -89,7 +151,7 @@ void SynthPlugin::renderSample(float& outL, float& outR)
     voices.historyOlder = kOlderSlot[n];
 
     const uint32_t counter = ++timing.sampleCounter;
-    if (counter % kCoefficientPeriod == 0)
+    if (full && counter % kCoefficientPeriod == 0)
     {
         setupLfos();
         updateFxCoefficients();
@@ -99,17 +161,17 @@ void SynthPlugin::renderSample(float& outL, float& outR)
     for (int b = 0; b < 6; ++b)
         bus[b] = 0;
 
-    if (counter % kGlobalTickPeriod == 0)
+    if (full && counter % kGlobalTickPeriod == 0)
     {
         tickGlobalControl();
-        if (dsp::truncateToInt(params[kParamPlayMode] * kPlayModeFactor) == kPlayModeArpeggiator)
+        if (dsp::truncateToInt(params[kPlayModeParam] * kPlayModeFactor) == kPlayModeArpeggiator)
         {
             // A change of arpeggiator mode sends the notes it played into their release.
-            if (arp.arpDispatchMode != arp.arpDispatchModePrevious)
+            if (notes.arp.arpDispatchMode != arp.arpDispatchModePrevious)
                 for (uint8_t& gate : notes.gate)
                     gate = 0;
-            arp.arpDispatchModePrevious = arp.arpDispatchMode;
-            if (arp.arpDispatchMode == kArpModeChord)
+            arp.arpDispatchModePrevious = notes.arp.arpDispatchMode;
+            if (notes.arp.arpDispatchMode == kArpModeChord)
                 tickArpChord();
             else
                 tickArpeggiator();
@@ -122,24 +184,29 @@ void SynthPlugin::renderSample(float& outL, float& outR)
     }
 
     const int32_t voiceCount = notes.voiceCount;
+    float* levels = envelopes.envelopeOutput[kEnvelopeSlotVolume];
+    const float* increments = envelopes.envelopeIncrement[kEnvelopeSlotVolume];
+    const float seqGain = sequencerOut.seqVoiceGain;
     for (int v = 0; v < voiceCount; ++v)
     {
         const uint32_t voiceCounter = ++timing.voiceCounter[v];
-        float& level = modulation.envelopeOutput[v][0];
-        if (!notes.gate[v] && !(level > kSoundingLevel))
+        if (!notes.gate[v] && !(levels[v] > kSoundingLevel))
             continue;
-        if (voiceCounter % kEnvelopePeriod == 0)
-            updateEnvelopes(v, kEnvelopePeriod);
-        if (voiceCounter % kVoiceTickPeriod == 0)
+        if (full && voiceCounter % kEnvelopePeriod == 0)
         {
-            tickVoiceControl(v);
-            if (voiceCounter % kVoiceModPeriod == 0)
-                updateVoiceModulation(v);
+            updateEnvelopes(v, kEnvelopePeriod);
+            if (voiceCounter % kVoiceTickPeriod == 0)
+            {
+                tickVoiceControl(v);
+                if (voiceCounter % kVoiceModPeriod == 0)
+                    updateVoiceModulation(v);
+            }
         }
-        level += modulation.envelopeIncrement[v][0];
+        float level = levels[v] + increments[v];
         level = level < 0.0f ? 0.0f : (level > 1.0f ? 1.0f : level);
+        levels[v] = level;
         renderVoice(v);
-        const float gain = level * notes.velocityVolume[v] * sequencer.seqVoiceGain;
+        const float gain = level * notes.velocityVolume[v] * seqGain;
         const float* out = voices.voiceOut;
         bus[kDryLeft] += out[0] * gain;
         bus[kDryRight] += out[1] * gain;
@@ -150,23 +217,24 @@ void SynthPlugin::renderSample(float& outL, float& outR)
     }
 
     processFxA();
-    if (params[kParamFxRouting] >= 0.5f)
+    const float masterGain = global.masterGain;
+    if (params[kFxRoutingParam] >= 0.5f)
     {
         // Serial: FX A is heard only through FX B.
         bus[kFxBLeft] += bus[kFxALeft];
         bus[kFxBRight] += bus[kFxARight];
         processFxB();
-        fx.outLeft = (bus[kDryLeft] + bus[kFxBLeft]) * fx.masterGain;
-        fx.outRight = (bus[kDryRight] + bus[kFxBRight]) * fx.masterGain;
+        fx.outLeft = (bus[kDryLeft] + bus[kFxBLeft]) * masterGain;
+        fx.outRight = (bus[kDryRight] + bus[kFxBRight]) * masterGain;
     }
     else
     {
         processFxB();
-        fx.outLeft = (bus[kDryLeft] + bus[kFxALeft] + bus[kFxBLeft]) * fx.masterGain;
-        fx.outRight = (bus[kDryRight] + bus[kFxARight] + bus[kFxBRight]) * fx.masterGain;
+        fx.outLeft = (bus[kDryLeft] + bus[kFxALeft] + bus[kFxBLeft]) * masterGain;
+        fx.outRight = (bus[kDryRight] + bus[kFxARight] + bus[kFxBRight]) * masterGain;
     }
 
-    if (params[kParamEqualizer] >= 0.5f)
+    if (params[kEqualizerParam] >= 0.5f)
     {
         const int c = voices.historyCurrent, p = voices.historyPrevious, o = voices.historyOlder;
         fx.outLeft = runEqStage(fx.eq, 1, runEqStage(fx.eq, 0, fx.outLeft, c, p, o), c, p, o);
@@ -175,4 +243,6 @@ void SynthPlugin::renderSample(float& outL, float& outR)
 
     outL = softClip(fx.outLeft);
     outR = softClip(fx.outRight);
+    if (sampleProbe)
+        sampleProbe(*this, sampleProbeContext);
 }

@@ -24,14 +24,8 @@ SynthPlugin::SynthPlugin(audioMasterCallback audioMaster)
     }
     midi.eventCount = 0;
 
-    // Initial engine state.
-    arp.arpNoteCount = 0;
-    notes.heldNoteCount = -1;
-    notes.lastPitch = -10;
-    for (int32_t& note : notes.heldNotes)
-        note = -1;
+    // Initial engine state; the note state starts as VoiceState makes it (7 voices, no previous pitch).
     midi.holdPedal = 0;
-    notes.lastVoice = 0;
     voices.biquadHistoryIndex = 0;
     voices.historyCurrent = 0;
     voices.historyPrevious = 1;
@@ -42,7 +36,6 @@ SynthPlugin::SynthPlugin(audioMasterCallback audioMaster)
     timing.inverseSampleRate = 1.0f / 44100.0f;
     timing.rateScale110 = 110.0f / 44100.0f;
     reverbUnits.setReverbSampleRate(timing.sampleRateHz);
-    notes.voiceCount = 7;
     files.bankDisplayName[0] = 0;
 
     for (int unit = 0; unit < kReverbUnits; ++unit)
@@ -56,8 +49,6 @@ SynthPlugin::SynthPlugin(audioMasterCallback audioMaster)
     buildVowelFormants(vowels);
     buildSineTables(sines);
     buildBasicWaves(waves);
-    for (int32_t& wave : voices.lastWave)
-        wave = -1;
 
     loadHarmonicSpectra();
     initDefaultPrograms();

@@ -6,11 +6,20 @@
 #include "effects/ReverbUnits.h"
 #include "effects/SineTables.h"
 #include "engine/EngineState.h"
+#include "engine/EngineUpdate.h"
+#include "engine/Envelopes.h"
+#include "engine/GlobalControl.h"
+#include "engine/LfoState.h"
+#include "engine/MultiEnvelopeState.h"
+#include "engine/Notes.h"
+#include "engine/VoiceControl.h"
+#include "engine/VoiceState.h"
 #include "plugin/AudioThread.h"
 #include "plugin/EditorNotices.h"
 #include "plugin/PluginState.h"
 #include "plugin/Random.h"
 #include "sdk/AudioEffectX.h"
+#include "voice/OscillatorState.h"
 #include "voice/VoiceSynthState.h"
 #include "voice/VowelFormants.h"
 
@@ -22,7 +31,13 @@ constexpr float kCommandTrigger = 0.92f;         // the value that runs a comman
 constexpr char kProductName[] = "Mirn";
 constexpr char kVendorName[] = "Tolm";
 
-class SynthPlugin : public AudioEffectX
+// The engine kernels call back into the instrument through their hook interfaces; the instrument
+// implements them itself (AudioEffectX stays the first base: hosts and tests see the object through it).
+class SynthPlugin : public AudioEffectX,
+                    private NoteHooks,
+                    private EngineUpdateHooks,
+                    private GlobalControlHooks,
+                    private VoiceControlHooks
 {
   public:
     explicit SynthPlugin(audioMasterCallback audioMaster);
@@ -105,16 +120,35 @@ class SynthPlugin : public AudioEffectX
     // Engine control.
     void processMidiQueue();
     void performMidiEvent(const VstMidiEvent& event);
-    // One output sample of the whole engine, in the render loop's per-sample order.
-    void renderSample(float& left, float& right);
+    // The handlers of the performed MIDI messages (data bytes 0..127).
+    void noteOn(int note, int velocity);
+    void noteOff(int note, int releaseVelocity);
+    void controlChange(int controller, int value);
+    void programChange(int program);
+    void channelPressure(int value);
+    void polyPressure(int note, int value);
+    void pitchBend(int low, int high);
+
+    // Recomputes the engine settings that follow from the parameters: at every note start.
+    void updateEngineFromParameters() override;
+    // Puts voice's modulators into their note-start state, after its note values are set.
+    void resetVoiceModulators(int voice) override;
+    // One output sample of the whole engine, in the render loop's per-sample order. A full sample
+    // runs what is due; a plain one (full false) is one on which no event falls due and no control
+    // work is scheduled, which plainSamplesAhead guarantees for the samples it counts.
+    void renderSample(float& left, float& right, bool full);
+    // How many samples after the current one can run plain (at most renderRunLimit - 1).
+    uint32_t plainSamplesAhead() const;
+    // Counts every queued event down by samples, as the per-sample walk does on plain samples.
+    void skipMidiCountdown(uint32_t samples);
 
     // The render loop's control-rate schedule: every 1024 samples the LFO set-up and the effect
     // coefficients; every 16 the global tick and, in the Arpeggiator play mode, the arpeggiator;
     // every 128 the global modulation step; per worked voice on its own counter the envelopes every
     // 4 samples, the pitch and filter tick every 16 and the modulation update every 128.
     void setupLfos();
-    void updateFxCoefficients();
-    void updateEqCoefficients();
+    void updateFxCoefficients() override;
+    void updateEqCoefficients() override;
     void tickGlobalControl();
     void tickArpChord();
     void tickArpeggiator();
@@ -133,11 +167,27 @@ class SynthPlugin : public AudioEffectX
     FileState files;
     MidiIntakeState midi;
     TimingState timing;
-    NoteState notes;
+    VoiceState notes;
     ArpeggiatorState arp;
     SequencerState sequencer;
+    SequencerOutputs sequencerOut;
     ModulationState modulation;
+    GlobalControlState global;
+    EngineSettings engine;
+    EnvelopeSettings envelopeSettings;
+    EnvelopeState envelopes;
+    EnvelopeOutputs envelopeOutputs;
+    LfoFadeSettings lfoFades;
+    MultiEnvelopeTables multiEnvelopeTables;
+    MultiEnvelopeState multiEnvelopes;
+    LfoState lfos;
+    VoiceControlState voiceControl;
+    VoiceModulationValues voiceModulation;
+    float shapingAmount[kOscillators]{}; // each oscillator's shaping amount as the modulation tick left it
+    uint8_t mEnvInUse[kMenvCount]{};     // the multi-envelopes the modulation matrix uses
+    float pitchBendSemitones = 0;        // the pitch bend as the controller handling set it
     VoiceSynthState voices;
+    OscillatorState oscillators;
     WaveTableBank waves;
     SpectralScratch spectralScratch;
     VowelFormants vowels;
@@ -146,6 +196,11 @@ class SynthPlugin : public AudioEffectX
     ReverbUnits reverbUnits;
     RandomGenerator random;
     float levelValue = 0;
+    // Test accessors: the longest run of samples between full samples (1 renders every sample in
+    // full), and a probe called after every sample with the instance's state.
+    int renderRunLimit = 64;
+    void (*sampleProbe)(const SynthPlugin& plugin, void* context) = nullptr;
+    void* sampleProbeContext = nullptr;
     // The host's time info for the current block, or null when the host gives none.
     VstTimeInfo* timeInfo = nullptr;
     // The thread inside processReplacing, if any.
@@ -154,4 +209,24 @@ class SynthPlugin : public AudioEffectX
     EditorNotices editorNotices;
     // Set by a program change; the audio thread runs the engine resets at the start of its next block.
     std::atomic<bool> engineResetPending{false};
+
+  private:
+    // Hook implementations the kernels call (NoteHooks, EngineUpdateHooks, GlobalControlHooks,
+    // VoiceControlHooks); each runs on the audio thread at note or control rate.
+    void setModSource(int voice, NoteModSource source, float value) override;
+    void resetFxLfoPhases() override;
+    void stopSequencer() override;
+    void startSequencer(bool syncStart) override;
+    void restartArpeggiator() override;
+    void buildMultiEnvelopeTable(int e, const EngineUpdateInputs& in) override;
+    void clearOscillatorOutput(int n) override;
+    void updateLfoFades(const EngineUpdateInputs& in) override;
+    void updateEnvelopeSettings(const EngineUpdateInputs& in) override;
+    void sequencerClockStep() override;
+    void stepModulatorSpeedStep(int stepSeq) override;
+    void stepModulatorSharedClockStep(int stepSeq) override;
+    void updateFilterCoefficients(int instance, int type, float cutoffHz, float resonance,
+                                  float distortion) override;
+    // The voices' two modulation source rows, for the kernels that write sources.
+    ModSourceRows sourceRows() { return {modulation.modSourceExp, modulation.modSourceLin}; }
 };

@@ -35,7 +35,5 @@ struct VoiceSynthState
     int32_t historyCurrent = 0;
     int32_t historyPrevious = 0;
     int32_t historyOlder = 0;
-    int32_t lastWave[6]{}; // wave slot last chosen per oscillator; -1 = none
-    int32_t fmAlgorithm = 0;
     float voiceOut[6]{}; // one voice's sample: dry left/right, FX A send left/right, FX B send left/right
 };

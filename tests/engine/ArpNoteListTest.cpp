@@ -188,7 +188,7 @@ TEST(ArpNoteList, LatchAndHoldPedalKeepTheListAtANoteOff)
         auto rig = arpRig();
         rig->params[kArpLatchParam] = c.latch;
         rig->params[kArpModeParam] = 0.3f; // int(19.99 x 0.3) = 5
-        rig->state.arp.arpMode = 17;
+        rig->state.arp.arpDispatchMode = 17;
         rig->on(60, 10);
         rig->on(62, 20);
         rig->holdPedalDown = c.pedal;
@@ -198,7 +198,7 @@ TEST(ArpNoteList, LatchAndHoldPedalKeepTheListAtANoteOff)
                   describe(c.removes ? Pairs{{62, 20}} : Pairs{{60, 10}, {62, 20}}))
             << where;
         // arpMode is stored only by a note off that changes the list.
-        EXPECT_EQ(rig->state.arp.arpMode, c.removes ? 5 : 17) << where;
+        EXPECT_EQ(rig->state.arp.arpDispatchMode, c.removes ? 5 : 17) << where;
         // The release velocity of the Arpeggiator mode goes to voice 0.
         EXPECT_EQ(rig->hooks.sourceVoices(NoteModSource::RelVelocity), std::vector<int>{0}) << where;
         EXPECT_FLOAT_EQ(rig->hooks.sourceValue(0, NoteModSource::RelVelocity), 99.0f / 127.0f) << where;
@@ -217,7 +217,7 @@ TEST(ArpNoteList, ArpModeCodeCoversTheWholeRange)
         auto rig = arpRig();
         rig->params[kArpModeParam] = c.value;
         rig->off(60);
-        EXPECT_EQ(rig->state.arp.arpMode, c.mode) << c.value;
+        EXPECT_EQ(rig->state.arp.arpDispatchMode, c.mode) << c.value;
     }
 }
 

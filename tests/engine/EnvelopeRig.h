@@ -67,6 +67,7 @@ struct EnvelopeRig
     EnvelopeSettings settings;
     EnvelopeState state;
     EnvelopeOutputs outputs;
+    int32_t playMode = -1; // the stored play mode the update writes
 
     uint8_t oscEnabled[6] = {1, 1, 1, 1, 1, 1};
     uint8_t oscInvert[6] = {};
@@ -79,13 +80,14 @@ struct EnvelopeRig
 
     EnvelopeRig()
     {
+        outputs.playMode = &playMode;
         context.params = patch.params.data();
         context.oscEnabled = oscEnabled;
         context.oscInvert = oscInvert;
         context.oscOutputBus = oscOutputBus;
         context.smoothedOscVolume = smoothedOscVolume;
-        context.filterAInUse = 1;
-        context.filterBInUse = 1;
+        context.filterAActive = 1;
+        context.filterBActive = 1;
         inputs.voiceDestinations = destinations.data();
         inputs.velocityCurveValue = 1.0f;
     }

@@ -434,7 +434,7 @@ TEST(EnvelopeHold, HoldPedalHoldsInPolyMonoAndLegatoOnly)
         rig->inputs.gate = 0;
         rig->context.holdPedal = 1;
         rig->block();
-        EXPECT_EQ(rig->outputs.playMode, mode);
+        EXPECT_EQ(rig->playMode, mode);
         EXPECT_EQ(rig->state.releaseStart[0][rig->voice] == -1.0f, holds[mode]) << "play mode " << mode;
     }
 }
@@ -498,7 +498,7 @@ TEST(EnvelopeRuns, SlotsWhoseOscillatorOrFilterIsUnusedKeepTheirState)
 {
     auto rig = std::make_unique<EnvelopeRig>();
     rig->oscEnabled[1] = 0;                      // Osc B: slot 2
-    rig->context.filterBInUse = 0;               // slot 8
+    rig->context.filterBActive = 0;              // slot 8
     rig->patch[kEnvelopeAmountBase + 4] = 0.01f; // slot 4 not enabled
     rig->noteOn();
     for (int b = 0; b < 20; ++b)

@@ -82,6 +82,7 @@ struct Rig
     HostTime host;
     float rateScale110 = 110.0f / 44100.0f;
     float modWheel = 0;
+    int32_t playMode = -1;
     RecordingHooks hooks;
 
     Rig()
@@ -103,6 +104,7 @@ struct Rig
         in.stepSeqInUse = stepSeqInUse;
         GlobalControlTargets out;
         out.sequencer = &sequencer;
+        out.playMode = &playMode;
         out.sustainLevel = sustain;
         out.rows = {exp, lin};
         tickGlobalControl(state, in, out, hooks);
@@ -212,7 +214,7 @@ TEST(GlobalControlTick, PlayModeIsTheTruncatedParameter)
         Rig rig;
         rig.params[kPlayModeSetting] = c.value;
         rig.tick();
-        EXPECT_EQ(rig.state.playMode, c.mode) << c.value;
+        EXPECT_EQ(rig.playMode, c.mode) << c.value;
     }
 }
 

@@ -9,16 +9,16 @@ TEST(Construction, InitialState)
     auto plugin = testing_support::makePlugin();
     EXPECT_EQ(plugin->getProgram(), 0);
     EXPECT_EQ(plugin->notes.voiceCount, 7);
-    EXPECT_EQ(plugin->notes.heldNoteCount, -1);
+    EXPECT_EQ(plugin->notes.legato.heldNoteCount, -1);
     EXPECT_EQ(plugin->notes.lastPitch, -10);
-    for (int note : plugin->notes.heldNotes)
+    for (int note : plugin->notes.legato.heldNotes)
         ASSERT_EQ(note, -1);
     EXPECT_EQ(plugin->voices.historyCurrent, 0);
     EXPECT_EQ(plugin->voices.historyPrevious, 1);
     EXPECT_EQ(plugin->voices.historyOlder, 2);
     EXPECT_EQ(plugin->timing.tempo, 120);
     EXPECT_EQ(plugin->timing.sampleRateHz, 44100);
-    for (int wave : plugin->voices.lastWave)
+    for (int wave : plugin->engine.oscillators.waveCode)
         EXPECT_EQ(wave, -1);
     EXPECT_EQ(plugin->midi.eventCount, 0);
     for (const auto& entry : plugin->midi.eventPool)

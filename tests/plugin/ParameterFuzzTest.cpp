@@ -97,8 +97,21 @@ TEST(ParameterFuzz, RandomProgramsAndMidiKeepEveryValueFinite)
         const float* params = plugin->parameters.params;
         for (int i = 0; i < kNumParams; ++i)
             ASSERT_TRUE(params[i] >= 0.0f && params[i] <= 1.0f) << i << " " << params[i];
-        ASSERT_TRUE(allFinite(&plugin->modulation.envelopeOutput[0][0], kMaxVoices * kEnvelopeRowSize));
-        ASSERT_TRUE(allFinite(&plugin->modulation.envelopeIncrement[0][0], kMaxVoices * kEnvelopeRowSize));
+        const auto finiteArray = [](const auto& array)
+        { return allFinite(reinterpret_cast<const float*>(&array), sizeof array / sizeof(float)); };
+        ASSERT_TRUE(finiteArray(plugin->envelopes.envelopeOutput));
+        ASSERT_TRUE(finiteArray(plugin->envelopes.envelopeIncrement));
+        ASSERT_TRUE(finiteArray(plugin->envelopes.level));
+        ASSERT_TRUE(finiteArray(plugin->envelopeOutputs.level));
+        ASSERT_TRUE(finiteArray(plugin->envelopeOutputs.voiceBusLevel));
+        ASSERT_TRUE(finiteArray(plugin->notes.glidePitch));
+        ASSERT_TRUE(finiteArray(plugin->notes.velocityVolume));
+        ASSERT_TRUE(finiteArray(plugin->envelopeSettings.attackRate));
+        ASSERT_TRUE(finiteArray(plugin->envelopeSettings.releaseRate));
+        ASSERT_TRUE(finiteArray(plugin->voiceControl.smoothedCutoff));
+        ASSERT_TRUE(finiteArray(plugin->lfos.keySpeed));
+        ASSERT_TRUE(std::isfinite(plugin->global.masterGain) &&
+                    std::isfinite(plugin->global.tunedBaseIncrement));
         ASSERT_TRUE(allFinite(plugin->voices.voiceOut, std::size(plugin->voices.voiceOut)));
         ASSERT_TRUE(allFinite(plugin->fx.mixBus, std::size(plugin->fx.mixBus)));
         ASSERT_TRUE(std::isfinite(plugin->timing.tempo) && plugin->timing.tempo >= 1 &&

@@ -21,28 +21,28 @@ void makeEngineBusy(SynthPlugin& plugin)
     plugin.fx.fxDelayLeft[0][100] = 0.5f;
     plugin.fx.fxDelayRight[1][kFxDelayLength - 1] = -0.5f;
     plugin.notes.gate[3] = 1;
-    plugin.modulation.envelopeOutput[3][0] = 0.7f;
-    plugin.notes.heldNoteCount = 1;
-    plugin.notes.heldNotes[0] = 60;
+    plugin.envelopes.envelopeOutput[0][3] = 0.7f;
+    plugin.notes.legato.heldNoteCount = 1;
+    plugin.notes.legato.heldNotes[0] = 60;
     plugin.notes.lastPitch = 0.25f;
-    plugin.arp.arpNoteCount = 2;
+    plugin.notes.arp.arpNoteCount = 2;
     plugin.arp.arpSwingPhase = 1;
 }
 
 bool engineIsReset(const SynthPlugin& plugin)
 {
     for (int v = 0; v < kMaxVoices; ++v)
-        if (plugin.notes.gate[v] || plugin.modulation.envelopeOutput[v][0] != 0)
+        if (plugin.notes.gate[v] || plugin.envelopes.envelopeOutput[0][v] != 0)
             return false;
     for (int slot = 0; slot < kFxSlots; ++slot)
         for (int i = 0; i < kFxDelayLength; ++i)
             if (plugin.fx.fxDelayLeft[slot][i] != 0 || plugin.fx.fxDelayRight[slot][i] != 0)
                 return false;
-    for (int note : plugin.notes.heldNotes)
+    for (int note : plugin.notes.legato.heldNotes)
         if (note != -1)
             return false;
-    return plugin.notes.heldNoteCount == -1 && plugin.notes.lastPitch == -10 &&
-           plugin.arp.arpNoteCount == 0 && plugin.arp.arpSwingPhase == 0;
+    return plugin.notes.legato.heldNoteCount == -1 && plugin.notes.lastPitch == -10 &&
+           plugin.notes.arp.arpNoteCount == 0 && plugin.arp.arpSwingPhase == 0;
 }
 } // namespace
 

@@ -1,0 +1,74 @@
+// The control-rate steps of the render loop that have their kernels: the global tick every 16
+// samples, and per worked voice the envelopes every 4 and the pitch and filter tick every 16.
+
+#include "plugin/SynthPlugin.h"
+
+void SynthPlugin::tickGlobalControl()
+{
+    GlobalControlInputs in;
+    in.params = parameters.params;
+    if (timeInfo)
+    {
+        in.hostTime.present = true;
+        in.hostTime.ppqPos = timeInfo->ppqPos;
+        in.hostTime.tempo = timeInfo->tempo;
+        in.hostTime.tempoValid = (timeInfo->flags & kVstTempoValid) != 0;
+        in.hostTime.playing = (timeInfo->flags & kVstTransportPlaying) != 0;
+    }
+    in.rateScale110 = timing.rateScale110;
+    in.modWheel = midi.modWheel;
+    in.stepSeqInUse = sequencer.stepSeqInUse;
+
+    GlobalControlTargets out;
+    out.sequencer = &sequencerOut;
+    out.playMode = &notes.playMode;
+    out.sustainLevel = envelopeSettings.sustainLevel;
+    out.rows = sourceRows();
+    ::tickGlobalControl(global, in, out, *this);
+}
+
+void SynthPlugin::updateEnvelopes(int voice, uint32_t samples)
+{
+    EnvelopeContext context;
+    context.params = parameters.params;
+    context.oscEnabled = engine.oscillators.oscEnabled;
+    context.oscInvert = engine.oscillators.oscInvert;
+    context.oscOutputBus = engine.oscillators.oscDestination;
+    context.smoothedOscVolume = global.smoothedOscVolume;
+    context.filterAActive = engine.routing.filterAActive;
+    context.filterBActive = engine.routing.filterBActive;
+    context.fmAlgorithm = engine.routing.fmAlgorithm;
+    context.oversampleGain = engine.routing.oversampleGain;
+    context.holdPedal = midi.holdPedal;
+    context.tremoloAmount = lfos.amount[kLfoSlotTremolo];
+
+    EnvelopeVoiceInputs in;
+    in.gate = notes.gate[voice];
+    in.velocityCurveValue = notes.velocityCurveValue[voice];
+    in.tremoloUnipolarOut = lfos.unipolarOut[kLfoSlotTremolo][voice];
+    in.voiceDestinations = modulation.voiceDestinations[voice];
+
+    envelopeOutputs.playMode = &notes.playMode;
+    ::updateEnvelopes(envelopes, envelopeSettings, context, in, voice, static_cast<int>(samples),
+                      envelopeOutputs);
+}
+
+void SynthPlugin::tickVoiceControl(int voice)
+{
+    VoiceControlInputs in;
+    in.params = parameters.params;
+    in.tunedBaseIncrement = global.tunedBaseIncrement;
+    in.pitchBend = pitchBendSemitones;
+    in.seqTuneOffset = sequencerOut.seqTuneOffset;
+    in.seqFilterAOffset = sequencerOut.seqFilterAOffset;
+    in.seqFilterBOffset = sequencerOut.seqFilterBOffset;
+    in.routing = &engine.routing;
+    in.oscillators = &engine.oscillators;
+    in.modulation = &voiceModulation;
+    in.voiceDestinations = modulation.voiceDestinations;
+    in.multiEnvelopeOutput = multiEnvelopes.multiEnvelopeOutput;
+    in.envelopeOutput = envelopes.envelopeOutput;
+    in.lfoAmount = lfos.amount;
+    in.lfoBipolarOut = lfos.bipolarOut;
+    ::tickVoiceControl(voiceControl, notes, in, sourceRows(), *this, voice);
+}
