@@ -77,7 +77,9 @@ size_t parseEntry(const uint8_t* text, size_t size, size_t pos, Entry& out)
     if (!lf)
         return 0;
     const size_t nameLength = static_cast<size_t>(static_cast<const uint8_t*>(lf) - (text + pos));
-    if (nameLength == 0 || nameLength > kMaxNameLength || text[pos] == ' ')
+    // A NUL would end the name early (an empty name when it comes first), so it is refused.
+    if (nameLength == 0 || nameLength > kMaxNameLength || text[pos] == ' ' ||
+        std::memchr(text + pos, 0, nameLength))
         return 0;
     std::memcpy(out.name, text + pos, nameLength);
     out.name[nameLength] = 0;

@@ -3,7 +3,8 @@
 // lines, every line ended by a single LF. Harmonic line k (1..64) holds " <amplitude> <phase>", each
 // number written as one digit, a point, 14 decimals, 'E', a sign and a four-digit exponent
 // (" 9.95455384254456E-0001 0.00000000000000E+0000": 46 characters before the LF). Amplitudes and
-// phases (fractions of a cycle) lie in 0..1. Names are 1 to 255 characters without leading blank.
+// phases (fractions of a cycle) lie in 0..1. Names are 1 to 255 characters without leading blank
+// and without NUL.
 // The text of our resource is exactly kSpectraTextSize bytes long.
 
 #include <cstddef>
@@ -38,8 +39,8 @@ void appendEntry(std::string& text, const char* name, const double* amplitude, c
 
 // Parses the entry that starts at byte pos of text (size bytes). Returns the position just past the
 // entry's last LF, or 0 when the bytes there do not follow the layout (a line without LF, an empty or
-// too long name, a harmonic line of another length or number format, a value outside 0..1). Never
-// reads at or past text + size. out is filled only as far as the parse got.
+// too long name or one holding a NUL, a harmonic line of another length or number format, a value
+// outside 0..1). Never reads at or past text + size. out is filled only as far as the parse got.
 size_t parseEntry(const uint8_t* text, size_t size, size_t pos, Entry& out);
 
 // True when text is exactly kSpectraTextSize bytes of kEntries entries in the layout.

@@ -7,6 +7,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsndfile1-dev libpng-dev zlib1g-dev libx11-dev libfreetype-dev fonts-liberation2
   xvfb xdotool x11-utils imagemagick muse
+  # The libFuzzer programs of tests/fuzz (MIRN_FUZZ): clang, its runtime libraries with libFuzzer,
+  # and llvm for llvm-symbolizer in the reports.
+  clang libclang-rt-dev llvm
 )
 
 missing=()

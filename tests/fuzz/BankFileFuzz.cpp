@@ -1,0 +1,12 @@
+// Fuzz target: the plug-in's bank file load (readBank) over any bytes; see PluginFileLoad.h.
+
+#include "PluginFileLoad.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzzsupport::loadThroughPlugin(fuzzsupport::PluginFileKind::Bank, data, size);
+    return 0;
+}
