@@ -2,6 +2,8 @@
 
 #include "plugin/SynthPlugin.h"
 
+#include "params/ParameterIndices.h"
+
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <vector>
@@ -50,7 +52,46 @@ void BM_BlockWithMidi(benchmark::State& state)
 {
     renderBlocks(state, true);
 }
+
+// The render loop with 16 held notes (Poly, 16 voices), in blocks of state.range(0) samples.
+// Items are voice-samples: the time per item is the loop's cost per sounding voice and sample.
+void BM_SixteenHeldNotes(benchmark::State& state)
+{
+    auto plugin = std::make_unique<SynthPlugin>(nullptr);
+    plugin->setParameter(kPlayModeParam, 0.5f / 4.01f);
+    plugin->setParameter(kVoicesParam, 1.0f);
+    const int frames = static_cast<int>(state.range(0));
+    std::vector<float> left(frames), right(frames);
+    float* outputs[2] = {left.data(), right.data()};
+    std::vector<VstMidiEvent> events(kMaxVoices);
+    std::vector<unsigned char> listMemory(sizeof(VstEvents) + sizeof(VstEvent*) * events.size());
+    auto* list = reinterpret_cast<VstEvents*>(listMemory.data());
+    list->numEvents = static_cast<VstInt32>(events.size());
+    for (size_t i = 0; i < events.size(); ++i)
+    {
+        events[i] = VstMidiEvent{};
+        events[i].type = kVstMidiType;
+        events[i].midiData[0] = static_cast<char>(0x90);
+        events[i].midiData[1] = static_cast<char>(36 + 3 * i);
+        events[i].midiData[2] = 100;
+        list->events[i] = reinterpret_cast<VstEvent*>(&events[i]);
+    }
+    plugin->processEvents(list);
+    plugin->processReplacing(nullptr, outputs, frames);
+    int gated = 0;
+    for (uint8_t gate : plugin->notes.gate)
+        gated += gate;
+    if (gated != kMaxVoices)
+        state.SkipWithError("not every voice holds a note");
+    for (auto _ : state)
+    {
+        plugin->processReplacing(nullptr, outputs, frames);
+        benchmark::DoNotOptimize(left.data());
+    }
+    state.SetItemsProcessed(state.iterations() * frames * kMaxVoices);
+}
 } // namespace
 
+BENCHMARK(BM_SixteenHeldNotes)->Arg(64)->Arg(512);
 BENCHMARK(BM_SilentBlock)->Arg(64)->Arg(512);
 BENCHMARK(BM_BlockWithMidi)->Arg(512);
