@@ -171,12 +171,18 @@ TEST(EngineTrace, IsTheSameForEveryBlockSizeEventSplitAndRunLength)
         Player reference(mode.settings, 1);
         reference.play(messages, kFrames, 1, 0);
         ASSERT_EQ(reference.trace.size(), static_cast<size_t>(kFrames));
-        // The phrase reaches the engine: some voice is gated and some envelope moves.
-        bool gated = false, moved = false;
+        // The phrase reaches the engine: voices are gated, envelopes move, oscillators get their
+        // increments and pitches change.
+        bool gated = false, moved = false, tuned = false, glided = false;
         for (const TraceSample& s : reference.trace)
             for (int v = 0; v < kMaxVoices; ++v)
-                gated |= s.gate[v] != 0, moved |= s.envelopeOutput[0][v] > 0.0f;
-        EXPECT_TRUE(gated && moved) << mode.name;
+            {
+                gated |= s.gate[v] != 0;
+                moved |= s.envelopeOutput[0][v] > 0.0f;
+                tuned |= s.phaseIncrement[0][v] != 0;
+                glided |= s.glidePitch[v] != reference.trace.back().glidePitch[v];
+            }
+        EXPECT_TRUE(gated && moved && tuned && glided) << mode.name;
 
         struct Run
         {
