@@ -61,4 +61,21 @@ struct MidiIntakeState
     uint8_t holdPedal = 0;
     uint8_t holdPedalPrevious = 0;
     float modWheel = 0;
+
+    // Calls visit(entry) for each queued entry in pool order, not time order (entry 0 is never
+    // used), and stops once it has seen as many entries as were queued when it began.
+    template <class Visit> void forEachQueued(Visit&& visit)
+    {
+        int busyLeft = eventCount;
+        for (int slot = 1; slot < kEventPoolSize && busyLeft > 0; ++slot)
+            if (eventPool[slot].deltaFrames != kEventFree)
+            {
+                --busyLeft;
+                visit(eventPool[slot]);
+            }
+    }
+    template <class Visit> void forEachQueued(Visit&& visit) const
+    {
+        const_cast<MidiIntakeState*>(this)->forEachQueued([&](const VstMidiEvent& entry) { visit(entry); });
+    }
 };

@@ -103,18 +103,12 @@ uint32_t SynthPlugin::plainSamplesAhead() const
     // The next global tick (the 128- and 1024-sample work falls on multiples of 16 too).
     plain = std::min(plain, samplesBeforeMultiple(timing.sampleCounter, kGlobalTickPeriod));
     // The next due event: an entry counting d is performed d samples ahead.
-    if (midi.eventCount > 0)
-    {
-        int busyLeft = midi.eventCount;
-        for (int slot = 1; slot < kEventPoolSize && busyLeft > 0 && plain > 0; ++slot)
+    midi.forEachQueued(
+        [&](const VstMidiEvent& entry)
         {
-            const int32_t d = midi.eventPool[slot].deltaFrames;
-            if (d == kEventFree)
-                continue;
-            --busyLeft;
+            const int32_t d = entry.deltaFrames;
             plain = std::min(plain, d > 0 ? static_cast<uint32_t>(d - 1) : 0u);
-        }
-    }
+        });
     // The next 4-sample work of a worked voice. A voice that is not worked stays so until an event
     // or a tick changes its gate, and both end the run.
     const int32_t voiceCount = notes.voiceCount;
@@ -127,15 +121,7 @@ uint32_t SynthPlugin::plainSamplesAhead() const
 void SynthPlugin::skipMidiCountdown(uint32_t samples)
 {
     // What the per-sample walk would have done on plain samples: count every queued entry down.
-    int busyLeft = midi.eventCount;
-    for (int slot = 1; slot < kEventPoolSize && busyLeft > 0; ++slot)
-    {
-        VstMidiEvent& entry = midi.eventPool[slot];
-        if (entry.deltaFrames == kEventFree)
-            continue;
-        --busyLeft;
-        entry.deltaFrames -= static_cast<int32_t>(samples);
-    }
+    midi.forEachQueued([&](VstMidiEvent& entry) { entry.deltaFrames -= static_cast<int32_t>(samples); });
 }
 
 void SynthPlugin::renderSample(float& outL, float& outR, bool full)
