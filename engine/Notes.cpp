@@ -450,6 +450,13 @@ void updateArpNoteList(ArpNoteList& list)
     }
 }
 
+void releaseAllNotes(VoiceState& state)
+{
+    clearGates(state, 0, voicesInUse(state));
+    state.legato.clear();
+    state.arp.arpNoteCount = 0;
+}
+
 void clearNotesForProgramChange(VoiceState& state)
 {
     clearGates(state, 0, kLanes);

@@ -65,6 +65,10 @@ void handleNoteOff(VoiceState& state, const float* params, NoteHooks& hooks, boo
 // notes keeping their order. Only the first arpNoteCount entries (bounded to 0..32) are read.
 void updateArpNoteList(ArpNoteList& list);
 
+// All notes off (controllers 120 and 123): the gates of the voices in use are cleared, and the
+// Legato list and the arpeggiator list are emptied, so that nothing re-triggers afterwards.
+void releaseAllNotes(VoiceState& state);
+
 // What a program change does to the note state: all 16 gates cleared, the Legato list emptied,
 // the arpeggiator list emptied (arpNoteCount 0) and lastPitch set to "no previous note".
 void clearNotesForProgramChange(VoiceState& state);

@@ -1,7 +1,6 @@
 // The steps whose subsystems do not run yet. Each leaves its state as it is: no LFO, modulation,
-// sequencer, step modulator, filter or arpeggiator work happens, controllers, program changes,
-// pressure and pitch bend change nothing, the voices render silence and the effect slots pass
-// their buses through unchanged.
+// sequencer, step modulator, filter or arpeggiator work happens, the voices render silence and the
+// effect slots pass their buses through unchanged.
 
 #include "plugin/SynthPlugin.h"
 
@@ -30,9 +29,3 @@ void SynthPlugin::updateFilterCoefficients(int instance, int type, float cutoffH
                                            float distortion)
 {
 }
-
-void SynthPlugin::controlChange(int controller, int value) {}
-void SynthPlugin::programChange(int program) {}
-void SynthPlugin::channelPressure(int value) {}
-void SynthPlugin::polyPressure(int note, int value) {}
-void SynthPlugin::pitchBend(int low, int high) {}

@@ -58,9 +58,14 @@ struct MidiIntakeState
     // Queued events; an entry is free while its deltaFrames is kEventFree. The constructor frees them all.
     VstMidiEvent eventPool[kEventPoolSize]{};
     int32_t eventCount = 0;
-    uint8_t holdPedal = 0;
+    uint8_t holdPedal = 0; // 1 while the hold pedal (controller 64) is down
     uint8_t holdPedalPrevious = 0;
-    float modWheel = 0;
+    float modWheel = 0; // controller 1 / 127
+    // The latest control change: its number, its value / 127, and the parameter the controller map
+    // decoded for it (0 = none).
+    int32_t ccNumber = 0;
+    float ccValue = 0;
+    int32_t learnedParameter = 0;
 
     // Calls visit(entry) for each queued entry in pool order, not time order (entry 0 is never
     // used), and stops once it has seen as many entries as were queued when it began.

@@ -1,0 +1,239 @@
+// MIDI controllers, learn, bank select, program change, pressure and pitch bend, sent as MIDI to
+// the loaded Mirn.so; the results are read from its parameters and engine state.
+
+#include "support/PluginSupport.h"
+
+#include "formats/FxFormat.h"
+#include "platform/Resources.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace
+{
+SynthPlugin& instanceOf(vsthost::PluginHost& host)
+{
+    return *static_cast<SynthPlugin*>(static_cast<AudioEffect*>(host.effect()->object));
+}
+
+float tagOf(int index)
+{
+    return (index + 0.5f) / 3000.0f;
+}
+
+float choice(int index, float factor)
+{
+    return (index + 0.5f) / factor;
+}
+
+struct Rig
+{
+    std::unique_ptr<vsthost::PluginHost> host = testing_support::loadPlugin();
+    std::vector<float> left, right;
+
+    Rig() { host->start(44100, 32); }
+    SynthPlugin& plugin() { return instanceOf(*host); }
+    // Sends one message and renders the block that performs it.
+    void send(unsigned char status, unsigned char data1, unsigned char data2 = 0)
+    {
+        host->sendMidi({vsthost::PluginHost::midiEvent(0, status, data1, data2)});
+        host->process(left, right, 32);
+    }
+    float sourceOfVoice(int voice, int source) { return plugin().modulation.modSourceExp[voice][source]; }
+};
+} // namespace
+
+TEST(Controllers, LatchBindsTheControllerAndDrivesTheTargetAtOnce)
+{
+    Rig rig;
+    rig.host->setParameter(kMidiLearnTargetParam, tagOf(40));
+    rig.host->setParameter(kMidiLatchCommand, kCommandTrigger);
+    rig.send(0xB0, 7, 127);
+    EXPECT_EQ(rig.host->getParameter(kMidiLatchCommand), 0.0f);
+    EXPECT_EQ(rig.host->getParameter(kControllerMapBase + 7), tagOf(40));
+    EXPECT_EQ(rig.host->getParameter(40), 1.0f);
+    rig.send(0xB3, 7, 0); // any channel
+    EXPECT_EQ(rig.host->getParameter(40), 0.0f);
+    // The learned controller is the plug-in's own write: the host is not told.
+    EXPECT_TRUE(rig.host->automation.empty());
+}
+
+TEST(Controllers, UnlatchClearsEveryControllerBoundToTheTarget)
+{
+    Rig rig;
+    rig.host->setParameter(kControllerMapBase + 7, tagOf(40));
+    rig.host->setParameter(kControllerMapBase + 8, tagOf(40));
+    rig.host->setParameter(kControllerMapBase + 9, tagOf(41));
+    rig.host->setParameter(kMidiLearnTargetParam, tagOf(40));
+    rig.host->setParameter(kMidiUnlatchCommand, kCommandTrigger);
+    rig.send(0xB0, 100, 10);
+    EXPECT_EQ(rig.host->getParameter(kMidiUnlatchCommand), 0.0f);
+    EXPECT_EQ(rig.host->getParameter(kControllerMapBase + 7), 0.0f);
+    EXPECT_EQ(rig.host->getParameter(kControllerMapBase + 8), 0.0f);
+    EXPECT_EQ(rig.host->getParameter(kControllerMapBase + 9), tagOf(41));
+}
+
+TEST(Controllers, AMapEntryPastTheParametersDrivesNothing)
+{
+    Rig rig;
+    rig.host->setParameter(kControllerMapBase + 20, 0.9f); // decodes to 2699
+    const std::vector<float> before = [&]
+    {
+        std::vector<float> v(kNumParams);
+        for (int i = 0; i < kNumParams; ++i)
+            v[i] = rig.host->getParameter(i);
+        return v;
+    }();
+    rig.send(0xB0, 20, 99);
+    for (int i = 0; i < kNumParams; ++i)
+        ASSERT_EQ(rig.host->getParameter(i), before[i]) << i;
+}
+
+TEST(Controllers, FixedControllersWriteTheirSourcesForEveryVoice)
+{
+    struct Case
+    {
+        int controller, source;
+    };
+    const Case cases[] = {{2, 19}, {4, 20}, {11, 21}, {16, 22}, {21, 27}, {84, 28}, {90, 34}};
+    for (const Case& c : cases)
+    {
+        Rig rig;
+        rig.send(0xB0, static_cast<unsigned char>(c.controller), 127);
+        for (int v = 0; v < kMaxVoices; ++v)
+        {
+            ASSERT_EQ(rig.sourceOfVoice(v, c.source), 1.0f) << c.controller << " voice " << v;
+            ASSERT_EQ(rig.plugin().modulation.modSourceLin[v][c.source], 1.0f);
+        }
+    }
+    Rig rig;
+    rig.send(0xB0, 1, 64);
+    EXPECT_FLOAT_EQ(rig.plugin().midi.modWheel, 64.0f / 127.0f);
+}
+
+TEST(Controllers, PressureAndPitchBend)
+{
+    Rig rig;
+    rig.send(0xA0, 30, 127);
+    rig.send(0xD0, 64);
+    for (int v = 0; v < kMaxVoices; ++v)
+    {
+        EXPECT_EQ(rig.sourceOfVoice(v, 15), 1.0f);
+        EXPECT_FLOAT_EQ(rig.sourceOfVoice(v, 14), 64.0f / 127.0f);
+    }
+
+    struct Bend
+    {
+        int value; // 14-bit
+        float bendUp, bendDown, semitones, source;
+    };
+    const float oneOctave = choice(12, 14.99f), twoSteps = choice(2, 14.99f), asUp = 0.0f;
+    const Bend bends[] = {
+        {8192, oneOctave, asUp, 0.0f, 0.0f},
+        {0, oneOctave, asUp, -12.0f, -1.0f},
+        {16383, twoSteps, asUp, 24.0f * (2.0f / 12) * (16383.0f / 16384.0f - 0.5f),
+         16383.0f / 8192.0f - 1.0f},
+        {0, twoSteps, choice(13, 15.99f), -12.0f, -1.0f}, // "Bend Down" index 13 is "1 Octave"
+    };
+    for (const Bend& b : bends)
+    {
+        rig.host->setParameter(kBendUpParam, b.bendUp);
+        rig.host->setParameter(kBendDownParam, b.bendDown);
+        rig.send(0xE0, static_cast<unsigned char>(b.value & 0x7F), static_cast<unsigned char>(b.value >> 7));
+        EXPECT_FLOAT_EQ(rig.plugin().pitchBendSemitones, b.semitones) << b.value;
+        EXPECT_FLOAT_EQ(rig.sourceOfVoice(3, 16), b.source) << b.value;
+    }
+}
+
+TEST(Controllers, ProgramChangesBelow32Only)
+{
+    Rig rig;
+    rig.send(0xC0, 31);
+    EXPECT_EQ(rig.host->dispatch(effGetProgram), 31);
+    rig.send(0xC0, 32);
+    EXPECT_EQ(rig.host->dispatch(effGetProgram), 31);
+}
+
+TEST(Controllers, HoldPedalAndAllNotesOff)
+{
+    Rig rig;
+    rig.host->setParameter(kPlayModeParam, choice(4, 4.01f)); // Arpeggiator
+    rig.send(0x90, 60, 100);
+    rig.send(0x90, 64, 100);
+    ASSERT_EQ(rig.plugin().notes.arp.arpNoteCount, 2);
+    rig.send(0xB0, 64, 64); // down
+    EXPECT_EQ(rig.plugin().midi.holdPedal, 1);
+    rig.send(0x80, 60, 0); // the pedal keeps the list whole
+    EXPECT_EQ(rig.plugin().notes.arp.arpNoteCount, 2);
+    rig.send(0xB0, 64, 63); // up: the list empties
+    EXPECT_EQ(rig.plugin().midi.holdPedal, 0);
+    EXPECT_EQ(rig.plugin().notes.arp.arpNoteCount, 0);
+
+    // All notes off empties the Legato list and the arpeggiator list too.
+    for (int controller : {120, 123})
+    {
+        Rig legato;
+        legato.host->setParameter(kPlayModeParam, choice(2, 4.01f));
+        legato.send(0x90, 60, 100);
+        legato.send(0x90, 64, 100);
+        legato.send(0xB0, static_cast<unsigned char>(controller), 0);
+        for (int v = 0; v < kMaxVoices; ++v)
+            EXPECT_EQ(legato.plugin().notes.gate[v], 0) << controller;
+        EXPECT_EQ(legato.plugin().notes.legato.heldNoteCount, -1) << controller;
+        legato.send(0x80, 64, 0); // a late note off finds nothing to return to
+        for (int v = 0; v < kMaxVoices; ++v)
+            EXPECT_EQ(legato.plugin().notes.gate[v], 0) << controller;
+
+        Rig arp;
+        arp.host->setParameter(kPlayModeParam, choice(4, 4.01f));
+        arp.send(0x90, 60, 100);
+        arp.send(0xB0, static_cast<unsigned char>(controller), 0);
+        EXPECT_EQ(arp.plugin().notes.arp.arpNoteCount, 0) << controller;
+    }
+}
+
+TEST(Controllers, BankSelectLoadsTheNthBankOfTheFolder)
+{
+    const std::string root = testing_support::scratchFolder("bank-select");
+    std::filesystem::create_directories(root + "/config/Tolm/Mirn");
+    std::filesystem::create_directories(root + "/banks");
+    std::ofstream(root + "/config/Tolm/Mirn/settings.txt") << "Bank=" << root << "/banks\n";
+    setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+
+    // Two valid banks, made from the factory bank with program 0 renamed; a broken third.
+    platform::ResourceView factory;
+    ASSERT_TRUE(platform::findResource("BANK", 10200, factory));
+    for (const char* name : {"a", "b"})
+    {
+        std::vector<uint8_t> image(factory.data, factory.data + factory.size);
+        char* programName = reinterpret_cast<char*>(fxformat::bankProgramImage(image.data(), 0) +
+                                                    fxformat::kProgramHeaderSize);
+        std::memset(programName, 0, fxformat::kNameSize);
+        std::snprintf(programName, fxformat::kNameSize, "Bank %s", name);
+        std::ofstream(root + "/banks/" + name + ".fxb", std::ios::binary)
+            .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+    }
+    std::ofstream(root + "/banks/c.fxb") << "not a bank";
+
+    Rig rig;
+    const auto programName = [&]
+    {
+        char name[kVstMaxProgNameLen] = {};
+        rig.host->dispatch(effGetProgramName, 0, 0, name);
+        return std::string(name);
+    };
+    rig.send(0xB0, 0, 1);
+    EXPECT_EQ(programName(), "Bank b");
+    EXPECT_EQ(rig.host->dispatch(effGetProgram), 0);
+    rig.send(0xB0, 0, 0);
+    EXPECT_EQ(programName(), "Bank a");
+    rig.send(0xB0, 0, 2); // broken: nothing changes
+    EXPECT_EQ(programName(), "Bank a");
+    rig.send(0xB0, 0, 3); // no fourth bank
+    EXPECT_EQ(programName(), "Bank a");
+}
