@@ -53,13 +53,23 @@ void BM_BlockWithMidi(benchmark::State& state)
     renderBlocks(state, true);
 }
 
-// The render loop with 16 held notes (Poly, 16 voices), in blocks of state.range(0) samples.
-// Items are voice-samples: the time per item is the loop's cost per sounding voice and sample.
+// The render loop with 16 held notes (Poly, 16 voices), in blocks of state.range(0) samples, with
+// the modulation matrix empty (range(1) 0) or with all 20 slots in use (1: each slot a different
+// source on a different destination). Items are voice-samples: the time per item is the loop's
+// cost per sounding voice and sample.
 void BM_SixteenHeldNotes(benchmark::State& state)
 {
     auto plugin = std::make_unique<SynthPlugin>(nullptr);
     plugin->setParameter(kPlayModeParam, 0.5f / 4.01f);
     plugin->setParameter(kVoicesParam, 1.0f);
+    for (int slot = 0; slot < kMatrixSlots; ++slot)
+    {
+        const bool used = state.range(1) != 0;
+        plugin->setParameter(kMatrixSourceBase + slot, used ? (1 + slot % 36 + 0.5f) / 200.0f : 0.0f);
+        plugin->setParameter(kMatrixDestinationBase + slot,
+                             used ? (1 + (slot * 7) % 93 + 0.5f) / 200.0f : 0.0f);
+        plugin->setParameter(kMatrixAmountBase + slot, used ? 0.75f : 0.5f);
+    }
     const int frames = static_cast<int>(state.range(0));
     std::vector<float> left(frames), right(frames);
     float* outputs[2] = {left.data(), right.data()};
@@ -92,6 +102,6 @@ void BM_SixteenHeldNotes(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(BM_SixteenHeldNotes)->Arg(64)->Arg(512);
+BENCHMARK(BM_SixteenHeldNotes)->Args({64, 0})->Args({512, 0})->Args({512, 1});
 BENCHMARK(BM_SilentBlock)->Arg(64)->Arg(512);
 BENCHMARK(BM_BlockWithMidi)->Arg(512);

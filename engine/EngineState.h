@@ -47,17 +47,25 @@ struct ArpeggiatorState
     int32_t arpDispatchModePrevious = 0;
 };
 
+// The step modulators' clocks and outputs (engine/StepModulators.h) and the sequencer's voice.
+// Positions are in steps: truncated, a position names the step 0..15 that plays.
 struct SequencerState
 {
-    float stepSeqPosition[kStepModulators]{};                  // shared positions ("Mono" reset mode)
+    float stepSeqPosition[kStepModulators]{};                  // shared ("Free" and "Mono" reset modes)
     float stepSeqVoicePosition[kMaxVoices][kStepModulators]{}; // each voice's own ("Poly")
-    uint8_t stepSeqInUse[kStepModulators]{};
+    // Written by the global tick's speed step while the modulator is in use.
+    float stepSeqSpeed[kStepModulators]{};      // steps per 128 samples at modulation factor 1
+    float stepSeqSmoothCoef[kStepModulators]{}; // c = 2^(20 "Step Smooth" - 8), 1/256 .. 4096
+    float stepSeqSmoothGain[kStepModulators]{}; // 1 / (c + 1)
+    // Per voice, lane-major [modulator][voice]: the step value taken at the voice's latest update,
+    // and the smoothed value that sources 9-11 carry (never reset: it glides from note to note).
+    float stepSeqTarget[kStepModulators][kMaxVoices]{};
+    float stepSeqOutput[kStepModulators][kMaxVoices]{};
     int32_t seqVoice = 0; // the voice the sequencer plays
 };
 
 struct ModulationState
 {
-    float smoothedPan[3]{};
     float voiceDestinations[kMaxVoices][kModRowSize]{};
     float modSourceExp[kMaxVoices][kModRowSize]{};
     float modSourceLin[kMaxVoices][kModRowSize]{};

@@ -80,7 +80,7 @@ int32_t oscillatorIncrement(const VoiceControlInputs& in, const float* destinati
     const VoiceModulationValues& m = *in.modulation;
     const float semitones = std::floor(72.99f * p[kOscTuningBase + n] - 36.0f);
     const float sum = (destinations[kDestGlobalPitch] - 1.0f) + destinations[kDestGlobalFine] +
-                      m.oscDrift[n][v] + m.vibratoOffset[n] + 2.0f * p[kOscFineTuningBase + n] +
+                      m.precisionDrift[n][v] + m.vibratoOffset[n] + 2.0f * p[kOscFineTuningBase + n] +
                       destinations[kDestFine[n]] + destinations[kDestSemi[n]] + semitones + in.pitchBend;
     const float exponent =
         osc.oscKeytrack[n] ? (glidePitch + in.seqTuneOffset) + sum / 12.0f : sum / 12.0f + in.seqTuneOffset;
@@ -106,14 +106,14 @@ void updateFilter(VoiceControlState& state, const VoiceControlInputs& in, const 
     smoothed = (knob + routing.filterSmoothCoef * smoothed) * routing.filterSmoothGain;
 
     const float seqOffset = f == 0 ? in.seqFilterAOffset : in.seqFilterBOffset;
-    const float y = clamp01((seqOffset - 1.0f) + m.filterModWheelAmount[f] +
-                            2.0f * p[kGlobalFilterFreqParam] + destinations[layout.frequencyDestination] +
-                            lfoTerm + envelopeTerm + m.filterVelocityAmount[f][v] + smoothed);
+    const float y = clamp01((seqOffset - 1.0f) + m.filterModWheel[f] + 2.0f * p[kGlobalFilterFreqParam] +
+                            destinations[layout.frequencyDestination] + lfoTerm + envelopeTerm +
+                            m.filterVelocity[f][v] + smoothed);
     // 20 Hz .. 20480 Hz on the 0..1 scale, then the key scaling.
-    const float cutoffHz = m.filterKeyScale[f][v] * 20.0f * static_cast<float>(std::pow(2.0, 10.0f * y));
+    const float cutoffHz = m.filterKeytrack[f][v] * 20.0f * static_cast<float>(std::pow(2.0, 10.0f * y));
     const int type = dsp::boundedIndex(p[kFilterTypeBase + f] * kFilterTypeFactor, kFilterTypeCodes);
     hooks.updateFilterCoefficients(f * kMaxVoices + v, type, cutoffHz, m.filterResonance[f][v],
-                                   m.filterDistortion[f][v]);
+                                   m.filterDriveAmount[f][v]);
 }
 } // namespace
 

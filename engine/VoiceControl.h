@@ -35,6 +35,7 @@ struct VoiceControlInputs
     float seqFilterBOffset = 0;
     const RoutingSettings* routing = nullptr;        // oversampling, filter activity and smoothing
     const OscillatorSettings* oscillators = nullptr; // switches, key tracking and ratios
+    // Drift, vibrato and the filter terms, as the voices' modulation update last left them.
     const VoiceModulationValues* modulation = nullptr;
     const float (*voiceDestinations)[kModRowSize] = nullptr; // kMaxVoices destination rows
     const float (*multiEnvelopeOutput)[kLanes] = nullptr;    // [M-Env A..D][voice], 0..1

@@ -8,10 +8,10 @@
 
 #include "params/ParameterText.h"
 
+#include "params/ModMatrixCodes.h"
 #include "params/ParameterMap.h"
 #include "params/TextWriter.h"
 
-#include <array>
 #include <cmath>
 
 namespace
@@ -47,30 +47,6 @@ float paramAt(const float* params, int index)
     return (index >= 0 && index < kNumParams) ? params[index] : 0.0f;
 }
 
-// Kind of a matrix amount text by its slot's destination code.
-enum class AmountKind : uint8_t
-{
-    bipolar,
-    none,   // destination "None": one blank
-    pitch,  // Global Pitch, Semi A-F: semitones -48..+48
-    speed,  // the speed destinations: +25 % .. +400 %
-    shaper, // WS A-F: +0 % .. +100 %
-};
-
-constexpr std::array<AmountKind, kModDestinationCount> buildAmountKinds()
-{
-    std::array<AmountKind, kModDestinationCount> kinds{};
-    kinds[0] = AmountKind::none;
-    for (int d : {2, 12, 23, 34, 41, 48, 55})
-        kinds[d] = AmountKind::pitch;
-    for (int d : {3, 4, 6, 17, 20, 28, 31, 39, 46, 53, 60, 66, 74, 89, 90, 91, 93})
-        kinds[d] = AmountKind::speed;
-    for (int d : {14, 25, 36, 43, 50, 57})
-        kinds[d] = AmountKind::shaper;
-    return kinds;
-}
-constexpr auto kAmountKinds = buildAmountKinds();
-
 void writeBipolar(TextWriter& out, float v)
 {
     out.integer(roundHalfUp(200.0f * v) - 100, true).text(" %");
@@ -91,24 +67,23 @@ void writeModAmount(TextWriter& out, const float* params, int index, float v)
     // The destination of the amount's matrix slot decides; codes above 93 keep the plain bipolar text.
     const int d =
         selectorCode(paramAt(params, index - (kMatrixAmountBase - kMatrixDestinationBase)), kModCodeFactor);
-    const AmountKind kind = d < kModDestinationCount ? kAmountKinds[d] : AmountKind::bipolar;
-    switch (kind)
+    switch (modDestinationInfo(d).amountText)
     {
-    case AmountKind::none:
+    case ModAmountText::none:
         out.text(" ");
         break;
-    case AmountKind::pitch:
+    case ModAmountText::pitch:
         out.integer(truncInt(96.99f * v) - 48, true).text(" sm");
         break;
-    case AmountKind::speed:
+    case ModAmountText::speed:
         out.text(" ")
             .integer(truncInt(static_cast<double>(100.01f) * pow2f(4.0f * v - 2.0f)), true)
             .text(" %");
         break;
-    case AmountKind::shaper:
+    case ModAmountText::shaper:
         out.integer(roundHalfUp(100.0f * v), true).text(" %");
         break;
-    case AmountKind::bipolar:
+    case ModAmountText::bipolar:
         writeBipolar(out, v);
         break;
     }

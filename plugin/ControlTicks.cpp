@@ -17,7 +17,7 @@ void SynthPlugin::tickGlobalControl()
     }
     in.rateScale110 = timing.rateScale110;
     in.modWheel = midi.modWheel;
-    in.stepSeqInUse = sequencer.stepSeqInUse;
+    in.stepSeqInUse = matrix.stepSeqInUse;
 
     GlobalControlTargets out;
     out.sequencer = &sequencerOut;

@@ -1,17 +1,13 @@
-// The steps whose subsystems do not run yet. Each leaves its state as it is: no LFO, modulation,
-// sequencer, step modulator, filter or arpeggiator work happens, the voices render silence and the
-// effect slots pass their buses through unchanged.
+// The steps whose subsystems do not run yet. Each leaves its state as it is: no sequencer, filter or
+// arpeggiator work happens, the voices render silence and the effect slots pass their buses through
+// unchanged.
 
 #include "plugin/SynthPlugin.h"
 
-void SynthPlugin::setupLfos() {}
 void SynthPlugin::updateFxCoefficients() {}
 void SynthPlugin::updateEqCoefficients() {}
 void SynthPlugin::tickArpChord() {}
 void SynthPlugin::tickArpeggiator() {}
-void SynthPlugin::evaluateGlobalModMatrix() {}
-void SynthPlugin::advanceGlobalLfoPhases() {}
-void SynthPlugin::updateVoiceModulation(int voice) {}
 
 void SynthPlugin::renderVoice(int voice)
 {
@@ -23,8 +19,6 @@ void SynthPlugin::processFxA() {}
 void SynthPlugin::processFxB() {}
 
 void SynthPlugin::sequencerClockStep() {}
-void SynthPlugin::stepModulatorSpeedStep(int stepSeq) {}
-void SynthPlugin::stepModulatorSharedClockStep(int stepSeq) {}
 void SynthPlugin::updateFilterCoefficients(int instance, int type, float cutoffHz, float resonance,
                                            float distortion)
 {

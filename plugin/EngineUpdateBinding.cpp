@@ -14,9 +14,9 @@ void SynthPlugin::updateEngineFromParameters()
     in.tempo = timing.tempo;
     in.rateOverTempo = timing.rateOverTempo;
     for (int n = 0; n < kOscillators; ++n)
-        in.shapingAmount[n] = shapingAmount[n];
+        in.shapingAmount[n] = voiceModulationState.shapingAmount[n];
     for (int m = 0; m < kMenvCount; ++m)
-        in.mEnvInUse[m] = mEnvInUse[m];
+        in.mEnvInUse[m] = matrix.mEnvInUse[m];
     ::updateEngineFromParameters(engine, in, *this);
 }
 

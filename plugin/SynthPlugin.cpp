@@ -31,6 +31,11 @@ SynthPlugin::SynthPlugin(audioMasterCallback audioMaster)
     voices.historyPrevious = 1;
     voices.historyOlder = 2;
     timing.tempo = 120;
+    // A voice's first pitch and filter tick runs before its first modulation update: the key
+    // tracking starts neutral rather than at a 0 Hz cutoff.
+    for (auto& filter : voiceModulation.filterKeytrack)
+        for (float& factor : filter)
+            factor = 1;
 
     timing.sampleRateHz = 44100;
     timing.inverseSampleRate = 1.0f / 44100.0f;

@@ -10,9 +10,14 @@
 #include "engine/Envelopes.h"
 #include "engine/GlobalControl.h"
 #include "engine/LfoState.h"
+#include "engine/Lfos.h"
+#include "engine/ModMatrix.h"
 #include "engine/MultiEnvelopeState.h"
+#include "engine/MultiEnvelopes.h"
 #include "engine/Notes.h"
+#include "engine/StepModulators.h"
 #include "engine/VoiceControl.h"
+#include "engine/VoiceModulation.h"
 #include "engine/VoiceState.h"
 #include "plugin/AudioThread.h"
 #include "plugin/EditorNotices.h"
@@ -37,7 +42,9 @@ class SynthPlugin : public AudioEffectX,
                     private NoteHooks,
                     private EngineUpdateHooks,
                     private GlobalControlHooks,
-                    private VoiceControlHooks
+                    private VoiceControlHooks,
+                    private LfoHooks,
+                    private VoiceModulationHooks
 {
   public:
     explicit SynthPlugin(audioMasterCallback audioMaster);
@@ -183,9 +190,10 @@ class SynthPlugin : public AudioEffectX,
     LfoState lfos;
     VoiceControlState voiceControl;
     VoiceModulationValues voiceModulation;
-    float shapingAmount[kOscillators]{}; // each oscillator's shaping amount as the modulation tick left it
-    uint8_t mEnvInUse[kMenvCount]{};     // the multi-envelopes the modulation matrix uses
-    float pitchBendSemitones = 0;        // the pitch bend as the controller handling set it
+    ModMatrixState matrix;
+    LfoSettings lfoSettings;
+    VoiceModulationState voiceModulationState;
+    float pitchBendSemitones = 0; // the pitch bend as the controller handling set it
     VoiceSynthState voices;
     OscillatorState oscillators;
     WaveTableBank waves;
@@ -227,6 +235,13 @@ class SynthPlugin : public AudioEffectX,
     void stepModulatorSharedClockStep(int stepSeq) override;
     void updateFilterCoefficients(int instance, int type, float cutoffHz, float resonance,
                                   float distortion) override;
+    int drawRandom() override;
+    void advanceMultiEnvelope(int voice, int e) override;
+    void evaluateModMatrix(int voice) override;
+    void tickVoiceLfos(int voice) override;
+    void stepModulatorVoiceStep(int voice, int stepSeq) override;
+    // The inputs every LFO tick reads.
+    LfoInputs lfoInputs() const;
     // The voices' two modulation source rows, for the kernels that write sources.
     ModSourceRows sourceRows() { return {modulation.modSourceExp, modulation.modSourceLin}; }
 };

@@ -54,14 +54,7 @@ void SynthPlugin::resetVoiceModulators(int v)
         multiEnvelopes.multiEnvelopeOutput[m][v] = 0;
     }
 
-    for (int s = 0; s < kStepModulators; ++s)
-    {
-        const float mode = p[kStepResetModeFirst + s];
-        if (mode < kPolyResetBelow)
-            sequencer.stepSeqVoicePosition[v][s] = 0;
-        if (mode > kMonoResetAbove)
-            sequencer.stepSeqPosition[s] = 0;
-    }
+    startStepModulators(sequencer, p, v, StepModulatorStart::Note);
 
     // All bits set: the render loop counts before it tests, so the note's first sample runs the
     // voice's 4-, 16- and 128-sample work.

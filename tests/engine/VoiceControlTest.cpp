@@ -92,7 +92,7 @@ struct Rig
         routing.filterAActive = routing.filterBActive = 1;
         routing.filterSmoothCoef = 0.0f;
         routing.filterSmoothGain = 1.0f;
-        for (auto& row : modulation.filterKeyScale)
+        for (auto& row : modulation.filterKeytrack)
             for (float& k : row)
                 k = 1.0f;
         in.params = params.data();
@@ -225,7 +225,7 @@ TEST(VoiceControlTick, PhaseIncrementsFollowNoteTuningAndModulation)
         rig.in.seqTuneOffset = c.seqTune;
         rig.destinations[v][kDestGlobalPitch] = c.globalPitch;
         rig.destinations[v][kDestSemiB] = c.semiB;
-        rig.modulation.oscDrift[c.osc][v] = c.drift;
+        rig.modulation.precisionDrift[c.osc][v] = c.drift;
         rig.modulation.vibratoOffset[c.osc] = c.vibrato;
         rig.tick(v);
         EXPECT_EQ(rig.state.phaseIncrement[c.osc][v], static_cast<int32_t>(incrementFor(c.octaves)));
@@ -400,10 +400,10 @@ TEST(VoiceControlTick, FilterCutoffFromKnobsModulationAndKey)
         rig.destinations[v][f == 0 ? kDestFilterAFreq : kDestFilterBFreq] = c.destination;
         rig.destinations[v][f == 0 ? kDestFilterBFreq : kDestFilterAFreq] = 0.125f;
         (f == 0 ? rig.in.seqFilterAOffset : rig.in.seqFilterBOffset) = c.seqOffset;
-        rig.modulation.filterModWheelAmount[f] = c.modWheel;
-        rig.modulation.filterVelocityAmount[f][v] = c.velocity;
-        rig.modulation.filterKeyScale[f][v] = c.keyScale;
-        rig.modulation.filterKeyScale[f][v + 1] = 7.0f;
+        rig.modulation.filterModWheel[f] = c.modWheel;
+        rig.modulation.filterVelocity[f][v] = c.velocity;
+        rig.modulation.filterKeytrack[f][v] = c.keyScale;
+        rig.modulation.filterKeytrack[f][v + 1] = 7.0f;
         rig.tick(v);
         ASSERT_EQ(rig.hooks.calls.size(), 2u);
         const FilterCall& call = rig.hooks.calls[f];
@@ -430,8 +430,8 @@ TEST(VoiceControlTick, FiltersGetTheirTypeResonanceAndDistortionInOrderAThenB)
         rig.params[kFilterBTypeSetting] = c.typeB;
         rig.modulation.filterResonance[0][11] = 0.3f;
         rig.modulation.filterResonance[1][11] = 0.6f;
-        rig.modulation.filterDistortion[0][11] = 0.2f;
-        rig.modulation.filterDistortion[1][11] = 0.9f;
+        rig.modulation.filterDriveAmount[0][11] = 0.2f;
+        rig.modulation.filterDriveAmount[1][11] = 0.9f;
         rig.tick(11);
         ASSERT_EQ(rig.hooks.calls.size(), 2u);
         EXPECT_EQ(rig.hooks.calls[0].instance, 11);
