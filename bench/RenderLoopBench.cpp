@@ -54,9 +54,10 @@ void BM_BlockWithMidi(benchmark::State& state)
 }
 
 // The render loop with 16 held notes (Poly, 16 voices), in blocks of state.range(0) samples, with
-// the modulation matrix empty (range(1) 0) or with all 20 slots in use (1: each slot a different
-// source on a different destination). Items are voice-samples: the time per item is the loop's
-// cost per sounding voice and sample.
+// the modulation matrix empty (range(1) 0) or with all 20 slots in use (1). The full matrix takes
+// performance sources (velocity, note, wheels, pressure) onto pitch, shape, feedback, filter and pan
+// destinations, so that it changes nothing else the engine does: the difference is the matrix's
+// own cost. Items are voice-samples: the time per item is the cost per sounding voice and sample.
 void BM_SixteenHeldNotes(benchmark::State& state)
 {
     auto plugin = std::make_unique<SynthPlugin>(nullptr);

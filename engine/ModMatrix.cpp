@@ -62,8 +62,13 @@ void applyLaw(float& value, ModLaw law, ModSourceKind source, float a, float e, 
     case ModLaw::none:
         return;
     case ModLaw::timesExp:
-        value = value * static_cast<float>(std::pow(2.0, static_cast<double>((8.0f * a - 4.0f) * e)));
+    {
+        // 2^0 is exactly 1: a neutral amount or a silent source leaves the value as it is.
+        const float exponent = (8.0f * a - 4.0f) * e;
+        if (exponent != 0.0f)
+            value = value * static_cast<float>(std::pow(2.0, static_cast<double>(exponent)));
         return;
+    }
     case ModLaw::plusLin:
         value = value + b * l;
         return;
