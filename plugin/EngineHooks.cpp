@@ -1,4 +1,4 @@
-// The steps whose subsystems do not run yet. Each leaves its state as it is: no sequencer, filter or
+// The steps whose subsystems do not run yet. Each leaves its state as it is: no sequencer or
 // arpeggiator work happens, the voices render silence and the effect slots pass their buses through
 // unchanged.
 
@@ -19,7 +19,3 @@ void SynthPlugin::processFxA() {}
 void SynthPlugin::processFxB() {}
 
 void SynthPlugin::sequencerClockStep() {}
-void SynthPlugin::updateFilterCoefficients(int instance, int type, float cutoffHz, float resonance,
-                                           float distortion)
-{
-}

@@ -30,6 +30,9 @@ void SynthPlugin::setSampleRate(float rate)
     timing.inverseSampleRate = 1.0f / rate;
     timing.rateScale110 = 110.0f / rate;
     reverbUnits.setReverbSampleRate(rate);
+    // The filters keep their state; the audio thread has them recompute their coefficients for the
+    // new rate at its next block.
+    filterRateChanged.store(true, std::memory_order_release);
 }
 
 bool SynthPlugin::getEffectName(char* name)

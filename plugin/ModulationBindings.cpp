@@ -73,6 +73,9 @@ void SynthPlugin::updateVoiceModulation(int voice)
     out.values = &voiceModulation;
     out.envelopeSpeedMod = envelopes.speedMod;
     ::updateVoiceModulation(voiceModulationState, in, out, *this, voice);
+    // The drive the tick computed belongs to the voice's two filter instances.
+    filters.drive[kFilterAFirst + voice] = voiceModulationState.filterDrive[voice];
+    filters.drive[kFilterBFirst + voice] = voiceModulationState.filterDrive[kMaxVoices + voice];
 }
 
 int SynthPlugin::drawRandom()

@@ -13,6 +13,7 @@
 #include "engine/BlockTempo.h"
 #include "params/OptionLists.h"
 #include "platform/FloatEnvironment.h"
+#include "voice/FilterCoefficients.h"
 
 #include <algorithm>
 
@@ -61,6 +62,8 @@ void SynthPlugin::processReplacing(float** inputs, float** outputs, VstInt32 sam
     AudioThreadScope audioScope(audioThread);
     // A program change made on another thread left its engine resets for this block to run.
     runPendingEngineReset();
+    if (filterRateChanged.exchange(false, std::memory_order_acq_rel))
+        invalidateFilterCoefficients(filters);
 
     // Block head, also for an empty block: the time info serves the whole block, and the tempo it
     // decides uses the host tempo the global tick stored during the blocks before.

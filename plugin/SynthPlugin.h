@@ -24,6 +24,7 @@
 #include "plugin/PluginState.h"
 #include "plugin/Random.h"
 #include "sdk/AudioEffectX.h"
+#include "voice/FilterBank.h"
 #include "voice/OscillatorState.h"
 #include "voice/VoiceSynthState.h"
 #include "voice/VowelFormants.h"
@@ -196,6 +197,7 @@ class SynthPlugin : public AudioEffectX,
     float pitchBendSemitones = 0; // the pitch bend as the controller handling set it
     VoiceSynthState voices;
     OscillatorState oscillators;
+    FilterBank filters;
     WaveTableBank waves;
     SpectralScratch spectralScratch;
     VowelFormants vowels;
@@ -215,6 +217,8 @@ class SynthPlugin : public AudioEffectX,
     AudioThreadMark audioThread;
     // Changes the editor must hear of; its idle drains them.
     EditorNotices editorNotices;
+    // Set by a sample-rate change; the audio thread has the filters recompute at its next block.
+    std::atomic<bool> filterRateChanged{false};
     // Set by a program change; the audio thread runs the engine resets at the start of its next block.
     std::atomic<bool> engineResetPending{false};
 

@@ -1,0 +1,116 @@
+// Cost of one sample through the filter bank for every filter type: 16 lanes of one type (filter A of
+// all voices, the lane form) and one instance alone (an effect's filter). The counter ns_per_sample is
+// the time of one sample through one instance.
+
+#include "dsp/Lanes.h"
+#include "voice/FilterBank.h"
+#include "voice/FilterCoefficients.h"
+#include "voice/VowelFormants.h"
+
+#include "platform/FloatEnvironment.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr int kFrames = 256;
+constexpr int32_t kNextRotation[3] = {1, 2, 0};
+constexpr int32_t kCurrentSlot[3] = {2, 1, 0};
+constexpr int32_t kPreviousSlot[3] = {0, 2, 1};
+constexpr int32_t kOlderSlot[3] = {1, 0, 2};
+
+struct Rig
+{
+    FilterBank bank;
+    VowelFormants vowels;
+    FilterClock clock;
+    int32_t rotation = 0;
+    std::vector<float> noise;
+
+    // lanes instances from first set to type at cutoffs spread over 300 Hz .. 3 kHz, resonance 0.5,
+    // vowel 0.3, with a moderate drive, fed by white noise at a level of 0.8.
+    Rig(int type, int first, int lanes)
+    {
+        buildVowelFormants(vowels);
+        for (int l = 0; l < lanes; ++l)
+        {
+            updateFilterCoefficients(bank, first + l, type, 300.0f + 180.0f * static_cast<float>(l), 0.5f,
+                                     0.3f, FilterRate{}, vowels);
+            bank.drive[first + l] = 3.0f;
+        }
+        uint32_t seed = 1;
+        noise.resize(static_cast<size_t>(kFrames) * kLanes);
+        for (float& v : noise)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            v = 0.8f * (static_cast<float>(seed >> 8) / 8388608.0f - 1.0f);
+        }
+    }
+
+    void advance()
+    {
+        rotation = kNextRotation[rotation];
+        clock.historyCurrent = kCurrentSlot[rotation];
+        clock.historyPrevious = kPreviousSlot[rotation];
+        clock.historyOlder = kOlderSlot[rotation];
+        ++clock.sampleCounter;
+    }
+};
+
+void setCounters(benchmark::State& state, int lanes)
+{
+    state.SetItemsProcessed(state.iterations() * kFrames * lanes);
+    state.counters["ns_per_sample"] =
+        benchmark::Counter(static_cast<double>(kFrames) * lanes,
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_FilterSixteenLanes(benchmark::State& state)
+{
+    platform::ScopedFlushDenormals flush;
+    auto rig = std::make_unique<Rig>(static_cast<int>(state.range(0)), kFilterAFirst, kLanes);
+    const float gains[kLanes] = {0.8f, 0.8f, 0.8f, 0.8f, 0.8f, 0.8f, 0.8f, 0.8f,
+                                 0.8f, 0.8f, 0.8f, 0.8f, 0.8f, 0.8f, 0.8f, 0.8f};
+    for (auto _ : state)
+    {
+        for (int n = 0; n < kFrames; ++n)
+        {
+            rig->advance();
+            processFilterLanes(rig->bank, kFilterAFirst, kLanes, &rig->noise[static_cast<size_t>(n) * kLanes],
+                               gains, rig->clock);
+        }
+        benchmark::DoNotOptimize(rig->bank.output);
+    }
+    setCounters(state, kLanes);
+}
+
+void BM_FilterOneInstance(benchmark::State& state)
+{
+    platform::ScopedFlushDenormals flush;
+    auto rig = std::make_unique<Rig>(static_cast<int>(state.range(0)), kFxFilterFirst, 1);
+    for (auto _ : state)
+    {
+        for (int n = 0; n < kFrames; ++n)
+        {
+            rig->advance();
+            processFilterSample(rig->bank, kFxFilterFirst, rig->noise[static_cast<size_t>(n)], 0.8f,
+                                rig->clock);
+        }
+        benchmark::DoNotOptimize(rig->bank.output);
+    }
+    setCounters(state, 1);
+}
+
+void allTypes(benchmark::internal::Benchmark* b)
+{
+    b->ArgName("type");
+    for (int type = 0; type < kFilterTypes; ++type)
+        b->Arg(type);
+}
+} // namespace
+
+BENCHMARK(BM_FilterSixteenLanes)->Apply(allTypes);
+BENCHMARK(BM_FilterOneInstance)->Apply(allTypes);
