@@ -46,16 +46,7 @@ struct Player
 
     void play(int note)
     {
-        VstMidiEvent on{};
-        on.type = kVstMidiType;
-        on.deltaFrames = 1;
-        on.midiData[0] = static_cast<char>(0x90);
-        on.midiData[1] = static_cast<char>(note);
-        on.midiData[2] = 100;
-        VstEvents list{};
-        list.numEvents = 1;
-        list.events[0] = reinterpret_cast<VstEvent*>(&on);
-        plugin->processEvents(&list);
+        testing_support::queueMidi(*plugin, 0x90, static_cast<unsigned char>(note), 100, 1);
         float* outputs[2] = {left.data(), right.data()};
         plugin->processReplacing(nullptr, outputs, 256);
     }

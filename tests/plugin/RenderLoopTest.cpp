@@ -10,15 +10,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-namespace
-{
-void render(SynthPlugin& plugin, int frames)
-{
-    std::vector<float> left(frames > 0 ? frames : 1), right(left.size());
-    float* outs[2] = {left.data(), right.data()};
-    plugin.processReplacing(nullptr, outs, frames);
-}
-} // namespace
+using testing_support::render;
 
 TEST(RenderLoop, BlockTempoFollowsModeRatioAndLimits)
 {

@@ -6,4 +6,28 @@ std::unique_ptr<SynthPlugin> makePlugin()
 {
     return std::make_unique<SynthPlugin>(nullptr);
 }
+
+void queueMidi(SynthPlugin& plugin, unsigned char status, unsigned char data1, unsigned char data2,
+               int deltaFrames)
+{
+    VstMidiEvent event{};
+    event.type = kVstMidiType;
+    event.byteSize = sizeof event;
+    event.deltaFrames = deltaFrames;
+    event.midiData[0] = static_cast<char>(status);
+    event.midiData[1] = static_cast<char>(data1);
+    event.midiData[2] = static_cast<char>(data2);
+    VstEvents list{};
+    list.numEvents = 1;
+    list.events[0] = reinterpret_cast<VstEvent*>(&event);
+    plugin.processEvents(&list);
+}
+
+std::vector<float> render(SynthPlugin& plugin, int frames)
+{
+    std::vector<float> left(frames > 0 ? frames : 1), right(left.size());
+    float* outputs[2] = {left.data(), right.data()};
+    plugin.processReplacing(nullptr, outputs, frames);
+    return left;
+}
 } // namespace testing_support

@@ -5,9 +5,16 @@
 #include "support/TestSupport.h"
 
 #include <memory>
+#include <vector>
 
 namespace testing_support
 {
 // A SynthPlugin made directly in this process (no dlopen, no editor), with no host callback.
 std::unique_ptr<SynthPlugin> makePlugin();
+
+// Queues one MIDI message of three bytes for the instance's next block, deltaFrames into it.
+void queueMidi(SynthPlugin& plugin, unsigned char status, unsigned char data1, unsigned char data2,
+               int deltaFrames = 0);
+// Renders frames samples (at least 1) through processReplacing and returns the left channel.
+std::vector<float> render(SynthPlugin& plugin, int frames);
 } // namespace testing_support
