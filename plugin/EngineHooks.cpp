@@ -5,7 +5,6 @@
 #include "plugin/SynthPlugin.h"
 
 void SynthPlugin::updateFxCoefficients() {}
-void SynthPlugin::updateEqCoefficients() {}
 void SynthPlugin::tickArpChord() {}
 void SynthPlugin::tickArpeggiator() {}
 
