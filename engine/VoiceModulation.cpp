@@ -78,18 +78,6 @@ void stepDrift(VoiceModulationState& state, const VoiceModulationInputs& in, Voi
     values.precisionDrift[n][v] = static_cast<float>(std::sin(static_cast<double>(phase) * kTwoPi)) * depth;
 }
 
-// The destination value hand-over to the envelopes: their speed factors.
-void handOverEnvelopeSpeeds(const VoiceModulationInputs& in, const float* destinations,
-                            float (*envelopeSpeedMod)[kLanes], int v)
-{
-    const OscDestinationView& osc = *in.oscDestinations;
-    envelopeSpeedMod[kEnvelopeSlotVolume][v] = destinations[kModDestVolumeEnvSpeed];
-    for (int n = 0; n < kOscillators; ++n)
-        envelopeSpeedMod[kEnvelopeSlotOscA + n][v] = osc.envSpeed[n][v];
-    envelopeSpeedMod[kEnvelopeSlotFilterA][v] = osc.filterEnvSpeed[0][v];
-    envelopeSpeedMod[kEnvelopeSlotFilterB][v] = osc.filterEnvSpeed[1][v];
-}
-
 // The dry level, the filter output levels and the three pans with the dry gains.
 void updateVolumesAndPans(VoiceModulationState& state, const VoiceModulationInputs& in,
                           const float* destinations, int v)
@@ -194,7 +182,7 @@ void updateVoiceModulation(VoiceModulationState& state, const VoiceModulationInp
     hooks.evaluateModMatrix(v);
     const float* destinations = in.voiceDestinations[v];
 
-    handOverEnvelopeSpeeds(in, destinations, out.envelopeSpeedMod, v);
+    handOverEnvelopeSpeeds(*in.oscDestinations, destinations, out.envelopeSpeedMod, v);
     hooks.tickVoiceLfos(v);
 
     for (int s = 0; s < kStepModulators; ++s)
@@ -210,4 +198,14 @@ void updateVoiceModulation(VoiceModulationState& state, const VoiceModulationInp
 
     for (int f = 0; f < kVoiceFilters; ++f)
         updateFilter(state, in, values, v, f);
+}
+
+void handOverEnvelopeSpeeds(const OscDestinationView& osc, const float* destinations,
+                            float (*envelopeSpeedMod)[kLanes], int v)
+{
+    envelopeSpeedMod[kEnvelopeSlotVolume][v] = destinations[kModDestVolumeEnvSpeed];
+    for (int n = 0; n < kOscillators; ++n)
+        envelopeSpeedMod[kEnvelopeSlotOscA + n][v] = osc.envSpeed[n][v];
+    envelopeSpeedMod[kEnvelopeSlotFilterA][v] = osc.filterEnvSpeed[0][v];
+    envelopeSpeedMod[kEnvelopeSlotFilterB][v] = osc.filterEnvSpeed[1][v];
 }

@@ -102,6 +102,12 @@ struct VoiceModulationTargets
     float (*envelopeSpeedMod)[kLanes] = nullptr;
 };
 
+// The hand-over of voice v's destination values to its envelopes' speed factors (slot 0 "Volume Env
+// Speed", 1-6 "Env Speed A".."F", 7-8 "Filt A/B Env Speed"); a step of the modulation update that
+// the sequencer's note start also takes.
+void handOverEnvelopeSpeeds(const OscDestinationView& osc, const float* destinations,
+                            float (*envelopeSpeedMod)[kLanes], int v);
+
 // One modulation update of voice (0..kMaxVoices-1; any other value does nothing). Oscillators whose
 // oscEnabled is 0 keep their drift, vibrato, shaping, feedback and symmetry warp values, and their
 // drift phase does not move. Every clamp to 0..1 takes a NaN to 0, and the symmetry midpoint is kept

@@ -1,5 +1,5 @@
-// The steps whose subsystems do not run yet. Each leaves its state as it is: no sequencer or
-// arpeggiator work happens, the voices render silence and the effect slots pass their buses through
+// The steps whose subsystems do not run yet. Each leaves its state as it is: no arpeggiator
+// work happens, the voices render silence and the effect slots pass their buses through
 // unchanged.
 
 #include "plugin/SynthPlugin.h"
@@ -17,4 +17,3 @@ void SynthPlugin::renderVoice(int voice)
 void SynthPlugin::processFxA() {}
 void SynthPlugin::processFxB() {}
 
-void SynthPlugin::sequencerClockStep() {}

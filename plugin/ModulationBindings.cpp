@@ -30,7 +30,7 @@ void SynthPlugin::stepModulatorSharedClockStep(int stepSeq)
     ::stepModulatorSharedClockStep(sequencer, parameters.params, stepSeq, modulation.globalDestinations);
 }
 
-void SynthPlugin::updateVoiceModulation(int voice)
+OscDestinationView SynthPlugin::oscDestinationView() const
 {
     // The matrix's destination rows do not move: the view is the same for every voice.
     OscDestinationView view;
@@ -54,6 +54,13 @@ void SynthPlugin::updateVoiceModulation(int voice)
         view.filterVol[f] = matrix.oscDestinations[f].filterVol;
         view.filterEnvSpeed[f] = matrix.oscDestinations[f].filterEnvSpeed;
     }
+
+    return view;
+}
+
+void SynthPlugin::updateVoiceModulation(int voice)
+{
+    const OscDestinationView view = oscDestinationView();
 
     VoiceModulationInputs in;
     in.params = parameters.params;
@@ -116,4 +123,32 @@ void SynthPlugin::stepModulatorVoiceStep(int voice, int stepSeq)
 {
     ::stepModulatorVoiceStep(sequencer, parameters.params, voice, stepSeq,
                              modulation.voiceDestinations[voice], sourceRows());
+}
+
+void SynthPlugin::sequencerClockStep()
+{
+    SequencerClockInputs in;
+    in.params = parameters.params;
+    in.clock = &engine.clock;
+    in.steps = &engine.sequencerSteps;
+    in.voice0Destinations = modulation.voiceDestinations[0];
+    in.voiceCount = notes.voiceCount;
+    SequencerClockTargets out;
+    out.outputs = &sequencerOut;
+    out.seqVoice = &sequencer.seqVoice;
+    out.gate = notes.gate;
+    out.rows = sourceRows();
+    ::sequencerClockStep(sequencerPlay, in, out, *this);
+}
+
+void SynthPlugin::startSequencerVoice(int voice)
+{
+    resetVoiceModulatorsFor(voice, true);
+}
+
+void SynthPlugin::handOverEnvelopeSpeeds(int voice)
+{
+    if (voice >= 0 && voice < kMaxVoices)
+        ::handOverEnvelopeSpeeds(oscDestinationView(), modulation.voiceDestinations[voice],
+                                 envelopes.speedMod, voice);
 }

@@ -15,6 +15,7 @@
 #include "engine/MultiEnvelopeState.h"
 #include "engine/MultiEnvelopes.h"
 #include "engine/Notes.h"
+#include "engine/Sequencer.h"
 #include "engine/StepModulators.h"
 #include "engine/VoiceControl.h"
 #include "engine/VoiceModulation.h"
@@ -45,7 +46,8 @@ class SynthPlugin : public AudioEffectX,
                     private GlobalControlHooks,
                     private VoiceControlHooks,
                     private LfoHooks,
-                    private VoiceModulationHooks
+                    private VoiceModulationHooks,
+                    private SequencerHooks
 {
   public:
     explicit SynthPlugin(audioMasterCallback audioMaster);
@@ -193,6 +195,7 @@ class SynthPlugin : public AudioEffectX,
     VoiceModulationValues voiceModulation;
     ModMatrixState matrix;
     LfoSettings lfoSettings;
+    SequencerPlayState sequencerPlay;
     VoiceModulationState voiceModulationState;
     float pitchBendSemitones = 0; // the pitch bend as the controller handling set it
     VoiceSynthState voices;
@@ -244,8 +247,15 @@ class SynthPlugin : public AudioEffectX,
     void evaluateModMatrix(int voice) override;
     void tickVoiceLfos(int voice) override;
     void stepModulatorVoiceStep(int voice, int stepSeq) override;
+    void startSequencerVoice(int voice) override;
+    void handOverEnvelopeSpeeds(int voice) override;
     // The inputs every LFO tick reads.
     LfoInputs lfoInputs() const;
+    // The matrix's oscillator and filter destination rows as the modulation kernels read them.
+    OscDestinationView oscDestinationView() const;
+    // The note-start reset of voice's modulators; a sequencer step keeps its cutoff smoothers, its
+    // envelopes' levels and the shared step positions running.
+    void resetVoiceModulatorsFor(int voice, bool sequencerStep);
     // The voices' two modulation source rows, for the kernels that write sources.
     ModSourceRows sourceRows() { return {modulation.modSourceExp, modulation.modSourceLin}; }
 };

@@ -27,6 +27,11 @@ float clamp01(float v)
 
 void SynthPlugin::resetVoiceModulators(int v)
 {
+    resetVoiceModulatorsFor(v, false);
+}
+
+void SynthPlugin::resetVoiceModulatorsFor(int v, bool sequencerStep)
+{
     if (v < 0 || v >= kMaxVoices)
         return;
     const float* p = parameters.params;
@@ -45,7 +50,10 @@ void SynthPlugin::resetVoiceModulators(int v)
         lfos.keySpeed[k][v] = keySpeedFactor(p[kKeyToLfoSpeedBase + k], pitch);
     }
 
-    startEnvelopes(envelopes, p, v, pitch, notes.velocityCurveValue[v]);
+    if (sequencerStep)
+        startSequencerEnvelopes(envelopes, p, v, pitch, notes.velocityCurveValue[v]);
+    else
+        startEnvelopes(envelopes, p, v, pitch, notes.velocityCurveValue[v]);
     for (int m = 0; m < kMenvCount; ++m)
     {
         multiEnvelopes.multiEnvelopeKeySpeed[m][v] = keySpeedFactor(p[kMultiEnvKeyToEnvBase + m], pitch);
@@ -54,12 +62,14 @@ void SynthPlugin::resetVoiceModulators(int v)
         multiEnvelopes.multiEnvelopeOutput[m][v] = 0;
     }
 
-    startStepModulators(sequencer, p, v, StepModulatorStart::Note);
+    startStepModulators(sequencer, p, v,
+                        sequencerStep ? StepModulatorStart::SequencerStep : StepModulatorStart::Note);
 
     // All bits set: the render loop counts before it tests, so the note's first sample runs the
     // voice's 4-, 16- and 128-sample work.
     timing.voiceCounter[v] = ~0u;
-    for (int f = 0; f < kVoiceFilters; ++f)
+    // A sequencer step keeps the cutoff smoothers gliding from the step before.
+    for (int f = 0; f < kVoiceFilters && !sequencerStep; ++f)
         voiceControl.smoothedCutoff[f][v] =
             clamp01(p[kFilterBase + kFilterStride * f + kFilterFrequencyOffset]);
     for (int n = 0; n < kOscillators; ++n)

@@ -141,6 +141,12 @@ const std::vector<ModeCase>& modeCases()
           {kPortTimeParam, 0.4f}}},
         {"Legato, held time glide",
          {{kPlayModeParam, choice(2, 4.01f)}, {kPortModeParam, choice(4, 4.99f)}, {kPortTimeParam, 0.35f}}},
+        // The sequencer on the internal tempo, starting at once (no wait for the host's grid).
+        {"Sequencer",
+         {{kPlayModeParam, choice(3, 4.01f)},
+          {kSequencerSyncingParam, 0.0f},
+          {kTempoModeParam, 1.0f},
+          {kTempoParam, 0.8f}}},
     };
     return cases;
 }
