@@ -1,6 +1,5 @@
-// The steps whose subsystems do not run yet. Each leaves its state as it is: no arpeggiator
-// work happens, the voices render silence and the effect slots pass their buses through
-// unchanged.
+// The steps whose subsystems do not run yet. Each leaves its state as it is: no arpeggiator work
+// happens and the effect slots pass their buses through unchanged.
 
 #include "plugin/SynthPlugin.h"
 
@@ -8,12 +7,5 @@ void SynthPlugin::updateFxCoefficients() {}
 void SynthPlugin::tickArpChord() {}
 void SynthPlugin::tickArpeggiator() {}
 
-void SynthPlugin::renderVoice(int voice)
-{
-    for (float& out : voices.voiceOut)
-        out = 0;
-}
-
 void SynthPlugin::processFxA() {}
 void SynthPlugin::processFxB() {}
-
