@@ -42,6 +42,10 @@ struct ArpeggiatorState
     int32_t arpNoteIndex = 0;
     int32_t arpDirection = 0;
     int32_t arpOctave = 0;
+    uint8_t arpLatchOn = 0;       // "Arp Latch" as the latest tick saw it
+    int32_t arpNoteCounter = 0;   // notes started since the list was last found empty, from -1
+    int32_t arpBounceCounter = 0; // the Down/Up modes' position counted from the top
+    int32_t arpMode = 0;          // int(p1800 x 19.99) as read at the latest note step
     // The arpeggiator mode as the render loop saw it at its previous 16-sample tick in the
     // Arpeggiator play mode: a change of the stored mode releases every voice.
     int32_t arpDispatchModePrevious = 0;

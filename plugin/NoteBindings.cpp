@@ -42,13 +42,27 @@ void SynthPlugin::startSequencer(bool syncStart)
 
 void SynthPlugin::restartArpeggiator()
 {
-    // The global tick sets arpRunning again at the next sync point.
+    // The global tick sets arpRunning again at the next sync point; the note on's engine update has
+    // just set the step rate the clock restarts with.
     global.arpRunning = 0;
-    arp.arpPreviousPhase = -1;
-    arp.arpPhase = -arp.arpStepLength;
-    arp.arpStepCounter = -1;
-    arp.arpStepPending = 1;
-    arp.arpOctave = 0;
-    arp.arpNoteIndex = -1;
-    arp.arpDirection = 1;
+    ::restartArpeggiator(arp, engine.clock.arpRate);
+}
+
+ArpeggiatorInputs SynthPlugin::arpeggiatorInputs() const
+{
+    ArpeggiatorInputs in;
+    in.params = parameters.params;
+    in.clock = &engine.clock;
+    in.arpRunning = global.arpRunning;
+    return in;
+}
+
+void SynthPlugin::tickArpeggiator()
+{
+    ::tickArpeggiator(arp, arpeggiatorInputs(), ArpeggiatorTargets{&notes, sourceRows()}, *this);
+}
+
+void SynthPlugin::tickArpChord()
+{
+    ::tickArpChord(arp, arpeggiatorInputs(), ArpeggiatorTargets{&notes, sourceRows()}, *this);
 }

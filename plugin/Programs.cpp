@@ -61,8 +61,8 @@ void SynthPlugin::runPendingEngineReset()
     // Gates, the Legato list, the arpeggiator list and the last pitch.
     clearNotesForProgramChange(notes);
     for (float& level : envelopes.envelopeOutput[kEnvelopeSlotVolume])
-        level = 0; // the volume envelope: no release tail
-    arp.arpSwingPhase = 0;
+        level = 0;                   // the volume envelope: no release tail
+    resetArpeggiatorForProgram(arp); // its note counter and swing phase
 }
 
 void SynthPlugin::setProgramName(char* name)

@@ -20,7 +20,6 @@
 namespace
 {
 constexpr int kPlayModeArpeggiator = 4;
-constexpr int kArpModeChord = 9;
 
 constexpr uint32_t kCoefficientPeriod = 1024;
 constexpr uint32_t kGlobalTickPeriod = 16;

@@ -5,6 +5,7 @@
 #include "effects/EffectState.h"
 #include "effects/ReverbUnits.h"
 #include "effects/SineTables.h"
+#include "engine/Arpeggiator.h"
 #include "engine/EngineState.h"
 #include "engine/EngineUpdate.h"
 #include "engine/Envelopes.h"
@@ -47,7 +48,8 @@ class SynthPlugin : public AudioEffectX,
                     private VoiceControlHooks,
                     private LfoHooks,
                     private VoiceModulationHooks,
-                    private SequencerHooks
+                    private SequencerHooks,
+                    private ArpeggiatorHooks
 {
   public:
     explicit SynthPlugin(audioMasterCallback audioMaster);
@@ -248,6 +250,15 @@ class SynthPlugin : public AudioEffectX,
     void tickVoiceLfos(int voice) override;
     void stepModulatorVoiceStep(int voice, int stepSeq) override;
     void startSequencerVoice(int voice) override;
+    void arpNoteStartSetUp(int voice) override;
+    void chordNoteStartSetUp(int voice) override;
+    // The envelope start of an arpeggiator note: times from 0 and the velocity speed factor
+    // 2^((2 p(240+e) - 1) (1 - velocityCurveValue)).
+    void startArpeggiatorEnvelopes(int voice);
+    // The LFO share of the note-start reset of voice.
+    void resetVoiceLfos(int voice);
+    // The inputs and targets of the arpeggiator ticks.
+    ArpeggiatorInputs arpeggiatorInputs() const;
     void handOverEnvelopeSpeeds(int voice) override;
     // The inputs every LFO tick reads.
     LfoInputs lfoInputs() const;

@@ -37,18 +37,7 @@ void SynthPlugin::resetVoiceModulatorsFor(int v, bool sequencerStep)
     const float* p = parameters.params;
     const float pitch = notes.voicePitch[v];
 
-    for (int k = 0; k < kLfoCount; ++k)
-    {
-        lfos.amountMod[k][v] = 0;
-        lfos.speedMod[k][v] = 1;
-        const float mode = p[kLfoResetModeBase + k];
-        if (mode < kPolyResetBelow)
-            lfos.phase[k][v] = 0;
-        if (mode > kMonoResetAbove)
-            modulation.globalLfoPhase[k] = 0;
-        lfos.elapsed[k][v] = 0;
-        lfos.keySpeed[k][v] = keySpeedFactor(p[kKeyToLfoSpeedBase + k], pitch);
-    }
+    resetVoiceLfos(v);
 
     if (sequencerStep)
         startSequencerEnvelopes(envelopes, p, v, pitch, notes.velocityCurveValue[v]);
@@ -74,4 +63,62 @@ void SynthPlugin::resetVoiceModulatorsFor(int v, bool sequencerStep)
             clamp01(p[kFilterBase + kFilterStride * f + kFilterFrequencyOffset]);
     for (int n = 0; n < kOscillators; ++n)
         oscillators.phase[n][v] = 0;
+}
+
+void SynthPlugin::resetVoiceLfos(int v)
+{
+    const float* p = parameters.params;
+    const float pitch = notes.voicePitch[v];
+    for (int k = 0; k < kLfoCount; ++k)
+    {
+        lfos.amountMod[k][v] = 0;
+        lfos.speedMod[k][v] = 1;
+        const float mode = p[kLfoResetModeBase + k];
+        if (mode < kPolyResetBelow)
+            lfos.phase[k][v] = 0;
+        if (mode > kMonoResetAbove)
+            modulation.globalLfoPhase[k] = 0;
+        lfos.elapsed[k][v] = 0;
+        lfos.keySpeed[k][v] = keySpeedFactor(p[kKeyToLfoSpeedBase + k], pitch);
+    }
+}
+
+void SynthPlugin::startArpeggiatorEnvelopes(int v)
+{
+    const float* p = parameters.params;
+    const float velocity = notes.velocityCurveValue[v];
+    startEnvelopes(envelopes, p, v, notes.voicePitch[v], velocity, kSequencerStartEnvelopeTime);
+    for (int e = 0; e < kEnvelopesPerVoice; ++e)
+        envelopes.velocitySpeed[e][v] = static_cast<float>(
+            std::pow(2.0, (2.0f * p[kVelocityToSpeedBase + e] - 1.0f) * (1.0f - velocity)));
+}
+
+void SynthPlugin::arpNoteStartSetUp(int v)
+{
+    if (v < 0 || v >= kMaxVoices)
+        return;
+    const float* p = parameters.params;
+    const float pitch = notes.voicePitch[v];
+    resetVoiceLfos(v);
+    startArpeggiatorEnvelopes(v);
+    for (int m = 0; m < kMenvCount; ++m)
+    {
+        multiEnvelopes.multiEnvelopeKeySpeed[m][v] = keySpeedFactor(p[kMultiEnvKeyToEnvBase + m], pitch);
+        multiEnvelopes.multiEnvelopeTime[m][v] = 0;
+        multiEnvelopes.multiEnvelopeTarget[m][v] = 0;
+        multiEnvelopes.multiEnvelopeOutput[m][v] = 0;
+    }
+    // Only the voice's own step positions restart ("Poly"); the shared ones run on.
+    startStepModulators(sequencer, p, v, StepModulatorStart::SequencerStep);
+    timing.voiceCounter[v] = ~0u;
+    for (int n = 0; n < kOscillators; ++n)
+        oscillators.phase[n][v] = 0;
+}
+
+void SynthPlugin::chordNoteStartSetUp(int v)
+{
+    if (v < 0 || v >= kMaxVoices)
+        return;
+    resetVoiceLfos(v);
+    startArpeggiatorEnvelopes(v);
 }

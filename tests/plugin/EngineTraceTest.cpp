@@ -147,6 +147,8 @@ const std::vector<ModeCase>& modeCases()
           {kSequencerSyncingParam, 0.0f},
           {kTempoModeParam, 1.0f},
           {kTempoParam, 0.8f}}},
+        // The arpeggiator with the host's transport stopped: its clock runs from the first tick.
+        {"Arpeggiator", {{kPlayModeParam, choice(4, 4.01f)}, {kTempoModeParam, 1.0f}, {kTempoParam, 0.8f}}},
     };
     return cases;
 }

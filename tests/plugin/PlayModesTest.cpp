@@ -62,7 +62,6 @@ std::unique_ptr<vsthost::PluginHost> play(const AllocationCase& c)
 TEST(PlayModes, VoiceAllocationFollowsThePlayMode)
 {
     const float poly = choice(0, 4.01f), mono = choice(1, 4.01f), legato = choice(2, 4.01f);
-    const float arpeggiator = choice(4, 4.01f);
     const std::vector<AllocationCase> cases = {
         {"Poly takes the voice after the last one",
          {{kPlayModeParam, poly}, {kVoicesParam, voicesValue(4)}},
@@ -126,10 +125,6 @@ TEST(PlayModes, VoiceAllocationFollowsThePlayMode)
         {"Legato releases when the last held note goes",
          {{kPlayModeParam, legato}, {kVoicesParam, 1.0f}},
          {{true, 60}, {true, 64}, {false, 64}, {false, 60}},
-         {}},
-        {"Arpeggiator starts no voice at the note",
-         {{kPlayModeParam, arpeggiator}},
-         {{true, 60}, {true, 64}},
          {}},
     };
     for (const AllocationCase& c : cases)
@@ -230,4 +225,31 @@ TEST(PlayModes, VolumeAttackLastsItsTimeAtEverySampleRate)
         const double holdSamples = rate / 1000.0;
         EXPECT_NEAR(samples, attackSamples + holdSamples, 4.0) << rate;
     }
+}
+
+TEST(PlayModes, TheArpeggiatorPlaysTheHeldNotesOnVoicesZeroToSeven)
+{
+    auto host = testing_support::loadPlugin();
+    host->start(44100, 64);
+    host->setParameter(kPlayModeParam, choice(4, 4.01f));
+    std::vector<float> left, right;
+    host->sendMidi({vsthost::PluginHost::midiEvent(0, 0x90, 60, 100),
+                    vsthost::PluginHost::midiEvent(1, 0x90, 64, 100),
+                    vsthost::PluginHost::midiEvent(2, 0x90, 67, 100)});
+    const SynthPlugin& plugin = instanceOf(*host);
+    std::map<int, int> started; // note (folded into one octave) -> times seen gated
+    for (int block = 0; block < 44100 / 64; ++block)
+    {
+        host->process(left, right, 64);
+        for (int v = 0; v < kMaxVoices; ++v)
+        {
+            if (!plugin.notes.gate[v])
+                continue;
+            ASSERT_LT(v, 8) << "the arpeggiator plays voices 0 to 7 only";
+            const int note = plugin.notes.voiceNote[v];
+            ASSERT_TRUE(note % 12 == 0 || note % 12 == 4 || note % 12 == 7) << note;
+            ++started[note % 12];
+        }
+    }
+    EXPECT_EQ(started.size(), 3u); // every held note is played within the second
 }
