@@ -6,12 +6,14 @@
 #include "formats/FxFormat.h"
 #include "platform/Resources.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace
@@ -236,4 +238,72 @@ TEST(Controllers, BankSelectLoadsTheNthBankOfTheFolder)
     EXPECT_EQ(programName(), "Bank a");
     rig.send(0xB0, 0, 3); // no fourth bank
     EXPECT_EQ(programName(), "Bank a");
+}
+
+TEST(Controllers, AllNotesOffSilencesALatchedArpeggio)
+{
+    Rig rig;
+    rig.host->setParameter(kPlayModeParam, choice(4, 4.01f));
+    rig.host->setParameter(kArpLatchParam, 1.0f);
+    rig.send(0x90, 60, 100);
+    rig.send(0x90, 67, 100);
+    rig.send(0x80, 60, 0);
+    rig.send(0x80, 67, 0); // latched: the arpeggio goes on
+    bool playing = false;
+    for (int block = 0; block < 200 && !playing; ++block)
+    {
+        rig.host->process(rig.left, rig.right, 32);
+        for (int v = 0; v < kMaxVoices; ++v)
+            playing |= rig.plugin().notes.gate[v] != 0;
+    }
+    ASSERT_TRUE(playing);
+
+    rig.send(0xB0, 123, 0); // this block takes the controller, the next 32 samples are the margin
+    rig.host->process(rig.left, rig.right, 32);
+    for (int block = 0; block < 44100 / 32; ++block)
+    {
+        rig.host->process(rig.left, rig.right, 32);
+        for (int v = 0; v < kMaxVoices; ++v)
+            ASSERT_EQ(rig.plugin().notes.gate[v], 0) << "voice " << v << " in block " << block;
+    }
+}
+
+TEST(Controllers, MidiFuzzLeavesNoStuckNoteAfterAllNotesOff)
+{
+    // Random channel messages, every controller with learn latched now and then, bank selects at
+    // every index and program changes, in every play mode; then all notes off.
+    std::mt19937 rng(1226);
+    for (int round = 0; round < 8; ++round)
+    {
+        Rig rig;
+        rig.host->setParameter(kPlayModeParam, choice(round % 5, 4.01f));
+        for (int message = 0; message < 400; ++message)
+        {
+            const unsigned char statuses[] = {0x80, 0x90, 0x90, 0xA0, 0xB0, 0xB0, 0xC0, 0xD0, 0xE0};
+            const unsigned char status =
+                statuses[rng() % std::size(statuses)] | static_cast<unsigned char>(rng() % 16);
+            if (rng() % 50 == 0)
+            {
+                rig.host->setParameter(kMidiLearnTargetParam, tagOf(static_cast<int>(rng() % kNumParams)));
+                rig.host->setParameter(rng() % 2 ? kMidiLatchCommand : kMidiUnlatchCommand, kCommandTrigger);
+            }
+            rig.host->sendMidi({vsthost::PluginHost::midiEvent(static_cast<int>(rng() % 32), status,
+                                                               static_cast<unsigned char>(rng() % 128),
+                                                               static_cast<unsigned char>(rng() % 128))});
+            rig.host->process(rig.left, rig.right, 32);
+            for (size_t i = 0; i < rig.left.size(); ++i)
+                ASSERT_TRUE(std::isfinite(rig.left[i]) && std::isfinite(rig.right[i]))
+                    << round << " " << message;
+        }
+        // The hold pedal up and all notes off: nothing may sound on after them.
+        rig.send(0xB0, 64, 0);
+        rig.send(0xB0, 123, 0);
+        rig.host->process(rig.left, rig.right, 32);
+        for (int block = 0; block < 100; ++block)
+        {
+            rig.host->process(rig.left, rig.right, 32);
+            for (int v = 0; v < kMaxVoices; ++v)
+                ASSERT_EQ(rig.plugin().notes.gate[v], 0) << "round " << round << " voice " << v;
+        }
+    }
 }
