@@ -1,5 +1,7 @@
 // Cost of one audio block through processReplacing, with and without queued MIDI.
 
+#include "HeldNotes.h"
+
 #include "plugin/SynthPlugin.h"
 
 #include "params/ParameterIndices.h"
@@ -65,33 +67,20 @@ void BM_SixteenHeldNotes(benchmark::State& state)
     plugin->setParameter(kVoicesParam, 1.0f);
     for (int slot = 0; slot < kMatrixSlots; ++slot)
     {
+        constexpr int kSources[] = {12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
+        constexpr int kDestinations[] = {12, 13, 15, 16, 23, 24, 26, 27, 61, 62,
+                                         63, 64, 65, 9,  69, 70, 71, 72, 73, 2};
         const bool used = state.range(1) != 0;
-        plugin->setParameter(kMatrixSourceBase + slot, used ? (1 + slot % 36 + 0.5f) / 200.0f : 0.0f);
-        plugin->setParameter(kMatrixDestinationBase + slot,
-                             used ? (1 + (slot * 7) % 93 + 0.5f) / 200.0f : 0.0f);
+        const int source = used ? kSources[slot % 10] : 0;
+        const int destination = used ? kDestinations[slot] : 0;
+        plugin->setParameter(kMatrixSourceBase + slot, (source + 0.5f) / 200.0f);
+        plugin->setParameter(kMatrixDestinationBase + slot, (destination + 0.5f) / 200.0f);
         plugin->setParameter(kMatrixAmountBase + slot, used ? 0.75f : 0.5f);
     }
     const int frames = static_cast<int>(state.range(0));
     std::vector<float> left(frames), right(frames);
     float* outputs[2] = {left.data(), right.data()};
-    std::vector<VstMidiEvent> events(kMaxVoices);
-    std::vector<unsigned char> listMemory(sizeof(VstEvents) + sizeof(VstEvent*) * events.size());
-    auto* list = reinterpret_cast<VstEvents*>(listMemory.data());
-    list->numEvents = static_cast<VstInt32>(events.size());
-    for (size_t i = 0; i < events.size(); ++i)
-    {
-        events[i] = VstMidiEvent{};
-        events[i].type = kVstMidiType;
-        events[i].midiData[0] = static_cast<char>(0x90);
-        events[i].midiData[1] = static_cast<char>(36 + 3 * i);
-        events[i].midiData[2] = 100;
-        list->events[i] = reinterpret_cast<VstEvent*>(&events[i]);
-    }
-    plugin->processEvents(list);
-    plugin->processReplacing(nullptr, outputs, frames);
-    int gated = 0;
-    for (uint8_t gate : plugin->notes.gate)
-        gated += gate;
+    const int gated = holdSixteenNotes(*plugin, outputs, frames);
     if (gated != kMaxVoices)
         state.SkipWithError("not every voice holds a note");
     for (auto _ : state)
@@ -106,3 +95,38 @@ void BM_SixteenHeldNotes(benchmark::State& state)
 BENCHMARK(BM_SixteenHeldNotes)->Args({64, 0})->Args({512, 0})->Args({512, 1});
 BENCHMARK(BM_SilentBlock)->Arg(64)->Arg(512);
 BENCHMARK(BM_BlockWithMidi)->Arg(512);
+
+namespace
+{
+// One voice's matrix evaluation with range(0) slots in use (sources 12..21 onto pitch, shape,
+// feedback, filter and pan destinations), as the modulation tick runs it every 128 samples of a
+// sounding voice: the time per item divided by 128 is the matrix's share of a voice-sample.
+void BM_MatrixEvaluation(benchmark::State& state)
+{
+    auto plugin = std::make_unique<SynthPlugin>(nullptr);
+    std::vector<float> params(plugin->parameters.params, plugin->parameters.params + kNumParams);
+    constexpr int kSources[] = {12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
+    constexpr int kDestinations[] = {12, 13, 15, 16, 23, 24, 26, 27, 61, 62,
+                                     63, 64, 65, 9,  69, 70, 71, 72, 73, 2};
+    for (int slot = 0; slot < kMatrixSlots; ++slot)
+    {
+        const bool used = slot < state.range(0);
+        params[kMatrixSourceBase + slot] = ((used ? kSources[slot % 10] : 0) + 0.5f) / 200.0f;
+        params[kMatrixDestinationBase + slot] = ((used ? kDestinations[slot] : 0) + 0.5f) / 200.0f;
+        params[kMatrixAmountBase + slot] = used ? 0.75f : 0.5f;
+    }
+    for (int v = 0; v < kMaxVoices; ++v)
+        for (int s = 12; s < 22; ++s)
+            plugin->modulation.modSourceExp[v][s] = plugin->modulation.modSourceLin[v][s] = 0.5f;
+    int voice = 0;
+    for (auto _ : state)
+    {
+        evaluateModMatrix(plugin->matrix, plugin->modulation, params.data(), voice);
+        voice = (voice + 1) % kMaxVoices;
+        benchmark::DoNotOptimize(plugin->modulation.voiceDestinations[voice][2]);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+} // namespace
+
+BENCHMARK(BM_MatrixEvaluation)->Arg(0)->Arg(20);

@@ -2,6 +2,7 @@
 // program's oversampling (range(0): 0 1x, 1 2x, 2 4x), in ns per voice-sample, beside the reference
 // step it is compared with (ReferenceOscillator.h).
 
+#include "HeldNotes.h"
 #include "ReferenceOscillator.h"
 
 #include "params/ParameterIndices.h"
@@ -38,21 +39,8 @@ void BM_SixteenVoicesAllOscillators(benchmark::State& state)
     constexpr int kFrames = 512;
     std::vector<float> left(kFrames), right(kFrames);
     float* outputs[2] = {left.data(), right.data()};
-    std::vector<VstMidiEvent> events(kMaxVoices);
-    std::vector<unsigned char> memory(sizeof(VstEvents) + sizeof(VstEvent*) * events.size());
-    auto* list = reinterpret_cast<VstEvents*>(memory.data());
-    list->numEvents = static_cast<VstInt32>(events.size());
-    for (size_t i = 0; i < events.size(); ++i)
-    {
-        events[i] = VstMidiEvent{};
-        events[i].type = kVstMidiType;
-        events[i].midiData[0] = static_cast<char>(0x90);
-        events[i].midiData[1] = static_cast<char>(36 + 3 * i);
-        events[i].midiData[2] = 100;
-        list->events[i] = reinterpret_cast<VstEvent*>(&events[i]);
-    }
-    plugin->processEvents(list);
-    plugin->processReplacing(nullptr, outputs, kFrames);
+    if (holdSixteenNotes(*plugin, outputs, kFrames) != kMaxVoices)
+        state.SkipWithError("not every voice holds a note");
     for (auto _ : state)
     {
         plugin->processReplacing(nullptr, outputs, kFrames);
