@@ -143,7 +143,7 @@ void SynthPlugin::sequencerClockStep()
 
 void SynthPlugin::startSequencerVoice(int voice)
 {
-    resetVoiceModulatorsFor(voice, true);
+    resetVoiceModulatorsFor(voice, NoteStartKind::SequencerStep);
 }
 
 void SynthPlugin::handOverEnvelopeSpeeds(int voice)

@@ -171,6 +171,7 @@ void SynthPlugin::renderSample(float& outL, float& outR, bool full)
         }
     }
 
+    refreshRenderInputs();
     const int32_t voiceCount = notes.voiceCount;
     float* levels = envelopes.envelopeOutput[kEnvelopeSlotVolume];
     const float* increments = envelopes.envelopeIncrement[kEnvelopeSlotVolume];

@@ -28,6 +28,7 @@
 #include "sdk/AudioEffectX.h"
 #include "voice/FilterBank.h"
 #include "voice/OscillatorState.h"
+#include "voice/VoiceRenderer.h"
 #include "voice/VoiceSynthState.h"
 #include "voice/VowelFormants.h"
 
@@ -171,6 +172,10 @@ class SynthPlugin : public AudioEffectX,
     void updateVoiceModulation(int voice);
     // Renders one sample of voice into voices.voiceOut.
     void renderVoice(int voice);
+    // The voice renderer's input record: bindRenderInputs points it at the instance's arrays (once,
+    // at construction); refreshRenderInputs copies the values that change, once per sample.
+    void bindRenderInputs();
+    void refreshRenderInputs();
     // The effect slots, each on its own pair of mix buses in place.
     void processFxA();
     void processFxB();
@@ -202,6 +207,7 @@ class SynthPlugin : public AudioEffectX,
     float pitchBendSemitones = 0; // the pitch bend as the controller handling set it
     VoiceSynthState voices;
     OscillatorState oscillators;
+    VoiceRenderInputs renderInputs;
     FilterBank filters;
     WaveTableBank waves;
     SpectralScratch spectralScratch;
@@ -264,9 +270,16 @@ class SynthPlugin : public AudioEffectX,
     LfoInputs lfoInputs() const;
     // The matrix's oscillator and filter destination rows as the modulation kernels read them.
     OscDestinationView oscDestinationView() const;
-    // The note-start reset of voice's modulators; a sequencer step keeps its cutoff smoothers, its
-    // envelopes' levels and the shared step positions running.
-    void resetVoiceModulatorsFor(int voice, bool sequencerStep);
+    // Which note start resets a voice's modulators: a note of the note handling, a step of the
+    // sequencer (envelope levels kept) or a note of the arpeggiator (envelope times from 0). The two
+    // clocks' notes keep the cutoff smoothers and the shared step positions running.
+    enum class NoteStartKind
+    {
+        Note,
+        SequencerStep,
+        ArpeggiatorNote
+    };
+    void resetVoiceModulatorsFor(int voice, NoteStartKind kind);
     // The voices' two modulation source rows, for the kernels that write sources.
     ModSourceRows sourceRows() { return {modulation.modSourceExp, modulation.modSourceLin}; }
 };

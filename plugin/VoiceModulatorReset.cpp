@@ -27,10 +27,10 @@ float clamp01(float v)
 
 void SynthPlugin::resetVoiceModulators(int v)
 {
-    resetVoiceModulatorsFor(v, false);
+    resetVoiceModulatorsFor(v, NoteStartKind::Note);
 }
 
-void SynthPlugin::resetVoiceModulatorsFor(int v, bool sequencerStep)
+void SynthPlugin::resetVoiceModulatorsFor(int v, NoteStartKind kind)
 {
     if (v < 0 || v >= kMaxVoices)
         return;
@@ -39,10 +39,18 @@ void SynthPlugin::resetVoiceModulatorsFor(int v, bool sequencerStep)
 
     resetVoiceLfos(v);
 
-    if (sequencerStep)
-        startSequencerEnvelopes(envelopes, p, v, pitch, notes.velocityCurveValue[v]);
-    else
+    switch (kind)
+    {
+    case NoteStartKind::Note:
         startEnvelopes(envelopes, p, v, pitch, notes.velocityCurveValue[v]);
+        break;
+    case NoteStartKind::SequencerStep:
+        startSequencerEnvelopes(envelopes, p, v, pitch, notes.velocityCurveValue[v]);
+        break;
+    case NoteStartKind::ArpeggiatorNote:
+        startArpeggiatorEnvelopes(v);
+        break;
+    }
     for (int m = 0; m < kMenvCount; ++m)
     {
         multiEnvelopes.multiEnvelopeKeySpeed[m][v] = keySpeedFactor(p[kMultiEnvKeyToEnvBase + m], pitch);
@@ -51,14 +59,16 @@ void SynthPlugin::resetVoiceModulatorsFor(int v, bool sequencerStep)
         multiEnvelopes.multiEnvelopeOutput[m][v] = 0;
     }
 
+    // Only a note of the note handling restarts the shared ("Mono") step positions.
     startStepModulators(sequencer, p, v,
-                        sequencerStep ? StepModulatorStart::SequencerStep : StepModulatorStart::Note);
+                        kind == NoteStartKind::Note ? StepModulatorStart::Note
+                                                    : StepModulatorStart::SequencerStep);
 
     // All bits set: the render loop counts before it tests, so the note's first sample runs the
     // voice's 4-, 16- and 128-sample work.
     timing.voiceCounter[v] = ~0u;
-    // A sequencer step keeps the cutoff smoothers gliding from the step before.
-    for (int f = 0; f < kVoiceFilters && !sequencerStep; ++f)
+    // The sequencer's and the arpeggiator's notes keep the cutoff smoothers gliding from the note before.
+    for (int f = 0; f < kVoiceFilters && kind == NoteStartKind::Note; ++f)
         voiceControl.smoothedCutoff[f][v] =
             clamp01(p[kFilterBase + kFilterStride * f + kFilterFrequencyOffset]);
     for (int n = 0; n < kOscillators; ++n)
@@ -95,24 +105,7 @@ void SynthPlugin::startArpeggiatorEnvelopes(int v)
 
 void SynthPlugin::arpNoteStartSetUp(int v)
 {
-    if (v < 0 || v >= kMaxVoices)
-        return;
-    const float* p = parameters.params;
-    const float pitch = notes.voicePitch[v];
-    resetVoiceLfos(v);
-    startArpeggiatorEnvelopes(v);
-    for (int m = 0; m < kMenvCount; ++m)
-    {
-        multiEnvelopes.multiEnvelopeKeySpeed[m][v] = keySpeedFactor(p[kMultiEnvKeyToEnvBase + m], pitch);
-        multiEnvelopes.multiEnvelopeTime[m][v] = 0;
-        multiEnvelopes.multiEnvelopeTarget[m][v] = 0;
-        multiEnvelopes.multiEnvelopeOutput[m][v] = 0;
-    }
-    // Only the voice's own step positions restart ("Poly"); the shared ones run on.
-    startStepModulators(sequencer, p, v, StepModulatorStart::SequencerStep);
-    timing.voiceCounter[v] = ~0u;
-    for (int n = 0; n < kOscillators; ++n)
-        oscillators.phase[n][v] = 0;
+    resetVoiceModulatorsFor(v, NoteStartKind::ArpeggiatorNote);
 }
 
 void SynthPlugin::chordNoteStartSetUp(int v)

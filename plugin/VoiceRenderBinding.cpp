@@ -1,5 +1,5 @@
-// renderVoice: fills the voice renderer's inputs from the engine settings, the modulation state, the
-// envelope outputs and the pitch tick, and renders one sample of the voice into voices.voiceOut.
+// renderVoice: one sample of a voice into voices.voiceOut, from the renderer's input record: its
+// arrays bound once at construction, its few changing values refreshed once per sample.
 
 #include "plugin/SynthPlugin.h"
 #include "voice/VoiceRenderer.h"
@@ -9,12 +9,11 @@ static_assert(kWaveSlots == kWaveSlotCount, "the engine's wave slots are the ban
 static_assert(kShaperTableEntries == kShaperTableSize, "one shaper table layout");
 static_assert(kVoiceOutCount == sizeof(VoiceSynthState::voiceOut) / sizeof(float), "six voice outputs");
 
-void SynthPlugin::renderVoice(int voice)
+void SynthPlugin::bindRenderInputs()
 {
-    const RoutingSettings& routing = engine.routing;
+    // Every array the renderer reads lives in the instance for its whole life.
     const VoiceModulationState& mod = voiceModulationState;
-
-    VoiceRenderInputs in;
+    VoiceRenderInputs& in = renderInputs;
     OscillatorInputs& osc = in.oscillators;
     osc.waveTables = waves.waveTables;
     osc.waveSlot = engine.oscillators.waveSlot;
@@ -32,11 +31,6 @@ void SynthPlugin::renderVoice(int voice)
     for (int n = 0; n < kOscillators; ++n)
         osc.wsDrive[n] = matrix.oscDestinations[n].wsDrive;
     osc.params = parameters.params;
-    osc.fmAlgorithm = routing.fmAlgorithm;
-    osc.oversampleFactor = routing.oversampleFactor;
-    osc.oversampleShift = routing.oversampleShift;
-    osc.globalFmAmount = global.globalFmAmount;
-    osc.sampleCounter = timing.sampleCounter;
 
     in.voiceBusLevel = envelopeOutputs.voiceBusLevel;
     in.filterOutLevel = mod.filterOutLevel;
@@ -48,6 +42,20 @@ void SynthPlugin::renderVoice(int voice)
     in.filterBPanRight = mod.filterBPanRight;
     in.dryGainLeft = mod.dryGainLeft;
     in.dryGainRight = mod.dryGainRight;
+}
+
+void SynthPlugin::refreshRenderInputs()
+{
+    // The values the engine update, the global tick and the sample itself change; none changes
+    // while the voices of one sample render.
+    const RoutingSettings& routing = engine.routing;
+    VoiceRenderInputs& in = renderInputs;
+    OscillatorInputs& osc = in.oscillators;
+    osc.fmAlgorithm = routing.fmAlgorithm;
+    osc.oversampleFactor = routing.oversampleFactor;
+    osc.oversampleShift = routing.oversampleShift;
+    osc.globalFmAmount = global.globalFmAmount;
+    osc.sampleCounter = timing.sampleCounter;
     in.filterADestination = routing.filterADestination;
     in.filterBDestination = routing.filterBDestination;
     in.filterAInUse = routing.filterAInUse;
@@ -56,6 +64,9 @@ void SynthPlugin::renderVoice(int voice)
     in.fxBInUse = routing.fxBInUse;
     in.filterClock = {voices.historyCurrent, voices.historyPrevious, voices.historyOlder,
                       timing.sampleCounter};
+}
 
-    ::renderVoice(in, {oscillators, filters, random.state, voices.voiceOut}, voice);
+void SynthPlugin::renderVoice(int voice)
+{
+    ::renderVoice(renderInputs, {oscillators, filters, random.state, voices.voiceOut}, voice);
 }

@@ -2,14 +2,18 @@
 // group, so a base or a stride that is off by one names a neighbour.
 
 #include "params/ParameterIndices.h"
+
 #include "params/OptionLists.h"
 #include "params/ParameterMap.h"
 #include "params/ParameterText.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <string>
 #include <vector>
+
+using testing_support::choice;
 
 namespace
 {
@@ -28,11 +32,6 @@ struct NameRow
 };
 
 // Choice i of a selector with scale factor f, as the editor writes it.
-float choice(int i, float f)
-{
-    return (i + 0.5f) / f;
-}
-
 constexpr int last(int base, int count)
 {
     return base + count - 1;

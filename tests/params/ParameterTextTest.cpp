@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+using testing_support::choice;
+
 namespace
 {
 struct Setting
@@ -31,11 +33,6 @@ struct TextCase
 };
 
 // Choice i of a selector with scale factor f, as the editor writes it.
-float choice(int i, float f)
-{
-    return (i + 0.5f) / f;
-}
-
 const float kFxAmpSim = choice(12, kFxTypeFactor);
 
 void apply(vsthost::PluginHost& host, const std::vector<Setting>& settings)

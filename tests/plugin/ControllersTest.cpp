@@ -16,21 +16,14 @@
 #include <random>
 #include <vector>
 
+using testing_support::choice;
+using testing_support::instanceOf;
+
 namespace
 {
-SynthPlugin& instanceOf(vsthost::PluginHost& host)
-{
-    return *static_cast<SynthPlugin*>(static_cast<AudioEffect*>(host.effect()->object));
-}
-
 float tagOf(int index)
 {
     return (index + 0.5f) / 3000.0f;
-}
-
-float choice(int index, float factor)
-{
-    return (index + 0.5f) / factor;
 }
 
 struct Rig

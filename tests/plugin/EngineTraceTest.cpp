@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+using testing_support::choice;
+using testing_support::instanceOf;
+
 namespace
 {
 // What one sample leaves of the engine: gates, the nine envelope outputs, the glide pitch and the
@@ -33,16 +36,6 @@ void recordSample(const SynthPlugin& plugin, void* context)
     std::memcpy(s.glidePitch, plugin.notes.glidePitch, sizeof s.glidePitch);
     std::memcpy(s.phaseIncrement, plugin.voiceControl.phaseIncrement, sizeof s.phaseIncrement);
     trace.push_back(s);
-}
-
-SynthPlugin& instanceOf(vsthost::PluginHost& host)
-{
-    return *static_cast<SynthPlugin*>(static_cast<AudioEffect*>(host.effect()->object));
-}
-
-float choice(int index, float factor)
-{
-    return (index + 0.5f) / factor;
 }
 
 // A MIDI message to be performed at an absolute sample.

@@ -8,13 +8,10 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+using testing_support::choice;
+
 namespace
 {
-float choice(int index, float factor)
-{
-    return (index + 0.5f) / factor;
-}
-
 void noteOn(SynthPlugin& plugin, int note)
 {
     testing_support::queueMidi(plugin, 0x90, static_cast<unsigned char>(note), 100, 1);

@@ -8,13 +8,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace
-{
-float choice(int i, float f)
-{
-    return (i + 0.5f) / f;
-}
-} // namespace
+using testing_support::choice;
 
 // Every index with every value kind, every effect type in both slots and both LFO sync states:
 // no fault (run under AddressSanitizer, the buffers below are exactly the size the plug-in may

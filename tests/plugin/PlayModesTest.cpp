@@ -10,18 +10,11 @@
 #include <memory>
 #include <vector>
 
+using testing_support::choice;
+using testing_support::instanceOf;
+
 namespace
 {
-SynthPlugin& instanceOf(vsthost::PluginHost& host)
-{
-    return *static_cast<SynthPlugin*>(static_cast<AudioEffect*>(host.effect()->object));
-}
-
-float choice(int index, float factor)
-{
-    return (index + 0.5f) / factor;
-}
-
 // A voice count v gives int(15.99 v) + 1 voices.
 float voicesValue(int count)
 {

@@ -7,13 +7,10 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+using testing_support::choice;
+
 namespace
 {
-float choice(int index, float factor)
-{
-    return (index + 0.5f) / factor;
-}
-
 // The frequency of a periodic signal from its rising zero crossings, each placed by linear
 // interpolation between the samples around it; the first quarter is skipped (attack, glide).
 double measuredFrequency(const std::vector<float>& x, double rate)

@@ -12,6 +12,12 @@ namespace testing_support
 // A SynthPlugin made directly in this process (no dlopen, no editor), with no host callback.
 std::unique_ptr<SynthPlugin> makePlugin();
 
+// The instance inside a module loaded by the host (its AEffect's object), to read its state.
+inline SynthPlugin& instanceOf(vsthost::PluginHost& host)
+{
+    return *static_cast<SynthPlugin*>(static_cast<AudioEffect*>(host.effect()->object));
+}
+
 // Queues one MIDI message of three bytes for the instance's next block, deltaFrames into it.
 void queueMidi(SynthPlugin& plugin, unsigned char status, unsigned char data1, unsigned char data2,
                int deltaFrames = 0);

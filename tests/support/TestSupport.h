@@ -18,4 +18,10 @@ std::unique_ptr<vsthost::PluginHost> loadPlugin();
 
 // A fresh, empty folder under the build tree for this test; removed and made again on each call.
 std::string scratchFolder(const std::string& name);
+
+// The parameter value that picks entry index of a list read as int(factor x v): the entry's middle.
+inline float choice(int index, float factor)
+{
+    return (index + 0.5f) / factor;
+}
 } // namespace testing_support
