@@ -1,13 +1,13 @@
-// Draws the editor's 43 skin pictures into a folder: mirn_skin_generator <folder>. Each picture is
-// written as <id>.png. One look for all of them: a dark-blue panel, light-blue lines and lit parts,
-// no captions (the editor draws its texts itself). Pictures of several images hold them one above
-// the other. Everything is computed from integer geometry, so the output is the same on every run.
+// Draws the editor's 43 skin pictures into a folder as <id>.png: mirn_skin_generator <folder>
+// [<preview.png>]. The optional second file gets a sheet of all pictures side by side, for looking
+// at them together. Each picture's size and image count are checked against the table below
+// before anything is written. The output depends on nothing but this program and the font files,
+// so every build writes the same bytes.
 
-#include "gui/Bitmap.h"
-#include "gui/DrawContext.h"
+#include "gui/FontRaster.h"
+#include "tools/skin/SkinPictures.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -15,367 +15,125 @@
 
 namespace
 {
-constexpr CColor kPanel{24, 69, 112, 255};    // page background and box fill
-constexpr CColor kDeep{14, 40, 68, 255};      // window body
-constexpr CColor kLine{122, 199, 253, 255};   // outlines, lit parts
-constexpr CColor kDivider{73, 134, 182, 255}; // separators, unlit parts
-constexpr CColor kCurve{160, 231, 255, 255};  // highlights
-constexpr CColor kDim{40, 88, 130, 255};      // unlit ring
-constexpr double kPi = 3.14159265358979323846;
+using skin::Canvas;
 
-// A picture being drawn: ARGB pixels, fully opaque unless a painter clears them.
 struct Picture
 {
-    int width, height;
-    std::vector<uint32_t> argb;
-    Picture(int w, int h) : width(w), height(h), argb(static_cast<size_t>(w) * h, 0) {}
-
-    // Draws with the kit's context on an opaque copy and takes the result back (alpha 255).
-    void draw(const std::function<void(CDrawContext&)>& painter, const CColor& background = kPanel)
-    {
-        COffscreenContext off(nullptr, width, height, background);
-        painter(off);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                argb[static_cast<size_t>(y) * width + x] = 0xFF000000u | off.getBuffer()->row(y)[x];
-    }
-    void set(int x, int y, const CColor& c, double alpha)
-    {
-        if (x < 0 || y < 0 || x >= width || y >= height)
-            return;
-        const auto a = static_cast<uint32_t>(std::lround(std::clamp(alpha, 0.0, 1.0) * 255));
-        argb[static_cast<size_t>(y) * width + x] =
-            (a << 24) | (uint32_t(c.red) << 16) | (uint32_t(c.green) << 8) | c.blue;
-    }
-    bool save(const std::string& folder, int id) const
-    {
-        const std::string path = folder + "/" + std::to_string(id) + ".png";
-        return gui::writePngRgba(argb, width, height, path.c_str());
-    }
+    int id;
+    int width, imageHeight, images; // a strip of images, one above the other
+    std::function<Canvas()> make;
 };
 
-void box(CDrawContext& c, const CRect& r, const CColor& fill, const CColor& line)
+std::vector<Picture> pictures()
 {
-    c.setFillColor(fill);
-    c.fillRect(CRect(r.left - 1, r.top - 1, r.right, r.bottom));
-    c.setFrameColor(line);
-    c.drawRect(CRect(r.left, r.top, r.right - 1, r.bottom - 1));
+    using skin::Arrow;
+    using skin::KnobKind;
+    std::vector<Picture> list = {
+        {10001, 851, 631, 1, skin::mainPanel},
+        {10100, 851, 631, 1, skin::infoScreen},
+        {10002, 35, 35, 65, [] { return skin::knobStrip(35, 35, KnobKind::bipolar); }},
+        {10003, 35, 35, 65, [] { return skin::knobStrip(35, 35, KnobKind::unipolar); }},
+        {10004, 35, 35, 65, [] { return skin::knobStrip(35, 35, KnobKind::master); }},
+        {10005, 29, 28, 65, [] { return skin::knobStrip(29, 28, KnobKind::bipolar); }},
+        {10006, 29, 28, 65, [] { return skin::knobStrip(29, 28, KnobKind::unipolar); }},
+        {10007, 100, 19, 1, [] { return skin::barTrough(true); }},
+        {10008, 100, 19, 1, [] { return skin::barTrough(false); }},
+        {10020, 31, 21, 2, [] { return skin::captionButton("INV"); }},
+        {10021, 31, 21, 2, [] { return skin::captionButton("KEY"); }},
+        {10030, 186, 16, 1, [] { return skin::menuField(186); }},
+        {10031, 77, 16, 1, [] { return skin::menuField(77); }},
+        {10032, 60, 16, 1, [] { return skin::menuField(60); }},
+        {10035, 42, 16, 1, [] { return skin::menuField(42); }},
+        {10033, 9, 17, 3, [] { return skin::stepButton(false); }},
+        {10034, 9, 17, 3, [] { return skin::stepButton(true); }},
+        {10060, 15, 16, 2, [] { return skin::arrowButton(15, Arrow::up); }},
+        {10061, 15, 16, 2, [] { return skin::arrowButton(15, Arrow::down); }},
+        {10062, 16, 16, 2, [] { return skin::arrowButton(16, Arrow::top); }},
+        {10063, 16, 16, 2, [] { return skin::arrowButton(16, Arrow::parent); }},
+        {10064, 26, 16, 2, [] { return skin::arrowButton(26, Arrow::next); }},
+        {10065, 26, 16, 2, [] { return skin::arrowButton(26, Arrow::previous); }},
+    };
+    for (int i = 0; i < 6; ++i)
+        list.push_back({10010 + i, 31, 27, 2, [i] { return skin::oscillatorOnButton(char('A' + i)); }});
+    // Page tabs 0 to 11, then the two other labels of tab 9 (its picture follows the play mode).
+    const char* const tabs[14] = {"Presets", "Easy", "Alg", "PD/WS",    "Env", "Multi-Env", "LFO",
+                                  "Mods",    "Step Seq", "Sequencer", "FX", "Global", "Arp", "Arp / Seq"};
+    for (int i = 0; i < 14; ++i)
+        list.push_back({10040 + i, 64, 19, 2, [label = std::string(tabs[i])] { return skin::pageTab(label); }});
+    std::sort(list.begin(), list.end(), [](const Picture& a, const Picture& b) { return a.id < b.id; });
+    return list;
 }
 
-// A rounded bevel box: fill, outline and a lighter top edge.
-void bevel(CDrawContext& c, const CRect& r, const CColor& fill, const CColor& line)
+// All pictures on one sheet, in rows, on the page background, each strip cut to its first images.
+Canvas previewSheet(const std::vector<std::pair<Picture, Canvas>>& drawn)
 {
-    box(c, r, fill, line);
-    c.setFrameColor(kCurve);
-    c.drawLine(CPoint(r.left + 1, r.top + 1), CPoint(r.right - 1, r.top + 1));
-}
-
-// One knob image of size w x h at value v (0..1) into pic at row top. bipolar knobs light from the
-// top centre outwards; the pointer and ring follow the kit knob's angles (5 pi / 4 to -pi / 4).
-void drawKnob(Picture& pic, int top, int w, int h, double v, bool bipolar, bool master)
-{
-    const double cx = w / 2.0, cy = h / 2.0;
-    const double outer = std::min(w, h) / 2.0 - 0.5, inner = outer - (master ? 4.5 : 3.5);
-    const double start = 5 * kPi / 4, range = -3 * kPi / 2;
-    const double valueAngle = start + v * range;
-    const double from = bipolar ? kPi / 2 : start;
-    constexpr int kSub = 4; // 4 x 4 samples per pixel
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-        {
-            double r = 0, g = 0, b = 0, coverage = 0;
-            for (int sy = 0; sy < kSub; ++sy)
-                for (int sx = 0; sx < kSub; ++sx)
-                {
-                    const double px = x + (sx + 0.5) / kSub - cx, py = cy - (y + (sy + 0.5) / kSub);
-                    const double d = std::sqrt(px * px + py * py);
-                    if (d > outer)
-                        continue;
-                    CColor c;
-                    if (d >= inner)
-                    {
-                        // Travel from the start angle, clockwise, in 0..2 pi.
-                        double a = std::atan2(py, px);
-                        double t = start - a;
-                        while (t < 0)
-                            t += 2 * kPi;
-                        while (t >= 2 * kPi)
-                            t -= 2 * kPi;
-                        const double tv = start - valueAngle, tf = start - from;
-                        const bool onScale = t <= -range;
-                        const bool lit = onScale && t >= std::min(tv, tf) && t <= std::max(tv, tf);
-                        c = lit ? kLine : (onScale ? kDim : kDeep);
-                    }
-                    else
-                    {
-                        // The cap: a disc with a light rim and a pointer towards the value.
-                        const double ux = std::cos(valueAngle), uy = std::sin(valueAngle);
-                        const double along = px * ux + py * uy, across = std::fabs(-px * uy + py * ux);
-                        if (along > inner * 0.25 && along < inner - 1 && across < 1.1)
-                            c = kCurve;
-                        else if (d > inner - 1.2)
-                            c = kDivider;
-                        else
-                            c = master ? CColor{30, 80, 128, 255} : kPanel;
-                    }
-                    r += c.red, g += c.green, b += c.blue;
-                    coverage += 1;
-                }
-            if (coverage == 0)
-                continue;
-            const CColor avg{static_cast<unsigned char>(std::lround(r / coverage)),
-                             static_cast<unsigned char>(std::lround(g / coverage)),
-                             static_cast<unsigned char>(std::lround(b / coverage)), 255};
-            pic.set(x, top + y, avg, coverage / (kSub * kSub));
-        }
-}
-
-Picture knobStrip(int w, int h, bool bipolar, bool master)
-{
-    Picture pic(w, h * 65);
-    for (int i = 0; i < 65; ++i)
-        drawKnob(pic, i * h, w, h, i / 64.0, bipolar, master);
-    return pic;
-}
-
-// A two-image (or three-image) button strip drawn by painter (image index, image rectangle).
-Picture strip(int w, int h, int count, const std::function<void(CDrawContext&, int, const CRect&)>& painter)
-{
-    Picture pic(w, h * count);
-    pic.draw(
-        [&](CDrawContext& c)
-        {
-            for (int i = 0; i < count; ++i)
-                painter(c, i, CRect(0, i * h, w, (i + 1) * h));
-        });
-    return pic;
-}
-
-// A small lamp (LED) centred in r, lit or not.
-void lamp(CDrawContext& c, const CRect& r, bool lit)
-{
-    const long cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
-    c.setFillColor(lit ? kCurve : kDeep);
-    c.setFrameColor(lit ? kLine : kDivider);
-    c.drawEllipse(CRect(cx - 4, cy - 4, cx + 5, cy + 5), kDrawFilledAndStroked);
-}
-
-void arrow(CDrawContext& c, const CRect& r, int direction,
-           const CColor& color) // 0 up, 1 down, 2 left, 3 right
-{
-    const long cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
-    c.setFrameColor(color);
-    for (long k = 0; k < 4; ++k)
+    constexpr int kGap = 12, kSheetWidth = 1760, kStripRows = 260;
+    int x = kGap, y = kGap, rowHeight = 0;
+    std::vector<std::tuple<const Canvas*, int, int, int>> places; // canvas, x, y, height shown
+    for (const auto& [picture, canvas] : drawn)
     {
-        switch (direction)
+        const int shown = std::min(canvas.height(), picture.images > 1 ? kStripRows : canvas.height());
+        if (x + canvas.width() + kGap > kSheetWidth)
         {
-        case 0:
-            c.drawLine(CPoint(cx - k, cy - 2 + k), CPoint(cx + k + 1, cy - 2 + k));
-            break;
-        case 1:
-            c.drawLine(CPoint(cx - k, cy + 1 - k), CPoint(cx + k + 1, cy + 1 - k));
-            break;
-        case 2:
-            c.drawLine(CPoint(cx - 2 + k, cy - k), CPoint(cx - 2 + k, cy + k + 1));
-            break;
-        default:
-            c.drawLine(CPoint(cx + 1 - k, cy - k), CPoint(cx + 1 - k, cy + k + 1));
-            break;
+            x = kGap;
+            y += rowHeight + kGap;
+            rowHeight = 0;
         }
+        places.emplace_back(&canvas, x, y, shown);
+        x += canvas.width() + kGap;
+        rowHeight = std::max(rowHeight, shown);
     }
-}
-
-Picture panel(bool info)
-{
-    Picture pic(851, 631);
-    pic.draw(
-        [&](CDrawContext& c)
-        {
-            // Outer frame.
-            c.setFrameColor(kDivider);
-            c.drawRect(CRect(2, 2, 848, 628));
-            if (info)
-            {
-                box(c, CRect(120, 120, 731, 511), kPanel, kLine);
-                for (int i = 0; i < 5; ++i)
-                {
-                    c.setFrameColor(i % 2 ? kDivider : kLine);
-                    c.drawLine(CPoint(160, 200 + i * 50), CPoint(691, 200 + i * 50));
-                }
-                box(c, CRect(660, 578, 814, 613), kPanel, kDivider);
-                return;
-            }
-            // The six oscillator columns, 132 pixels each from x 43.
-            for (int i = 0; i < 6; ++i)
-            {
-                const long x = 43 + 132 * i;
-                box(c, CRect(x, 10, x + 128, 262), kPanel, kDivider);
-                c.setFrameColor(kDivider);
-                c.drawLine(CPoint(x + 4, 110), CPoint(x + 124, 110));
-            }
-            // The filter band.
-            for (int f = 0; f < 2; ++f)
-            {
-                const long x = 43 + 396 * f;
-                box(c, CRect(x, 270, x + 392, 342), kPanel, kDivider);
-            }
-            // Tab row shadow and page area frame (the page container paints its inside).
-            c.setFrameColor(kLine);
-            c.drawLine(CPoint(38, 369), CPoint(814, 369));
-            box(c, CRect(36, 370, 816, 562), kPanel, kLine);
-            // Status strip: display, program menu, master knob and info area.
-            box(c, CRect(326, 570, 524, 614), kPanel, kDivider);
-            box(c, CRect(530, 568, 577, 613), kPanel, kDivider);
-            box(c, CRect(660, 578, 814, 613), kPanel, kDivider);
-            c.setFillColor(kDivider);
-            for (int i = 0; i < 12; ++i)
-                c.fillRect(CRect(46 + i * 20, 590, 58 + i * 20, 596));
-        },
-        kDeep);
-    return pic;
+    Canvas sheet(kSheetWidth, y + rowHeight + kGap);
+    sheet.setRect(0, 0, sheet.width(), sheet.height(), skin::palette::page);
+    for (const auto& [canvas, px, py, shown] : places)
+        sheet.draw(canvas->crop(0, 0, canvas->width(), shown), px, py);
+    return sheet;
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc != 2 && argc != 3)
     {
-        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <output folder> [<preview.png>]\n", argv[0]);
         return 2;
     }
-    const std::string out = argv[1];
-    std::vector<std::pair<int, Picture>> pictures;
-
-    pictures.emplace_back(10001, panel(false));
-    pictures.emplace_back(10100, panel(true));
-    pictures.emplace_back(10002, knobStrip(35, 35, true, false));
-    pictures.emplace_back(10003, knobStrip(35, 35, false, false));
-    pictures.emplace_back(10004, knobStrip(35, 35, false, true));
-    pictures.emplace_back(10005, knobStrip(29, 28, true, false));
-    pictures.emplace_back(10006, knobStrip(29, 28, false, false));
-
-    // Bars, 100 x 19: an outline on rows 3 and 15; the centred bar has a centre mark.
-    for (int id : {10007, 10008})
+    if (!gui::fonts::available())
     {
-        Picture bar(100, 19);
-        bar.draw(
-            [&](CDrawContext& c)
-            {
-                box(c, CRect(0, 3, 100, 16), kDeep, kDivider);
-                if (id == 10007)
-                {
-                    c.setFrameColor(kLine);
-                    c.drawLine(CPoint(49, 1), CPoint(49, 18));
-                    c.drawLine(CPoint(50, 1), CPoint(50, 18));
-                }
-            });
-        pictures.emplace_back(id, std::move(bar));
-    }
-    // Oscillator on buttons A to F (two images 31 x 27), invert and keytrack (31 x 21).
-    for (int i = 0; i < 6; ++i)
-        pictures.emplace_back(
-            10010 + i,
-            strip(31, 27, 2,
-                  [](CDrawContext& c, int image, const CRect& r)
-                  {
-                      bevel(c, r, image ? CColor{34, 96, 150, 255} : kPanel, image ? kLine : kDivider);
-                      lamp(c, r, image == 1);
-                  }));
-    for (int id : {10020, 10021})
-        pictures.emplace_back(
-            id, strip(31, 21, 2,
-                      [id](CDrawContext& c, int image, const CRect& r)
-                      {
-                          bevel(c, r, image ? CColor{34, 96, 150, 255} : kPanel, image ? kLine : kDivider);
-                          c.setFrameColor(image ? kCurve : kDivider);
-                          const long cy = (r.top + r.bottom) / 2;
-                          if (id == 10020) // a wave and its mirror image
-                          {
-                              c.drawLine(CPoint(r.left + 8, cy + 3), CPoint(r.left + 15, cy - 4));
-                              c.drawLine(CPoint(r.left + 15, cy - 4), CPoint(r.left + 23, cy + 4));
-                          }
-                          else // a keyboard sketch
-                              for (long k = 0; k < 4; ++k)
-                                  c.drawLine(CPoint(r.left + 9 + k * 4, cy - 4),
-                                             CPoint(r.left + 9 + k * 4, cy + 5));
-                      }));
-    // Menu and display backgrounds.
-    const std::pair<int, int> menus[] = {{10030, 186}, {10031, 77}, {10032, 60}, {10035, 42}};
-    for (auto [id, w] : menus)
-    {
-        Picture pic(w, 16);
-        pic.draw(
-            [&, w = w](CDrawContext& c)
-            {
-                box(c, CRect(0, 0, w, 16), kDeep, kDivider);
-                c.setFrameColor(kPanel);
-                c.drawLine(CPoint(1, 1), CPoint(w - 1, 1));
-            });
-        pictures.emplace_back(id, std::move(pic));
-    }
-    // Minus and plus buttons: greyed, up, down (9 x 17 each).
-    for (int id : {10033, 10034})
-        pictures.emplace_back(
-            id,
-            strip(
-                9, 17, 3,
-                [id](CDrawContext& c, int image, const CRect& r)
-                {
-                    const CColor ink = image == 0 ? kPanel : (image == 2 ? kCurve : kLine);
-                    box(c, r, image == 2 ? CColor{34, 96, 150, 255} : kDeep, image == 0 ? kPanel : kDivider);
-                    c.setFrameColor(ink);
-                    const long cy = (r.top + r.bottom) / 2;
-                    c.drawLine(CPoint(r.left + 2, cy), CPoint(r.left + 7, cy));
-                    if (id == 10034)
-                        c.drawLine(CPoint(r.left + 4, cy - 2), CPoint(r.left + 4, cy + 3));
-                }));
-    // Page tabs 10040 to 10053 (two images 64 x 19: off, on).
-    for (int i = 0; i < 14; ++i)
-        pictures.emplace_back(10040 + i,
-                              strip(64, 19, 2,
-                                    [i](CDrawContext& c, int image, const CRect& r)
-                                    {
-                                        bevel(c, CRect(r.left, r.top + 1, r.right, r.bottom),
-                                              image ? kPanel : kDeep, image ? kLine : kDivider);
-                                        if (i >= 12) // the other two looks of tab 9: a mark in the corner
-                                        {
-                                            c.setFillColor(kCurve);
-                                            c.fillRect(CRect(r.right - 8 - (i - 12) * 4, r.top + 3,
-                                                             r.right - 4 - (i - 12) * 4, r.top + 7));
-                                        }
-                                    }));
-    // Arrow buttons (two images, up and down): scroll up 10060, down 10061 (15 wide), top 10062,
-    // parent 10063 (16 wide), next 10064 and previous 10065 (26 wide).
-    const struct
-    {
-        int id, width, direction;
-        bool bar;
-    } arrows[] = {{10060, 15, 0, false}, {10061, 15, 1, false}, {10062, 16, 0, true},
-                  {10063, 16, 2, true},  {10064, 26, 3, false}, {10065, 26, 2, false}};
-    for (auto a : arrows)
-        pictures.emplace_back(
-            a.id, strip(a.width, 16, 2,
-                        [a](CDrawContext& c, int image, const CRect& r)
-                        {
-                            bevel(c, r, image ? CColor{34, 96, 150, 255} : kDeep, image ? kLine : kDivider);
-                            arrow(c, r, a.direction, image ? kCurve : kLine);
-                            if (a.bar)
-                            {
-                                c.setFrameColor(image ? kCurve : kLine);
-                                c.drawLine(CPoint(r.left + 4, r.top + 3), CPoint(r.right - 4, r.top + 3));
-                            }
-                        }));
-
-    if (pictures.size() != 43)
-    {
-        std::fprintf(stderr, "internal error: %zu pictures\n", pictures.size());
+        std::fprintf(stderr, "%s: the Liberation Sans font files are missing (fonts-liberation2)\n", argv[0]);
         return 1;
     }
-    for (const auto& [id, pic] : pictures)
-        if (!pic.save(out, id))
+    const std::string out = argv[1];
+    std::vector<std::pair<Picture, Canvas>> drawn;
+    for (const Picture& picture : pictures())
+    {
+        Canvas canvas = picture.make();
+        if (canvas.width() != picture.width || canvas.height() != picture.imageHeight * picture.images)
         {
-            std::fprintf(stderr, "cannot write %s/%d.png\n", out.c_str(), id);
+            std::fprintf(stderr, "internal error: picture %d is %d x %d, not %d x %d\n", picture.id, canvas.width(),
+                         canvas.height(), picture.width, picture.imageHeight * picture.images);
             return 1;
         }
+        drawn.emplace_back(picture, std::move(canvas));
+    }
+    if (drawn.size() != 43)
+    {
+        std::fprintf(stderr, "internal error: %zu pictures\n", drawn.size());
+        return 1;
+    }
+    for (const auto& [picture, canvas] : drawn)
+    {
+        const std::string path = out + "/" + std::to_string(picture.id) + ".png";
+        if (!skin::savePng(canvas, path))
+        {
+            std::fprintf(stderr, "cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    if (argc == 3 && !skin::savePng(previewSheet(drawn), argv[2]))
+    {
+        std::fprintf(stderr, "cannot write %s\n", argv[2]);
+        return 1;
+    }
     return 0;
 }
