@@ -351,3 +351,24 @@ TEST(Skin, PreviewOfTheWindowComposesThePicturesAtTheEditorsRectangles)
     // The pictures kept the page background where the page container lies, and the lit tab shows.
     EXPECT_EQ(c.getBuffer()->row(560)[420], 0x184570u);
 }
+
+TEST(Skin, PreviewOfTheInfoScreenShowsTheVersionLabelOnItsPlate)
+{
+    COffscreenContext c(nullptr, 851, 631, CColor{0, 0, 0, 255});
+    CBitmap info(10100);
+    put(c, info, 0, 0);
+    // The version label: its own part of the picture as background, black centred text.
+    const CRect labelRect(285, 321, 565, 339);
+    info.draw(&c, labelRect, CPoint(285, 321));
+    c.setFont(kNormalFont);
+    c.setFontColor(kBlackCColor);
+    c.drawString("Mirn linux version 1.5.0", labelRect, false, kCenterText);
+    const std::string folder = std::string(MIRN_BINARY_DIR) + "/skin-preview";
+    ASSERT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);
+    ASSERT_TRUE(gui::writePng(*c.getBuffer(), (folder + "/info.png").c_str()));
+    int dark = 0;
+    for (long y = 322; y < 338; ++y)
+        for (long x = 286; x < 564; ++x)
+            dark += luminance(c.getBuffer()->row(y)[x]) < 60;
+    EXPECT_GT(dark, 60);
+}

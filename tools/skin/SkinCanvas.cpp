@@ -121,14 +121,6 @@ void Canvas::fillCircle(double cx, double cy, double radius, const Paint& paint)
           [=](double x, double y) { return std::hypot(x - cx, y - cy) - radius; }, paint);
 }
 
-void Canvas::strokeCircle(double cx, double cy, double radius, double lineWidth, const Paint& paint)
-{
-    const double e = radius + lineWidth / 2;
-    shape(cx - e, cy - e, cx + e, cy + e,
-          [=](double x, double y) { return std::fabs(std::hypot(x - cx, y - cy) - radius) - lineWidth / 2; },
-          paint);
-}
-
 void Canvas::strokeArc(double cx, double cy, double radius, double a0, double a1, double lineWidth,
                        const Paint& paint)
 {

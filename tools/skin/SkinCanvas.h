@@ -59,8 +59,6 @@ class Canvas
     void strokeRoundRect(double x0, double y0, double x1, double y1, double radius, double lineWidth,
                          const Paint& paint);
     void fillCircle(double cx, double cy, double radius, const Paint& paint);
-    // A ring of width lineWidth centred on the circle of the radius.
-    void strokeCircle(double cx, double cy, double radius, double lineWidth, const Paint& paint);
     // An arc of the circle from angle a0 to a1 (radians, counter-clockwise from +x with y up;
     // a0 <= a1), of width lineWidth, with round ends.
     void strokeArc(double cx, double cy, double radius, double a0, double a1, double lineWidth,

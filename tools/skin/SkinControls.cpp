@@ -236,7 +236,9 @@ Canvas pageTab(const std::string& label)
                      }
                      else
                          c.setRect(0, h - 1, w, h, edge);
-                     c.textInBox(label, 11, Face::bold, 1, 2, w - 1, h - 1, lit ? bright : dim);
+                     // 11 pixels, or 10 where a long label would touch the tab's sides.
+                     const int size = Canvas::textWidth(label, 11, Face::bold) > w - 12 ? 10 : 11;
+                     c.textInBox(label, size, Face::bold, 1, 2, w - 1, h - 1, lit ? bright : dim);
                  });
 }
 

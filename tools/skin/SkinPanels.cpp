@@ -115,15 +115,16 @@ void filterBand(Canvas& c)
         const int cap = Canvas::capHeight(kCaptionSize, Face::bold);
         const int width = c.text(name, kCaptionSize, Face::bold, 78 + x, 275 + cap, Align::left, text, 1);
         groove(c, 82 + x + width, 278, 452 + x, 279);
+        // One line of labels under the row: the large knobs end at 320, the small ones at 317.
         labelBelow(c, "CUTOFF", 140 + x, 175 + x, 320);
-        labelBelow(c, "RESO", 181 + x, 210 + x, 317);
-        labelBelow(c, "DRIVE", 214 + x, 243 + x, 317);
-        labelBelow(c, "ENV", 248 + x, 277 + x, 317);
-        labelBelow(c, "VEL", 281 + x, 310 + x, 317);
-        labelBelow(c, "KEY", 315 + x, 344 + x, 317);
-        labelBelow(c, "MOD", 348 + x, 377 + x, 317);
+        labelBelow(c, "RESO", 181 + x, 210 + x, 320);
+        labelBelow(c, "DRIVE", 214 + x, 243 + x, 320);
+        labelBelow(c, "ENV", 248 + x, 277 + x, 320);
+        labelBelow(c, "VEL", 281 + x, 310 + x, 320);
+        labelBelow(c, "KEY", 315 + x, 344 + x, 320);
+        labelBelow(c, "MOD", 348 + x, 377 + x, 320);
         labelBelow(c, "VOLUME", 383 + x, 418 + x, 320);
-        labelBelow(c, "PAN", 424 + x, 453 + x, 317);
+        labelBelow(c, "PAN", 424 + x, 453 + x, 320);
     }
 }
 
