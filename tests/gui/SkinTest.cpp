@@ -21,7 +21,7 @@ struct Picture
 };
 // Every picture of the skin: size of the whole picture and the number of images it stacks.
 const Picture kPictures[] = {
-    {10001, 10001, 851, 631, 1}, {10100, 10100, 851, 631, 1}, {10002, 10004, 35, 2275, 65},
+    {10001, 10001, 851, 631, 1},  {10100, 10100, 851, 631, 1}, {10002, 10004, 35, 2275, 65},
     {10005, 10006, 29, 1820, 65}, {10007, 10008, 100, 19, 1},  {10010, 10015, 31, 54, 2},
     {10020, 10021, 31, 42, 2},    {10030, 10030, 186, 16, 1},  {10031, 10031, 77, 16, 1},
     {10032, 10032, 60, 16, 1},    {10035, 10035, 42, 16, 1},   {10033, 10034, 9, 51, 3},
@@ -141,8 +141,8 @@ TEST(Skin, KnobStripsLightTheirArcFromTheMinimumOrFromTheCentre)
         long id;
         bool bipolar;
     };
-    for (const Case tc : {Case{10002, true}, Case{10003, false}, Case{10004, false}, Case{10005, true},
-                          Case{10006, false}})
+    for (const Case tc :
+         {Case{10002, true}, Case{10003, false}, Case{10004, false}, Case{10005, true}, Case{10006, false}})
     {
         CBitmap strip(tc.id);
         std::vector<int> lit;
@@ -186,7 +186,8 @@ TEST(Skin, ButtonImagesTellTheirStatesApart)
             CBitmap bitmap(id);
             for (long a = 0; a < tc.images; ++a)
                 for (long b = a + 1; b < tc.images; ++b)
-                    EXPECT_NE(image(bitmap, a, tc.images), image(bitmap, b, tc.images)) << id << ": " << a << ", " << b;
+                    EXPECT_NE(image(bitmap, a, tc.images), image(bitmap, b, tc.images))
+                        << id << ": " << a << ", " << b;
         }
     // On buttons and tabs: the lit image has clearly more bright pixels (lamp, label) than the other.
     for (long id : {10010L, 10015L, 10020L, 10021L, 10040L, 10051L})
@@ -302,7 +303,12 @@ TEST(Skin, PreviewOfTheWindowComposesThePicturesAtTheEditorsRectangles)
         put(c, smallUnipolar, 181 + x, 289, 65, knobIndex(0.3));
         put(c, smallUnipolar, 214 + x, 289, 65, knobIndex(0.0));
         for (long k = 0; k < 3; ++k)
-            put(c, smallBipolar, (k == 0 ? 248 : k == 1 ? 281 : 315) + x, 289, 65, knobIndex(0.5 + 0.2 * (k - 1)));
+            put(c, smallBipolar,
+                (k == 0   ? 248
+                 : k == 1 ? 281
+                          : 315) +
+                    x,
+                289, 65, knobIndex(0.5 + 0.2 * (k - 1)));
         put(c, smallBipolar, 348 + x, 289, 65, knobIndex(0.5));
         put(c, unipolar, 383 + x, 285, 65, knobIndex(1.0));
         put(c, smallBipolar, 424 + x, 289, 65, knobIndex(f ? 0.2 : 0.5));

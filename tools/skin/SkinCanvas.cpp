@@ -78,8 +78,8 @@ void Canvas::cover(int x, int y, const Rgba& c, double coverage)
     p.a = a + p.a * (1 - a);
 }
 
-void Canvas::shape(double x0, double y0, double x1, double y1, const std::function<double(double, double)>& distance,
-                   const Paint& paint)
+void Canvas::shape(double x0, double y0, double x1, double y1,
+                   const std::function<double(double, double)>& distance, const Paint& paint)
 {
     const int ix0 = std::max(0, static_cast<int>(std::floor(x0)) - 1);
     const int iy0 = std::max(0, static_cast<int>(std::floor(y0)) - 1);
@@ -97,28 +97,31 @@ void Canvas::shape(double x0, double y0, double x1, double y1, const std::functi
 
 void Canvas::fillRoundRect(double x0, double y0, double x1, double y1, double radius, const Paint& paint)
 {
-    shape(x0, y0, x1, y1, [=](double x, double y) { return roundRectDistance(x, y, x0, y0, x1, y1, radius); },
-          paint);
+    shape(
+        x0, y0, x1, y1, [=](double x, double y) { return roundRectDistance(x, y, x0, y0, x1, y1, radius); },
+        paint);
 }
 
 void Canvas::strokeRoundRect(double x0, double y0, double x1, double y1, double radius, double lineWidth,
                              const Paint& paint)
 {
-    shape(x0, y0, x1, y1,
-          [=](double x, double y)
-          {
-              const double outer = roundRectDistance(x, y, x0, y0, x1, y1, radius);
-              const double inner = roundRectDistance(x, y, x0 + lineWidth, y0 + lineWidth, x1 - lineWidth,
-                                                     y1 - lineWidth, std::max(0.0, radius - lineWidth));
-              return std::max(outer, -inner);
-          },
-          paint);
+    shape(
+        x0, y0, x1, y1,
+        [=](double x, double y)
+        {
+            const double outer = roundRectDistance(x, y, x0, y0, x1, y1, radius);
+            const double inner = roundRectDistance(x, y, x0 + lineWidth, y0 + lineWidth, x1 - lineWidth,
+                                                   y1 - lineWidth, std::max(0.0, radius - lineWidth));
+            return std::max(outer, -inner);
+        },
+        paint);
 }
 
 void Canvas::fillCircle(double cx, double cy, double radius, const Paint& paint)
 {
-    shape(cx - radius, cy - radius, cx + radius, cy + radius,
-          [=](double x, double y) { return std::hypot(x - cx, y - cy) - radius; }, paint);
+    shape(
+        cx - radius, cy - radius, cx + radius, cy + radius,
+        [=](double x, double y) { return std::hypot(x - cx, y - cy) - radius; }, paint);
 }
 
 void Canvas::strokeArc(double cx, double cy, double radius, double a0, double a1, double lineWidth,
@@ -127,29 +130,31 @@ void Canvas::strokeArc(double cx, double cy, double radius, double a0, double a1
     const double e = radius + lineWidth / 2;
     const double ex0 = cx + radius * std::cos(a0), ey0 = cy - radius * std::sin(a0);
     const double ex1 = cx + radius * std::cos(a1), ey1 = cy - radius * std::sin(a1);
-    shape(cx - e, cy - e, cx + e, cy + e,
-          [=](double x, double y)
-          {
-              double angle = std::atan2(cy - y, x - cx);
-              while (angle < a0)
-                  angle += 2 * kPi;
-              while (angle >= a0 + 2 * kPi)
-                  angle -= 2 * kPi;
-              double d;
-              if (angle <= a1)
-                  d = std::fabs(std::hypot(x - cx, y - cy) - radius);
-              else
-                  d = std::min(std::hypot(x - ex0, y - ey0), std::hypot(x - ex1, y - ey1));
-              return d - lineWidth / 2;
-          },
-          paint);
+    shape(
+        cx - e, cy - e, cx + e, cy + e,
+        [=](double x, double y)
+        {
+            double angle = std::atan2(cy - y, x - cx);
+            while (angle < a0)
+                angle += 2 * kPi;
+            while (angle >= a0 + 2 * kPi)
+                angle -= 2 * kPi;
+            double d;
+            if (angle <= a1)
+                d = std::fabs(std::hypot(x - cx, y - cy) - radius);
+            else
+                d = std::min(std::hypot(x - ex0, y - ey0), std::hypot(x - ex1, y - ey1));
+            return d - lineWidth / 2;
+        },
+        paint);
 }
 
 void Canvas::line(double x0, double y0, double x1, double y1, double lineWidth, const Paint& paint)
 {
     const double e = lineWidth / 2;
-    shape(std::min(x0, x1) - e, std::min(y0, y1) - e, std::max(x0, x1) + e, std::max(y0, y1) + e,
-          [=](double x, double y) { return segmentDistance(x, y, x0, y0, x1, y1) - e; }, paint);
+    shape(
+        std::min(x0, x1) - e, std::min(y0, y1) - e, std::max(x0, x1) + e, std::max(y0, y1) + e,
+        [=](double x, double y) { return segmentDistance(x, y, x0, y0, x1, y1) - e; }, paint);
 }
 
 void Canvas::fillPolygon(const std::vector<std::pair<double, double>>& corners, const Paint& paint)
@@ -165,24 +170,25 @@ void Canvas::fillPolygon(const std::vector<std::pair<double, double>>& corners, 
         bx0 = std::min(bx0, ax), by0 = std::min(by0, ay), bx1 = std::max(bx1, ax), by1 = std::max(by1, ay);
     }
     const double turn = area > 0 ? 1.0 : -1.0;
-    shape(bx0, by0, bx1, by1,
-          [&corners, turn](double x, double y)
-          {
-              double d = -1e9;
-              for (size_t i = 0; i < corners.size(); ++i)
-              {
-                  const auto& [ax, ay] = corners[i];
-                  const auto& [nx, ny] = corners[(i + 1) % corners.size()];
-                  const double ex = nx - ax, ey = ny - ay, length = std::hypot(ex, ey);
-                  if (length <= 0)
-                      continue;
-                  // Outward normal for the polygon's turning direction (y down).
-                  const double ox = turn * ey / length, oy = -turn * ex / length;
-                  d = std::max(d, (x - ax) * ox + (y - ay) * oy);
-              }
-              return d;
-          },
-          paint);
+    shape(
+        bx0, by0, bx1, by1,
+        [&corners, turn](double x, double y)
+        {
+            double d = -1e9;
+            for (size_t i = 0; i < corners.size(); ++i)
+            {
+                const auto& [ax, ay] = corners[i];
+                const auto& [nx, ny] = corners[(i + 1) % corners.size()];
+                const double ex = nx - ax, ey = ny - ay, length = std::hypot(ex, ey);
+                if (length <= 0)
+                    continue;
+                // Outward normal for the polygon's turning direction (y down).
+                const double ox = turn * ey / length, oy = -turn * ex / length;
+                d = std::max(d, (x - ax) * ox + (y - ay) * oy);
+            }
+            return d;
+        },
+        paint);
 }
 
 void Canvas::setRect(int x0, int y0, int x1, int y1, const Rgba& c)
@@ -233,8 +239,8 @@ int Canvas::text(const std::string& s, int sizePx, Face face, int x, int y, Alig
     return width;
 }
 
-void Canvas::textInBox(const std::string& s, int sizePx, Face face, int x0, int y0, int x1, int y1, const Rgba& c,
-                       int tracking)
+void Canvas::textInBox(const std::string& s, int sizePx, Face face, int x0, int y0, int x1, int y1,
+                       const Rgba& c, int tracking)
 {
     const int cap = capHeight(sizePx, face);
     const int baseline = (y0 + y1 + cap) / 2;

@@ -79,8 +79,8 @@ class Canvas
              int tracking = 0);
     // Text centred in the box (x0, y0) - (x1, y1): horizontally by its advance, vertically by the
     // height of its capital letters.
-    void textInBox(const std::string& s, int sizePx, Face face, int x0, int y0, int x1, int y1,
-                   const Rgba& c, int tracking = 0);
+    void textInBox(const std::string& s, int sizePx, Face face, int x0, int y0, int x1, int y1, const Rgba& c,
+                   int tracking = 0);
     static int textWidth(const std::string& s, int sizePx, Face face, int tracking = 0);
     static int capHeight(int sizePx, Face face);
 
@@ -102,8 +102,8 @@ class Canvas
     void cover(int x, int y, const Rgba& c, double coverage);
     // For every pixel of the box: distance (signed, negative inside) at the pixel's centre, turned
     // into a coverage over one pixel, blends the paint there.
-    void shape(double x0, double y0, double x1, double y1, const std::function<double(double, double)>& distance,
-               const Paint& paint);
+    void shape(double x0, double y0, double x1, double y1,
+               const std::function<double(double, double)>& distance, const Paint& paint);
 
     int w, h;
     std::vector<Pixel> px;

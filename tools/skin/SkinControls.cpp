@@ -17,13 +17,15 @@ using namespace palette;
 
 // The raised body shared by buttons and tabs: a shadow, a gradient face, a dark outline and a light
 // top edge. lit raises the face's brightness.
-void buttonBody(Canvas& c, double x0, double y0, double x1, double y1, double radius, bool lit, double opacity = 1)
+void buttonBody(Canvas& c, double x0, double y0, double x1, double y1, double radius, bool lit,
+                double opacity = 1)
 {
     const Rgba top = lit ? Rgba{52, 112, 164, 1} : Rgba{36, 80, 122, 1};
     const Rgba bottom = lit ? Rgba{30, 78, 122, 1} : Rgba{19, 48, 80, 1};
     c.fillRoundRect(x0, y0, x1, y1, radius, solid(withAlpha(shadow, opacity)));
     c.fillRoundRect(x0 + 1, y0 + 1, x1 - 1, y1 - 1, radius - 1,
-                    [&](double x, double y) { return withAlpha(vertical(y0, top, y1, bottom)(x, y), opacity); });
+                    [&](double x, double y)
+                    { return withAlpha(vertical(y0, top, y1, bottom)(x, y), opacity); });
     c.line(x0 + radius, y0 + 1.5, x1 - radius, y0 + 1.5, 1,
            solid(withAlpha(lit ? Rgba{130, 196, 240, 1} : Rgba{88, 138, 182, 1}, 0.8 * opacity)));
 }
@@ -48,8 +50,7 @@ void lamp(Canvas& c, double cx, double cy, double radius, bool on)
 
 // A strip of count images of w x h, each drawn on its own canvas (so nothing spills into its
 // neighbours) by paint (canvas, image index).
-template <typename Painter>
-Canvas stack(int count, int w, int h, Painter paint)
+template <typename Painter> Canvas stack(int count, int w, int h, Painter paint)
 {
     Canvas strip(w, h * count);
     for (int image = 0; image < count; ++image)
@@ -67,7 +68,8 @@ struct KnobSize
     double arcRadius, arcWidth, capRadius, pointerFrom, pointerInset, pointerWidth;
     KnobSize scaled(double s) const
     {
-        return {arcRadius * s, arcWidth * s, capRadius * s, pointerFrom * s, pointerInset * s, pointerWidth * s};
+        return {arcRadius * s,   arcWidth * s,     capRadius * s,
+                pointerFrom * s, pointerInset * s, pointerWidth * s};
     }
 };
 constexpr KnobSize kLargeKnob{15.0, 2.7, 10.6, 3.0, 1.6, 2.1};
@@ -79,8 +81,10 @@ void paintKnob(Canvas& c, double cx, double cy, const KnobSize& k, double value,
     const double angle = kScaleStart - value * kScaleSweep;
 
     // The scale: a dark track over the whole sweep, lit from the minimum or the centre to the value.
-    c.strokeArc(cx, cy, k.arcRadius, kScaleStart - kScaleSweep, kScaleStart, k.arcWidth + 1.2 * s, solid(shadow));
-    c.strokeArc(cx, cy, k.arcRadius, kScaleStart - kScaleSweep, kScaleStart, k.arcWidth, solid(Rgba{22, 52, 84, 1}));
+    c.strokeArc(cx, cy, k.arcRadius, kScaleStart - kScaleSweep, kScaleStart, k.arcWidth + 1.2 * s,
+                solid(shadow));
+    c.strokeArc(cx, cy, k.arcRadius, kScaleStart - kScaleSweep, kScaleStart, k.arcWidth,
+                solid(Rgba{22, 52, 84, 1}));
     double a0 = angle, a1 = kScaleStart;
     if (kind == KnobKind::bipolar)
     {
@@ -96,7 +100,9 @@ void paintKnob(Canvas& c, double cx, double cy, const KnobSize& k, double value,
     // The cap: a shadow below, a rim lit from above, a face, then the pointer.
     const double r = k.capRadius;
     c.fillCircle(cx, cy + 1.2 * s, r + 0.8 * s, solid(withAlpha(shadow, 0.7)));
-    auto along = [&](double radius, double a) { return std::pair{cx + radius * std::cos(a), cy - radius * std::sin(a)}; };
+    auto along = [&](double radius, double a) {
+        return std::pair{cx + radius * std::cos(a), cy - radius * std::sin(a)};
+    };
     if (kind == KnobKind::master)
     {
         c.fillCircle(cx, cy, r, vertical(cy - r, Rgba{176, 204, 226, 1}, cy + r, Rgba{70, 96, 122, 1}));
@@ -107,7 +113,8 @@ void paintKnob(Canvas& c, double cx, double cy, const KnobSize& k, double value,
             const auto [x1, y1] = along(r - 0.4 * s, i * kPi / 12 + angle);
             c.line(x0, y0, x1, y1, 0.8 * s, solid(withAlpha(shadow, 0.45)));
         }
-        c.fillCircle(cx, cy, r - 2.6 * s, vertical(cy - r, Rgba{150, 178, 202, 1}, cy + r, Rgba{104, 132, 158, 1}));
+        c.fillCircle(cx, cy, r - 2.6 * s,
+                     vertical(cy - r, Rgba{150, 178, 202, 1}, cy + r, Rgba{104, 132, 158, 1}));
         const auto [x0, y0] = along(r - 7.0 * s, angle);
         const auto [x1, y1] = along(r - 1.2 * s, angle);
         c.line(x0, y0, x1, y1, 2.2 * s, solid(Rgba{12, 34, 58, 1}));
@@ -124,10 +131,9 @@ void paintKnob(Canvas& c, double cx, double cy, const KnobSize& k, double value,
 Canvas knobStrip(int w, int h, KnobKind kind)
 {
     return stack(kKnobImages, w, h,
-                 [&](Canvas& c, int image)
-                 {
-                     paintKnob(c, w / 2.0, h / 2.0, w < 32 ? kSmallKnob : kLargeKnob, image / double(kKnobImages - 1),
-                               kind);
+                 [&](Canvas& c, int image) {
+                     paintKnob(c, w / 2.0, h / 2.0, w < 32 ? kSmallKnob : kLargeKnob,
+                               image / double(kKnobImages - 1), kind);
                  });
 }
 

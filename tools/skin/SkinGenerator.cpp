@@ -56,10 +56,11 @@ std::vector<Picture> pictures()
     for (int i = 0; i < 6; ++i)
         list.push_back({10010 + i, 31, 27, 2, [i] { return skin::oscillatorOnButton(char('A' + i)); }});
     // Page tabs 0 to 11, then the two other labels of tab 9 (its picture follows the play mode).
-    const char* const tabs[14] = {"Presets", "Easy", "Alg", "PD/WS",    "Env", "Multi-Env", "LFO",
-                                  "Mods",    "Step Seq", "Sequencer", "FX", "Global", "Arp", "Arp / Seq"};
+    const char* const tabs[14] = {"Presets",  "Easy",      "Alg", "PD/WS",  "Env", "Multi-Env", "LFO", "Mods",
+                                  "Step Seq", "Sequencer", "FX",  "Global", "Arp", "Arp / Seq"};
     for (int i = 0; i < 14; ++i)
-        list.push_back({10040 + i, 64, 19, 2, [label = std::string(tabs[i])] { return skin::pageTab(label); }});
+        list.push_back(
+            {10040 + i, 64, 19, 2, [label = std::string(tabs[i])] { return skin::pageTab(label); }});
     std::sort(list.begin(), list.end(), [](const Picture& a, const Picture& b) { return a.id < b.id; });
     return list;
 }
@@ -110,8 +111,9 @@ int main(int argc, char** argv)
         Canvas canvas = picture.make();
         if (canvas.width() != picture.width || canvas.height() != picture.imageHeight * picture.images)
         {
-            std::fprintf(stderr, "internal error: picture %d is %d x %d, not %d x %d\n", picture.id, canvas.width(),
-                         canvas.height(), picture.width, picture.imageHeight * picture.images);
+            std::fprintf(stderr, "internal error: picture %d is %d x %d, not %d x %d\n", picture.id,
+                         canvas.width(), canvas.height(), picture.width,
+                         picture.imageHeight * picture.images);
             return 1;
         }
         drawn.emplace_back(picture, std::move(canvas));

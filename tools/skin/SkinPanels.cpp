@@ -20,8 +20,9 @@ void body(Canvas& c)
 {
     c.fillRoundRect(0, 0, kWidth, kHeight, 0, vertical(0, bodyTop, kHeight, bodyBottom));
     // A faint light from the top edge.
-    c.fillRoundRect(0, 0, kWidth, 90, 0, vertical(0, withAlpha(Rgba{60, 120, 180, 1}, 0.10), 90,
-                                                  withAlpha(Rgba{60, 120, 180, 1}, 0)));
+    c.fillRoundRect(
+        0, 0, kWidth, 90, 0,
+        vertical(0, withAlpha(Rgba{60, 120, 180, 1}, 0.10), 90, withAlpha(Rgba{60, 120, 180, 1}, 0)));
 }
 
 // A section frame: a shadow, the page-coloured face with a soft gradient, an outline and a light top.
@@ -29,7 +30,8 @@ void section(Canvas& c, double x0, double y0, double x1, double y1)
 {
     c.fillRoundRect(x0 - 1, y0, x1 + 1, y1 + 2, 6, solid(withAlpha(shadow, 0.8)));
     c.fillRoundRect(x0, y0, x1, y1, 5, solid(edge));
-    c.fillRoundRect(x0 + 1, y0 + 1, x1 - 1, y1 - 1, 4, vertical(y0, Rgba{29, 78, 124, 1}, y1, Rgba{21, 62, 101, 1}));
+    c.fillRoundRect(x0 + 1, y0 + 1, x1 - 1, y1 - 1, 4,
+                    vertical(y0, Rgba{29, 78, 124, 1}, y1, Rgba{21, 62, 101, 1}));
     c.line(x0 + 5, y0 + 1.5, x1 - 5, y0 + 1.5, 1, solid(withAlpha(Rgba{120, 180, 230, 1}, 0.55)));
 }
 
@@ -57,7 +59,8 @@ void labelBelow(Canvas& c, const std::string& s, int left, int right, int bottom
 }
 
 // Text turned a quarter turn, reading upwards, centred on (cx, cy).
-void turnedCaption(Canvas& c, const std::string& s, int size, int tracking, double cx, double cy, const Rgba& ink)
+void turnedCaption(Canvas& c, const std::string& s, int size, int tracking, double cx, double cy,
+                   const Rgba& ink)
 {
     const int width = Canvas::textWidth(s, size, Face::bold, tracking);
     const int cap = Canvas::capHeight(size, Face::bold);
@@ -183,7 +186,8 @@ Canvas infoScreen()
     c.text("POLYPHONIC SYNTHESIZER", 13, Face::bold, 425, 298, Align::centre, text, 3);
     // The version label (285, 321) - (565, 339) draws this part of the picture behind its black text.
     c.fillRoundRect(285, 321, 565, 339, 3, solid(Rgba{70, 130, 180, 1}));
-    c.fillRoundRect(286, 322, 564, 338, 2, vertical(322, Rgba{186, 226, 252, 1}, 338, Rgba{122, 199, 253, 1}));
+    c.fillRoundRect(286, 322, 564, 338, 2,
+                    vertical(322, Rgba{186, 226, 252, 1}, 338, Rgba{122, 199, 253, 1}));
     const char* const lines[] = {
         "Six oscillators with 32 FM algorithms",
         "Two filters, ten LFOs, nine envelopes per voice",

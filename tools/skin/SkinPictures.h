@@ -11,16 +11,16 @@ namespace skin
 {
 namespace palette
 {
-inline const Rgba text{122, 199, 253, 1};      // the editor's text colour: captions, lit arcs
-inline const Rgba page{24, 69, 112, 1};        // the page background colour: section fill
-inline const Rgba bodyTop{15, 42, 70, 1};      // window body, top of its gradient
-inline const Rgba bodyBottom{8, 25, 44, 1};    // window body, bottom
-inline const Rgba edge{58, 114, 162, 1};       // section and control outlines
-inline const Rgba shadow{4, 14, 26, 1};        // drop shadows and dark outlines
-inline const Rgba well{8, 24, 42, 1};          // inset fields: menus, displays, bar troughs
-inline const Rgba dim{84, 140, 186, 1};        // unlit captions and marks
-inline const Rgba bright{226, 242, 255, 1};    // pointers, lit labels (never pure white: that is the key colour)
-inline const Rgba glow{150, 222, 255, 1};      // lamps that are on
+inline const Rgba text{122, 199, 253, 1};   // the editor's text colour: captions, lit arcs
+inline const Rgba page{24, 69, 112, 1};     // the page background colour: section fill
+inline const Rgba bodyTop{15, 42, 70, 1};   // window body, top of its gradient
+inline const Rgba bodyBottom{8, 25, 44, 1}; // window body, bottom
+inline const Rgba edge{58, 114, 162, 1};    // section and control outlines
+inline const Rgba shadow{4, 14, 26, 1};     // drop shadows and dark outlines
+inline const Rgba well{8, 24, 42, 1};       // inset fields: menus, displays, bar troughs
+inline const Rgba dim{84, 140, 186, 1};     // unlit captions and marks
+inline const Rgba bright{226, 242, 255, 1}; // pointers, lit labels (never pure white: that is the key colour)
+inline const Rgba glow{150, 222, 255, 1};   // lamps that are on
 } // namespace palette
 
 enum class KnobKind
