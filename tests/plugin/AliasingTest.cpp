@@ -50,9 +50,10 @@ TEST(Aliasing, EachOversamplingStepLowersTheAliasEnergyOfNote120sSaw)
         {
             const double x1 = aliasDb(rate, 1, overFilter), x2 = aliasDb(rate, 2, overFilter),
                          x4 = aliasDb(rate, 4, overFilter);
-            std::printf("  %5.0f Hz, Over-Filter %s: alias energy %.1f dB at 1x, %.1f dB at 2x, %.1f dB at 4x "
-                        "(of the harmonics' energy)\n",
-                        rate, overFilter ? "on " : "off", x1, x2, x4);
+            std::printf(
+                "  %5.0f Hz, Over-Filter %s: alias energy %.1f dB at 1x, %.1f dB at 2x, %.1f dB at 4x "
+                "(of the harmonics' energy)\n",
+                rate, overFilter ? "on " : "off", x1, x2, x4);
             EXPECT_LT(x2, x1) << rate << (overFilter ? " with" : " without") << " the Over-Filter";
             EXPECT_LT(x4, x2) << rate << (overFilter ? " with" : " without") << " the Over-Filter";
         }

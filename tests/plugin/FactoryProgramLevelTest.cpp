@@ -31,7 +31,8 @@ struct NoteLevel
 double attackSeconds(vsthost::PluginHost& host)
 {
     const double attack = host.getParameter(kAttackTimeBase + kEnvelopeSlotVolume);
-    const double xa = std::clamp(std::max(attack, 0.1) - 1.0 + 2.0 * host.getParameter(kGlobalEnvAttackParam), 0.0, 1.0);
+    const double xa =
+        std::clamp(std::max(attack, 0.1) - 1.0 + 2.0 * host.getParameter(kGlobalEnvAttackParam), 0.0, 1.0);
     return std::pow(2.0, 14.0 * xa) / 1000.0;
 }
 
@@ -75,7 +76,8 @@ NoteLevel playProgram(int program, float rate, const std::vector<int>& notes, st
         {
             if (!std::isfinite(left[i]) || !std::isfinite(right[i]))
                 level.finite = false;
-            power.push_back(0.5 * (static_cast<double>(left[i]) * left[i] + static_cast<double>(right[i]) * right[i]));
+            power.push_back(
+                0.5 * (static_cast<double>(left[i]) * left[i] + static_cast<double>(right[i]) * right[i]));
         }
     }
     const size_t window = static_cast<size_t>(0.05 * rate);
@@ -96,8 +98,8 @@ NoteLevel playProgram(int program, float rate, const std::vector<int>& notes, st
     return level;
 }
 
-const std::vector<std::vector<int>> kPlayed = {{24}, {36}, {48}, {60}, {72}, {84}, {96}, {108},
-                                               {48, 52, 55, 60, 64, 67}};
+const std::vector<std::vector<int>> kPlayed = {
+    {24}, {36}, {48}, {60}, {72}, {84}, {96}, {108}, {48, 52, 55, 60, 64, 67}};
 
 class FactoryProgramLevel : public ::testing::TestWithParam<int>
 {
@@ -123,10 +125,10 @@ TEST_P(FactoryProgramLevel, NotesOverTheKeyboardAndAChordAreFiniteAndAtLeastMinu
             std::snprintf(figure, sizeof figure, " %6.1f", level.firstSecondDb);
             firstSeconds += figure;
         }
-        std::printf("  %2d %-16s %5.0f Hz  loudest 50 ms (notes 24..108, chord):%s\n", program, name.c_str(), rate,
-                    line.c_str());
-        std::printf("  %2d %-16s %5.0f Hz  first second RMS                    :%s\n", program, name.c_str(), rate,
-                    firstSeconds.c_str());
+        std::printf("  %2d %-16s %5.0f Hz  loudest 50 ms (notes 24..108, chord):%s\n", program, name.c_str(),
+                    rate, line.c_str());
+        std::printf("  %2d %-16s %5.0f Hz  first second RMS                    :%s\n", program, name.c_str(),
+                    rate, firstSeconds.c_str());
     }
 }
 

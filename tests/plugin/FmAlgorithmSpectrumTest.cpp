@@ -1,7 +1,7 @@
 // The FM algorithms heard through the loaded Mirn.so: which oscillators are carriers and which
 // modulate which, read from the spectrum of a note in which each oscillator plays a sine of its own
-// frequency. The expectations are the algorithm table as the instrument's documentation gives it
-// (names, FM inputs and heard oscillators), written out here on their own.
+// frequency. The expected routing is written out here row by row (the editor's algorithm names, each
+// oscillator's FM inputs and the heard oscillators), apart from the instrument's own table.
 
 #include "plugin/SynthRig.h"
 #include "support/Spectrum.h"
@@ -145,9 +145,9 @@ TEST_P(FmAlgorithmSpectrum, CarriersAndModulatorsShowInTheSpectrum)
                                            << static_cast<char>('A' + c) << ", sideband at " << side;
                 }
                 else
-                    EXPECT_LT(level, 0.03) << row.name << ": " << static_cast<char>('A' + m)
-                                           << " does not modulate " << static_cast<char>('A' + c)
-                                           << ", no sideband at " << side;
+                    EXPECT_LT(level, 0.03)
+                        << row.name << ": " << static_cast<char>('A' + m) << " does not modulate "
+                        << static_cast<char>('A' + c) << ", no sideband at " << side;
             }
             direct += feeds ? 1 : 0;
             // Second order through an unheard oscillator t that feeds c directly, while m does not.
@@ -160,14 +160,15 @@ TEST_P(FmAlgorithmSpectrum, CarriersAndModulatorsShowInTheSpectrum)
                 const bool mFeedsT = has(row.inputs[t], m);
                 const double ft = kFrequencies[t];
                 double strongest = 0;
-                for (double side : {fc + ft + fmHz, fc + ft - fmHz, std::fabs(fc - ft + fmHz), std::fabs(fc - ft - fmHz)})
+                for (double side :
+                     {fc + ft + fmHz, fc + ft - fmHz, std::fabs(fc - ft + fmHz), std::fabs(fc - ft - fmHz)})
                     strongest = std::max(strongest, lineAt(fm, side) / reference);
                 if (mFeedsT)
                 {
                     ++chained;
-                    EXPECT_GT(strongest, 0.05) << row.name << ": " << static_cast<char>('A' + m) << " modulates "
-                                               << static_cast<char>('A' + t) << ", which modulates "
-                                               << static_cast<char>('A' + c);
+                    EXPECT_GT(strongest, 0.05)
+                        << row.name << ": " << static_cast<char>('A' + m) << " modulates "
+                        << static_cast<char>('A' + t) << ", which modulates " << static_cast<char>('A' + c);
                 }
                 else if (!has(row.inputs[m], t))
                 {

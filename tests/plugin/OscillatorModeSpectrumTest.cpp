@@ -49,8 +49,9 @@ TEST(RingModulation, SumAndDifferenceOnlyAndGlobalFmHasNoEffect)
 {
     const std::vector<float> ring = pairNote(kModeRing, kAlgorithmAIntoB, 1.0f);
     const double sum = lineAt(ring, 1350.0), difference = lineAt(ring, 1050.0);
-    std::printf("  ring: 1350 Hz %.1f dB, 1050 Hz %.1f dB, 1200 Hz %.1f dB, 150 Hz %.1f dB\n", amplitudeDb(sum),
-                amplitudeDb(difference), amplitudeDb(lineAt(ring, 1200.0)), amplitudeDb(lineAt(ring, 150.0)));
+    std::printf("  ring: 1350 Hz %.1f dB, 1050 Hz %.1f dB, 1200 Hz %.1f dB, 150 Hz %.1f dB\n",
+                amplitudeDb(sum), amplitudeDb(difference), amplitudeDb(lineAt(ring, 1200.0)),
+                amplitudeDb(lineAt(ring, 150.0)));
     ASSERT_GT(sum, 1e-4);
     EXPECT_NEAR(amplitudeDb(sum), amplitudeDb(difference), 0.2);
     EXPECT_LT(lineAt(ring, 1200.0), sum * 1e-3);
@@ -132,7 +133,8 @@ TEST(NoiseSpectrum, WhiteNoiseIsFlatInEveryOctaveAndEquallyLoudAtEveryOversampli
         }
         std::printf("\n");
     }
-    std::printf("  white noise RMS at 1x, 2x, 4x: %.2f %.2f %.2f dBFS\n", loudness[0], loudness[1], loudness[2]);
+    std::printf("  white noise RMS at 1x, 2x, 4x: %.2f %.2f %.2f dBFS\n", loudness[0], loudness[1],
+                loudness[2]);
     EXPECT_NEAR(loudness[1], loudness[0], 0.2);
     EXPECT_NEAR(loudness[2], loudness[0], 0.2);
 }

@@ -86,8 +86,9 @@ TEST(PhaseDistortion, ACurveRunningTwiceMakesTheOctaveAtTheFullAmount)
     const std::vector<float> full = shapedNote(kSineWave, Shaping::PhaseDistortion, 1.0f, twice);
     const std::vector<float> half = shapedNote(kSineWave, Shaping::PhaseDistortion, 0.5f, twice);
     std::printf("  first and second harmonic, dB: plain %.1f %.1f, full %.1f %.1f, half %.1f %.1f\n",
-                amplitudeDb(harmonic(plain, 1)), amplitudeDb(harmonic(plain, 2)), amplitudeDb(harmonic(full, 1)),
-                amplitudeDb(harmonic(full, 2)), amplitudeDb(harmonic(half, 1)), amplitudeDb(harmonic(half, 2)));
+                amplitudeDb(harmonic(plain, 1)), amplitudeDb(harmonic(plain, 2)),
+                amplitudeDb(harmonic(full, 1)), amplitudeDb(harmonic(full, 2)),
+                amplitudeDb(harmonic(half, 1)), amplitudeDb(harmonic(half, 2)));
     EXPECT_GT(harmonic(plain, 1), 100.0 * harmonic(plain, 2));
     EXPECT_GT(harmonic(full, 2), 10.0 * harmonic(full, 1));
     EXPECT_GT(harmonic(full, 2), 0.8 * harmonic(plain, 1));
@@ -117,8 +118,9 @@ TEST(WaveShaping, HalfTheAmountOfAnInvertingCurveCancelsASquare)
     const std::vector<float> plain = shapedNote(kSquareWave, Shaping::Off, 0.0f);
     const std::vector<float> half = shapedNote(kSquareWave, Shaping::WaveShaping, 0.5f, falling);
     const std::vector<float> full = shapedNote(kSquareWave, Shaping::WaveShaping, 1.0f, falling);
-    std::printf("  square %.1f dBFS; falling curve at half the amount %.1f dBFS, at the full amount %.1f dBFS\n",
-                rmsDb(plain), rmsDb(half), rmsDb(full));
+    std::printf(
+        "  square %.1f dBFS; falling curve at half the amount %.1f dBFS, at the full amount %.1f dBFS\n",
+        rmsDb(plain), rmsDb(half), rmsDb(full));
     EXPECT_LT(rmsDb(half), rmsDb(plain) - 50.0);
     EXPECT_NEAR(rmsDb(full), rmsDb(plain), 0.5);
 }
@@ -127,8 +129,10 @@ TEST(WaveShaping, HalfTheAmountOfAnInvertingCurveCancelsASquare)
 // silence; at exactly 0.5 the switch is off, as at 0; at its full frequency it is a gentle low-pass.
 TEST(OverFilter, ZeroFrequencyHoldsTheLastValueAndHalfIsOff)
 {
-    const auto overFilter = [](float on, float frequency) {
-        return [on, frequency](SynthRig& rig) {
+    const auto overFilter = [](float on, float frequency)
+    {
+        return [on, frequency](SynthRig& rig)
+        {
             rig.set(kOverFilterParam, on);
             rig.set(kOverFilterFreqParam, frequency);
         };

@@ -31,7 +31,7 @@ inline double notePitchHz(int note)
 
 class SynthRig
 {
-public:
+  public:
     static constexpr int kBlock = 512;
 
     // The init program with all six oscillators off, no pitch drift, the dry outputs at full dry
@@ -92,10 +92,7 @@ public:
         host->sendMidi(events);
     }
     void noteOff(int note) { host->sendMidi({vsthost::PluginHost::midiEvent(0, 0x80, note, 0)}); }
-    void allNotesOff()
-    {
-        host->sendMidi({vsthost::PluginHost::midiEvent(0, 0xB0, 123, 0)});
-    }
+    void allNotesOff() { host->sendMidi({vsthost::PluginHost::midiEvent(0, 0xB0, 123, 0)}); }
 
     // Renders whole blocks for at least the given time; returns the left channel (and the right one
     // into *rightOut when given).
