@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -490,4 +491,41 @@ TEST(EditorWindow, OpenAndCloseTwentyTimes)
         EXPECT_EQ(host.editor().boundControlCount, 0);
         EXPECT_EQ(host.editor().currentPage, 9);
     }
+}
+
+TEST(EditorWindow, AudioThreadWritesWhileTheEditorIdles)
+{
+    OpenEditor open("6");
+    SynthEditor& editor = open.editor();
+    SynthPlugin& plugin = open.plugin();
+    plugin.setParameter(kMidiLearnTargetParam, (kFilterBase + 0.5f) / 3000.0f);
+    plugin.setParameter(kMidiLatchCommand, kCommandTrigger);
+    std::atomic<bool> done{false};
+    std::thread audio(
+        [&]
+        {
+            testing_support::queueMidi(plugin, 0x90, 60, 100);
+            for (int block = 0; block < 200; ++block)
+            {
+                testing_support::queueMidi(plugin, 0xB0, 22, block % 128);
+                plugin.setParameter(kOscTuningBase + 1, static_cast<float>(block) / 200.0f);
+                if (block == 150)
+                    plugin.setProgram(2); // also replaces the learned controller map
+                testing_support::render(plugin, 128);
+            }
+            done = true;
+        });
+    while (!done)
+    {
+        open.host.idle();
+        open.frame->setPointerState(centreOf(editor.filterCutoffKnobs[0]), 0);
+    }
+    audio.join();
+    open.host.idle();
+    EXPECT_EQ(editor.oscTuningKnobs[1]->getValue(), plugin.getParameter(kOscTuningBase + 1));
+    EXPECT_EQ(editor.filterCutoffKnobs[0]->getValue(), plugin.getParameter(kFilterBase));
+    char name[80];
+    plugin.getProgramName(name);
+    // The automation after the program change modified it: the title is the name and the sign.
+    EXPECT_EQ(std::string(editor.programMenu->getTitle()), std::string(name) + " <<<");
 }
