@@ -38,7 +38,7 @@ inline constexpr char kControllerSetupLoadTitle[] = "Control Setup Loader";
 inline constexpr char kControllerSetupSaveTitle[] = "Save Control Setup";
 inline constexpr char kControllerSetupPattern[] = "*.stp";
 // Messages shown (through the plug-in's message queue) when a set-up cannot be read or written.
-inline constexpr char kControllerSetupOpenFailed[] = "Could not open the .stp file!";
+inline constexpr char kControllerSetupReadFailed[] = "Could not read the .stp file!";
 inline constexpr char kControllerSetupInvalid[] = "Invalid .stp file!";
 inline constexpr char kControllerSetupSaveFailed[] = "Could not save the .stp file!";
 

@@ -6,10 +6,15 @@
 
 namespace platform
 {
-// Reads the regular file at path into buffer (capacity bytes); size gets its length. False when
-// it cannot be opened, is not a regular file, is longer than capacity, or a read fails. A named
-// pipe never blocks the caller.
-bool readWholeFile(const char* path, uint8_t* buffer, size_t capacity, size_t& size);
+enum class ReadStatus
+{
+    Ok,
+    Unreadable, // missing, not a regular file, or a read failed
+    TooLarge,   // longer than the caller's buffer
+};
+// Reads the regular file at path into buffer (capacity bytes); size gets its length (0 unless Ok).
+// A named pipe never blocks the caller.
+ReadStatus readWholeFile(const char* path, uint8_t* buffer, size_t capacity, size_t& size);
 // Reads the regular file at path into buffer only when it is exactly size bytes long.
 bool readWholeFileExact(const char* path, uint8_t* buffer, size_t size);
 
