@@ -70,7 +70,13 @@ bool handleLearnGesture(CControl& control, CDrawContext* context, CPoint& where,
     }
     if (buttons == kDefaultClick)
     {
-        control.setValue(control.getDefaultValue());
+        // The default of the parameter the control is bound to now: a control given another tag
+        // (a page showing another LFO or envelope) restores that parameter's default, not the one
+        // it was registered with.
+        float value = control.getDefaultValue();
+        if (const MidiLearnHost* host = MidiLearnHost::of(control))
+            host->templateValue(control.getTag(), value);
+        control.setValue(value);
         if (control.isDirty())
             report(control, context);
         return true;

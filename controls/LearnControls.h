@@ -1,8 +1,10 @@
 #pragma once
 // The controls that edit one parameter each, the one their tag names: the rotary learn knob, the
 // horizontal bar slider and the vertical bar slider. They share two gestures besides the drag:
-// control + left click (the mouse word exactly 0x11) puts the default value back and reports it
-// when that changed the value, and a right click opens the editor's MIDI learn menu.
+// control + left click (the mouse word exactly 0x11) puts the default back (the init template's
+// value of the control's current tag, read through the editor; the control's own default value
+// without one) and reports it when that changed the value, and a right click opens the editor's
+// MIDI learn menu.
 
 #include "gui/Controls.h"
 

@@ -88,6 +88,15 @@ MidiLearnHost* MidiLearnHost::of(const CView& view)
     return editor ? dynamic_cast<MidiLearnHost*>(static_cast<AEffGUIEditor*>(editor)) : nullptr;
 }
 
+bool MidiLearnHost::templateValue(long tag, float& value) const
+{
+    const SynthPlugin* plugin = learnMenuPlugin();
+    if (!plugin || !controls::isParameterTag(tag))
+        return false;
+    value = plugin->parameters.initTemplate[tag];
+    return true;
+}
+
 void MidiLearnHost::chooseLearnMenuOpenFile(const char* title, const char* pattern, char* path, size_t size)
 {
     if (!platform::dialogs().chooseOpenFile(title, pattern, path, size))

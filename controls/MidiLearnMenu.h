@@ -68,6 +68,11 @@ class MidiLearnHost
     // action, once the menu is removed from the frame and released and the idle step has run.
     void showMidiLearnMenu(CDrawContext* context, CControl* control, CPoint& where);
 
+    // The init template's value of parameter tag, the default a control bound to tag now restores
+    // (also after it was given another tag). False without a plug-in or for a tag that indexes no
+    // parameter.
+    bool templateValue(long tag, float& value) const;
+
     // Entry indices of the popup as its getCurrent counts them (separators not counted).
     enum MenuEntry : long
     {

@@ -210,7 +210,8 @@ TEST(LearnControls, ControlClickRestoresTheDefaultAndReportsOnlyAChange)
     for (const Item& item : {Item{bar, CPoint(60, 15), kVolumeParam}, Item{knob, CPoint(160, 20), kTempoParam},
                              Item{vertical, CPoint(210, 60), 271}})
     {
-        item.control->setDefaultValue(0.25f);
+        editor.instance().parameters.initTemplate[item.index] = 0.25f;
+        item.control->setDefaultValue(0.7f); // registered for another tag: not what is restored
         item.control->setValue(0.9f);
         editor.window().idle(); // drawn at 0.9
         editor.reports.clear();
@@ -231,6 +232,33 @@ TEST(LearnControls, ControlClickRestoresTheDefaultAndReportsOnlyAChange)
         ASSERT_FALSE(hostEvents().empty());
         EXPECT_EQ(hostEvents().front().opcode, audioMasterBeginEdit);
     }
+}
+
+TEST(LearnControls, ARetaggedControlRestoresTheDefaultOfItsNewParameter)
+{
+    TestEditor editor;
+    auto* bar = editor.add(new CHorizontalBar(kBarRect, &editor, 280, nullptr));
+    editor.instance().parameters.initTemplate[280] = 0.1f;
+    editor.instance().parameters.initTemplate[283] = 0.6f;
+    bar->setDefaultValue(0.1f);
+    bar->setTag(283);
+    gui::testing::click(editor.window(), CPoint(60, 15), kControl | kLButton);
+    EXPECT_EQ(bar->getValue(), 0.6f);
+    EXPECT_EQ(editor.instance().getParameter(283), 0.6f);
+
+    // Without an editor that knows the plug-in, the control's own default value.
+    struct Count : CControlListener
+    {
+        int reports = 0;
+        void valueChanged(CDrawContext*, CControl*) override { ++reports; }
+    } listener;
+    CFrame frame(CRect(0, 0, 200, 100), nullptr, nullptr);
+    auto* alone = new CHorizontalBar(kBarRect, &listener, 283, nullptr);
+    frame.addView(alone);
+    alone->setDefaultValue(0.35f);
+    gui::testing::click(frame, CPoint(60, 15), kControl | kLButton);
+    EXPECT_EQ(alone->getValue(), 0.35f);
+    EXPECT_EQ(listener.reports, 1);
 }
 
 TEST(LearnControls, ARightClickOpensTheLearnMenuAndAMiddleClickDoesNothing)
