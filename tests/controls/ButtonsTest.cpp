@@ -160,7 +160,8 @@ TEST(Buttons, AStateButtonShowsDimmedUpOrDownImage)
     {
         button.dimmed = c.dimmed;
         button.setValue(c.value);
-        const gui::PixelBuffer p = renderKept(button, "state-button");
+        const gui::PixelBuffer p =
+            renderKept(button, "state-button-" + std::to_string(c.dimmed) + "-" + std::to_string(c.value));
         EXPECT_EQ(countColour(p, CRect(0, 0, 20, 16), controlstest::numberedStripColour(c.image)), 20 * 16)
             << c.dimmed << " " << c.value;
     }

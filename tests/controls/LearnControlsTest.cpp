@@ -142,7 +142,8 @@ TEST(HorizontalBar, TheFillCoversTheColumnsOfItsValue)
     {
         CHorizontalBar bar(CRect(0, 0, 100, 19), nullptr, kVolumeParam, nullptr, c.centred);
         bar.setValue(c.value);
-        const gui::PixelBuffer p = renderKept(bar, c.centred ? "bar-centred" : "bar");
+        const gui::PixelBuffer p =
+            renderKept(bar, std::string(c.centred ? "bar-centred-" : "bar-") + std::to_string(c.value));
         for (int y = 0; y < 19; ++y)
         {
             const auto cols = filledColumns(p, y);
@@ -304,7 +305,7 @@ TEST(LearnKnob, TheValuePicksTheFrameOfTheStrip)
     for (float v : values)
     {
         knob.setValue(v);
-        const gui::PixelBuffer p = renderKept(knob, "knob-numbered");
+        const gui::PixelBuffer p = renderKept(knob, "knob-numbered-" + std::to_string(v));
         const long image = static_cast<long>(std::floor(v * 64));
         EXPECT_EQ(pixelAt(p, 17, 17), controlstest::numberedStripColour(image)) << v;
     }

@@ -110,7 +110,8 @@ TEST(TextControls, ASwitchShowsTheTextItsValueStandsForInItsColour)
         CTextSwitch sw(CRect(0, 0, 60, 16), nullptr, 1418, nullptr, kEqTexts, 2, c.highlight);
         sw.setValue(c.value);
         EXPECT_EQ(sw.textIndex(), c.index) << c.value;
-        gui::PixelBuffer p = renderKept(sw, "switch");
+        gui::PixelBuffer p =
+            renderKept(sw, "switch-" + std::to_string(c.value) + "-highlight" + std::to_string(c.highlight));
         EXPECT_GE(sw.getValue(), 0.0f) << "clamped before drawing";
         EXPECT_LE(sw.getValue(), 1.0f);
         EXPECT_EQ(countInk(p, inner(p), kHighlightColor, kPanelColor) > 5, c.white) << c.value;
