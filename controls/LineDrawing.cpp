@@ -50,6 +50,21 @@ template <class PlotAt>
 void drawMajor(float u0, float v0, float u1, float v1, long clipLow, long clipHigh, PlotAt plotAt)
 {
     const float g = (v1 - v0) / (u1 - u0);
+    // Ends far beyond the clip rectangle move along the line to just outside it (the pixels of the
+    // moved ends fall outside and are clipped), so a line of any length costs its visible part.
+    const double margin = 4;
+    if (u0 < clipLow - margin)
+    {
+        v0 = static_cast<float>(v0 + (static_cast<double>(v1) - v0) * ((clipLow - margin) - u0) / (static_cast<double>(u1) - u0));
+        u0 = static_cast<float>(clipLow - margin);
+    }
+    if (u1 > clipHigh + margin)
+    {
+        v1 = static_cast<float>(v1 - (static_cast<double>(v1) - v0) * (u1 - (clipHigh + margin)) / (static_cast<double>(u1) - u0));
+        u1 = static_cast<float>(clipHigh + margin);
+    }
+    if (u1 < u0)
+        return; // wholly before or after the clip rectangle
 
     // First end: the full pixel coverage of its column is the part of the column after u0.
     const float ue1 = std::floor(u0 + 0.5f);

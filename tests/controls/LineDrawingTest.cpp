@@ -158,6 +158,21 @@ TEST(AntialiasedLine, EveryPixelStaysInsideTheClipRectangleAndTheBuffer)
                 }
             }
     }
+    // A line far longer than any buffer still paints its visible part exactly.
+    Canvas longLine;
+    longLine.context.setClipRect(clip);
+    drawAntialiasedLine(&longLine.context, -huge, 24, huge, 24);
+    for (int x = clip.left; x < clip.right; ++x)
+    {
+        EXPECT_EQ(longLine.red(x, 23), redFor(0.5f)) << x;
+        EXPECT_EQ(longLine.red(x, 24), redFor(0.5f)) << x;
+    }
+    EXPECT_EQ(longLine.changed(), 2 * clip.width());
+    Canvas steep;
+    steep.context.setClipRect(clip);
+    drawAntialiasedLine(&steep.context, 20.5f, -huge, 20.5f, huge);
+    EXPECT_EQ(steep.changed(), clip.height());
+
     // Without a clip rectangle of its own the buffer is the limit, also under a context offset.
     Canvas c(16, 16);
     c.context.offset = CPoint(-8, 5);
