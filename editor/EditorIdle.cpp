@@ -10,8 +10,10 @@
 #include "controls/TextControls.h"
 #include "editor/EditorPages.h"
 #include "gui/Frame.h"
+#include "params/ParameterText.h"
 #include "plugin/SynthPlugin.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -26,6 +28,13 @@ void copyCut(char* out, size_t size, const char* text)
     std::snprintf(out, size, "%s", text);
 }
 } // namespace
+
+const float* SynthEditor::snapshotParameters()
+{
+    for (int i = 0; i < kNumParams; ++i)
+        parameterSnapshot[i] = std::atomic_ref<float>(plugin->parameters.params[i]).load(std::memory_order_relaxed);
+    return parameterSnapshot;
+}
 
 CView* SynthEditor::hoveredView() const
 {
@@ -105,12 +114,15 @@ void SynthEditor::updateHoverReadout(CView* hovered)
         char name[128] = {};
         char display[64] = {};
         plugin->getParameterName(static_cast<VstInt32>(tag), name);
-        plugin->getParameterDisplay(static_cast<VstInt32>(tag), display);
         name[sizeof name - 1] = 0;
+        // The plug-in's display text, formatted from one snapshot of the values: the audio thread
+        // may be writing them meanwhile (a text can depend on several parameters).
+        const float* values = snapshotParameters();
+        formatParameterDisplay(values, static_cast<int>(tag), display, sizeof display);
         display[sizeof display - 1] = 0;
         char value[32] = {};
         if (!display[0])
-            std::snprintf(value, sizeof value, "%.2f", static_cast<double>(plugin->getParameter(tag)));
+            std::snprintf(value, sizeof value, "%.2f", static_cast<double>(values[tag]));
         char text[kReadoutSize];
         std::snprintf(text, sizeof text, "%s%s%s", name, name[0] ? ": " : "", display[0] ? display : value);
         if (std::strcmp(text, lastReadout) != 0)
@@ -161,11 +173,10 @@ void SynthEditor::updateMenuButtons(CView* hovered)
 void SynthEditor::updateModifiedSign()
 {
     FileState& files = plugin->files;
-    if (files.modifiedShown == files.programModified)
+    if (files.modifiedShown == std::atomic_ref<uint8_t>(files.programModified).load(std::memory_order_relaxed))
         return;
     if (presetList)
         presetList->setDirty(true);
-    files.modifiedShown = files.programModified;
     showProgramTitle();
 }
 

@@ -15,6 +15,7 @@
 #include "plugin/EditorNotices.h"
 #include "plugin/SynthPlugin.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -35,12 +36,16 @@ void markDirty(CView* view)
 }
 
 // The program's name, followed by the modified sign while the program differs from its stored state.
+// Records the flag it showed, so that the idle's comparison sees a sign that is out of date even
+// when the audio thread changed the flag while this ran.
 void programTitle(SynthPlugin& plugin, char* text, size_t size)
 {
     char name[80] = {};
     plugin.getProgramName(name);
     name[sizeof name - 1] = 0;
-    std::snprintf(text, size, "%s%s", name, plugin.files.programModified ? kModifiedSign : "");
+    const uint8_t modified = std::atomic_ref<uint8_t>(plugin.files.programModified).load(std::memory_order_relaxed);
+    plugin.files.modifiedShown = modified;
+    std::snprintf(text, size, "%s%s", name, modified ? kModifiedSign : "");
 }
 } // namespace
 
@@ -201,10 +206,14 @@ void SynthEditor::setParameter(int index, float)
     else
         setValues = true;
 
-    if (setValues)
+    if (setValues && index >= 0 && index < kNumParams)
         for (int i = 0; i < boundControlCount; ++i)
             if (boundControls[i]->getTag() == index)
+            {
+                // The default follows the parameter the control stands for now, also after a re-tag.
+                boundControls[i]->setDefaultValue(plugin->parameters.initTemplate[index]);
                 boundControls[i]->setValue(plugin->getParameter(index));
+            }
 }
 
 int SynthEditor::currentFmAlgorithm() const
@@ -307,7 +316,9 @@ void SynthEditor::refreshAllControls()
     for (int i = 0; i < boundControlCount; ++i)
     {
         const long tag = boundControls[i]->getTag();
-        if (tag != controls::kUnboundTag)
-            boundControls[i]->setValue(plugin->getParameter(static_cast<VstInt32>(tag)));
+        if (tag == controls::kUnboundTag || !controls::isParameterTag(tag))
+            continue;
+        boundControls[i]->setDefaultValue(plugin->parameters.initTemplate[tag]);
+        boundControls[i]->setValue(plugin->getParameter(static_cast<VstInt32>(tag)));
     }
 }

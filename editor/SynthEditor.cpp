@@ -13,7 +13,9 @@
 #include "plugin/UserSettings.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -22,6 +24,7 @@ constexpr long kInfoResource = 10100;
 constexpr long kFirstTabResource = 10040;
 constexpr long kKnobImages = CLearnKnob::kImageCount;
 constexpr int kMaxOwnedViews = 1600;
+constexpr size_t kMaxSettingLength = 1023; // longer stored values read as not stored
 constexpr const char kWelcomeText[] = "Welcome to Mirn!";
 
 
@@ -140,12 +143,34 @@ void SynthEditor::addTextSwitchRow(long firstTag, long tagStep, long count, long
     }
 }
 
+void SynthEditor::retagControl(CControl* control, long tag)
+{
+    if (!control || !plugin || !controls::isParameterTag(tag))
+        return;
+    control->setTag(tag);
+    control->setDefaultValue(plugin->parameters.initTemplate[tag]);
+    control->setValue(plugin->getParameter(static_cast<VstInt32>(tag)));
+}
+
 CControl* SynthEditor::findBoundControl(int index) const
 {
     for (int i = 0; i < boundControlCount; ++i)
         if (boundControls[i]->getTag() == index)
             return boundControls[i];
     return nullptr;
+}
+
+void SynthEditor::readSetting(const char* name, char* text, size_t capacity)
+{
+    if (!text || capacity == 0)
+        return;
+    text[0] = 0;
+    char stored[kMaxSettingLength + 1];
+    if (!::readSetting(name, stored, sizeof stored))
+        return;
+    const size_t length = std::min(std::strlen(stored), capacity - 1);
+    std::memcpy(text, stored, length);
+    text[length] = 0;
 }
 
 // ---- Edit bracket

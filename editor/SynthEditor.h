@@ -90,6 +90,10 @@ class SynthEditor : public AEffGUIEditor, public CControlListener, public MidiLe
     // Bound controls: registers control while the window is being built (default value from the
     // init template at its tag); ignored when the window is closed or the list is full.
     void addControl(CControl* control);
+    // Binds a bound control to parameter tag from now on (the pages that show one member of a
+    // family re-tag their controls): its tag, its default value (the init template's at tag, which
+    // a control + click restores) and its value. A tag outside the parameters is refused.
+    void retagControl(CControl* control, long tag);
     // count learn knobs over a strip of 65 images (rectangle: one image, from (x + i x xStep, y)),
     // tags firstTag + i x tagStep; stored in knobs[i], owned and registered.
     void addKnobRow(long firstTag, long tagStep, long count, long x, long xStep, long y, CLearnKnob** knobs,
@@ -98,6 +102,10 @@ class SynthEditor : public AEffGUIEditor, public CControlListener, public MidiLe
     // colour and kNormalFontSmall; stored in switches[i], owned and registered.
     void addTextSwitchRow(long firstTag, long tagStep, long count, long x, long xStep, long y,
                           CTextSwitch** switches, CBitmap* background, const char* const* texts, long textCount);
+
+    // Reads the stored setting name into text (capacity bytes, terminated): a value longer than
+    // capacity - 1 characters is cut there; a missing one, or one that cannot be read, gives "".
+    static void readSetting(const char* name, char* text, size_t capacity);
 
     // Takes ownership of view (made with new): close deletes it once. Returns view.
     template <class View> View* own(View* view)
@@ -184,6 +192,8 @@ class SynthEditor : public AEffGUIEditor, public CControlListener, public MidiLe
     void updateMenuButtons(CView* hovered);
     void updateModifiedSign();
     CView* hoveredView() const;
+    // Every parameter value, each loaded once, into parameterSnapshot.
+    const float* snapshotParameters();
     void deleteControls();
     void clearControlPointers();
     void releaseSkinBitmaps();
@@ -201,5 +211,6 @@ class SynthEditor : public AEffGUIEditor, public CControlListener, public MidiLe
     ScreenRequest screenRequest = ScreenRequest::None;
     COptionMenuScheme menuScheme;
     std::vector<CView*> ownedViews;
+    float parameterSnapshot[kNumParams]{};
     std::vector<CView*> pageViewLists[kEditorPageCount + 1];
 };

@@ -1,7 +1,12 @@
 #include "EditorTestHost.h"
 
+#include "support/TestSupport.h"
+
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
 
 namespace editortest
 {
@@ -13,6 +18,17 @@ std::atomic<EditorTestHost*> currentHost{nullptr};
 
 EditorTestHost::EditorTestHost()
 {
+    // The editor stores its page as a setting: each test process keeps its own settings, so tests
+    // running side by side do not see each other's pages.
+    static const struct ProcessSettings
+    {
+        ProcessSettings() : folder(testing_support::scratchFolder("editor-settings-" + std::to_string(getpid())))
+        {
+        }
+        ~ProcessSettings() { std::filesystem::remove_all(folder); }
+        std::string folder;
+    } settings;
+    setenv("XDG_CONFIG_HOME", settings.folder.c_str(), 1);
     currentHost = this;
     instance.reset(static_cast<SynthPlugin*>(createEffectInstance(&EditorTestHost::callback)));
 }

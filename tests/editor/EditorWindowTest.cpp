@@ -230,7 +230,9 @@ TEST(EditorWindow, TheStoredPageIsShownAndAForeignOneIsClamped)
     {
         const char* stored;
         int page;
-    } cases[] = {{"10", 10}, {"7abc", 7}, {"letters", 0}, {"", 0}, {"12", 11}, {"-1", 0}, {"99999999999", 11}};
+    } cases[] = {{"10", 10}, {"7abc", 7}, {"letters", 0}, {"", 0}, {"12", 11}, {"-1", 0}, {"99999999999", 11},
+                 // The 32-character buffer keeps 31 of them.
+                 {"00000000000000000000000000000007", 0}, {"000000000000000000000000000000710", 7}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.stored);
@@ -262,6 +264,23 @@ TEST(EditorWindow, DragsClicksAndMenusWriteAutomationInsideEditBrackets)
     gt::click(*open.frame, knob, kLButton | kControl);
     EXPECT_FLOAT_EQ(plugin.getParameter(kVolumeParam), plugin.parameters.initTemplate[kVolumeParam]);
     EXPECT_TRUE(open.host.automatedInsideEdit(kVolumeParam));
+
+    // After a re-tag the default is that of the parameter the knob stands for now.
+    CLearnKnob* cutoff = editor.filterCutoffKnobs[0];
+    const int other = kOscFineTuningBase + 3;
+    ASSERT_NE(plugin.parameters.initTemplate[other], plugin.parameters.initTemplate[kFilterBase]);
+    editor.retagControl(cutoff, other);
+    plugin.setParameter(other, 0.01f);
+    open.host.idle();
+    gt::click(*open.frame, centreOf(cutoff), kLButton | kControl);
+    EXPECT_FLOAT_EQ(plugin.getParameter(other), plugin.parameters.initTemplate[other]);
+    EXPECT_NE(plugin.getParameter(kFilterBase), plugin.parameters.initTemplate[other]);
+    // Also when a page re-tags with setTag alone: the refresh of the new tag brings the default.
+    cutoff->setTag(kFilterBase);
+    plugin.setParameter(kFilterBase, 0.02f);
+    open.host.idle();
+    gt::click(*open.frame, centreOf(cutoff), kLButton | kControl);
+    EXPECT_FLOAT_EQ(plugin.getParameter(kFilterBase), plugin.parameters.initTemplate[kFilterBase]);
 
     const struct
     {
