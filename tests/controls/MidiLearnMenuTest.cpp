@@ -390,3 +390,19 @@ TEST(LearnMenu, AControlWithoutAParameterTagOpensNoMenu)
     EXPECT_TRUE(chooser.seen.empty());
     EXPECT_EQ(editor.window().getNbViews(), 2);
 }
+
+TEST(LearnMenu, ThePopupOpensAtTheMouseForAControlInsideAPageContainer)
+{
+    TestEditor editor(851, 631);
+    auto* page = editor.add(new CViewContainer(CRect(38, 372, 814, 560), &editor.window()));
+    auto* bar = new CHorizontalBar(CRect(10, 10, 110, 29), &editor, kVolumeParam, nullptr);
+    page->addView(bar);
+    controlstest::RecordingMenuChooser chooser;
+    chooser.choices.push_back(kLatch);
+    gui::testing::click(editor.window(), CPoint(38 + 60, 372 + 15), kRButton);
+    ASSERT_EQ(chooser.seen.size(), 1u);
+    EXPECT_EQ(chooser.seen[0].anchor, CRect(38 + 52, 372 + 7, 38 + 68, 372 + 23));
+    EXPECT_EQ(editor.instance().getParameter(kMidiLearnTargetParam), (kVolumeParam + 0.5f) / 3000.0f);
+    EXPECT_EQ(editor.window().getNbViews(), 1);
+    EXPECT_EQ(page->getNbViews(), 1);
+}
