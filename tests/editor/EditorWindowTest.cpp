@@ -427,6 +427,28 @@ TEST(EditorWindow, HoverReadoutAndModifiedSign)
     open.host.idle();
     EXPECT_EQ(std::string(editor.statusDisplay->getText()), std::string("Volume: ") + display);
 
+    // While a knob is dragged the readout follows it, also when the mouse leaves it.
+    open.frame->setPointerState(centreOf(editor.oscTuningKnobs[0]), 0);
+    open.host.idle();
+    ASSERT_EQ(std::string(editor.statusDisplay->getText()).rfind("Osc A Tuning: ", 0), 0u);
+    const CPoint knob = centreOf(editor.masterVolumeKnob);
+    gt::press(*open.frame, knob, kLButton,
+              {{CPoint(knob.h + 200, knob.v - 10), kLButton, 10}, {CPoint(knob.h + 200, knob.v - 10), 0, 10}});
+    plugin.getParameterDisplay(kVolumeParam, display);
+    EXPECT_EQ(std::string(editor.statusDisplay->getText()), std::string("Volume: ") + display);
+    EXPECT_EQ(editor.editedControl, nullptr);
+
+    // After a new open the welcome text stays while the mouse points at the control read out last.
+    open.host.dispatch(effEditClose);
+    ASSERT_EQ(open.host.openEditor(), 1);
+    open.frame = editor.getFrame();
+    open.frame->setPointerState(centreOf(editor.masterVolumeKnob), 0);
+    open.host.idle();
+    EXPECT_STREQ(editor.statusDisplay->getText(), "Welcome to Mirn!");
+    open.frame->setPointerState(centreOf(editor.oscTuningKnobs[0]), 0);
+    open.host.idle();
+    EXPECT_EQ(std::string(editor.statusDisplay->getText()).rfind("Osc A Tuning: ", 0), 0u);
+
     // The modified sign follows the program's modified flag.
     char name[80];
     plugin.getProgramName(name);
