@@ -1,5 +1,6 @@
 # mirn_layer(<name> <folder>... [DEPS <target>...])
-# One library per layer of the instrument: every .cpp of the folders (a STATIC library), or an
+# One library per layer of the instrument: every .cpp of the folders and their subfolders (a STATIC
+# library; the editor keeps its page builders in editor/pages), or an
 # INTERFACE library while the folders hold headers only. Each exports the source root as its
 # include path (includes name their folder: "voice/VoiceSynthState.h"); the include rules between
 # layers are held by a test (tests/layout).
@@ -7,7 +8,7 @@ function(mirn_layer name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "DEPS")
   set(sources)
   foreach(folder ${arg_UNPARSED_ARGUMENTS})
-    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
     list(APPEND sources ${found})
   endforeach()
   if(sources)

@@ -4,6 +4,7 @@
 
 #include "params/ParameterIndices.h"
 
+#include <atomic>
 #include <cmath>
 
 namespace
@@ -67,7 +68,9 @@ void SynthPlugin::writeParameter(VstInt32 index, float value, bool runCommands)
 
     float* params = parameters.params;
     const float old = params[index];
-    params[index] = value;
+    // The editor reads the values on its own thread while MIDI and automation write them on the
+    // audio thread: stored and loaded as relaxed atomics, so a reader sees the old or the new value.
+    std::atomic_ref<float>(params[index]).store(value, std::memory_order_relaxed);
     parameters.programs[curProgram].values[index] = value;
 
     // A command runs only on the exact single-precision trigger value, after clamping.
@@ -78,7 +81,7 @@ void SynthPlugin::writeParameter(VstInt32 index, float value, bool runCommands)
             (this->*command->action)();
         if (command->flags & kRedrawsPage)
             editorNotices.markPageRedraw();
-        params[index] = 0;
+        std::atomic_ref<float>(params[index]).store(0, std::memory_order_relaxed);
     }
     else if (index >= kStepResetModeFirst && index <= kStepResetModeLast)
     {
@@ -94,8 +97,8 @@ void SynthPlugin::writeParameter(VstInt32 index, float value, bool runCommands)
         command ? (command->flags & kSetsModifiedFlags) != 0 : !isPageSelector(index);
     if (setsModifiedFlags && value != old)
     {
-        files.programModified = 1;
-        files.bankModified = 1;
+        std::atomic_ref<uint8_t>(files.programModified).store(1, std::memory_order_relaxed);
+        std::atomic_ref<uint8_t>(files.bankModified).store(1, std::memory_order_relaxed);
     }
 
     // The editor re-reads the value at its next idle.
@@ -106,5 +109,5 @@ float SynthPlugin::getParameter(VstInt32 index)
 {
     if (index < 0 || index >= kNumParams)
         return 0;
-    return parameters.params[index];
+    return std::atomic_ref<float>(parameters.params[index]).load(std::memory_order_relaxed);
 }

@@ -4,22 +4,19 @@
 // applied: only its size decides (10056 bytes for a program, 321948 for a bank; headers are not
 // compared, so files from other writers load). Saving writes the whole image to a temporary file in
 // the target's folder, checks every write, the flush and the close, and only then renames it over the
-// target, so a failed save leaves the old file as it was. Failures go to the message sink, which never
-// blocks: a bank load may run on the audio thread (MIDI bank select). For the same reason these paths
-// allocate nothing and use the system calls directly.
+// target, so a failed save leaves the old file as it was (platform/WholeFiles.h). Failures go to the
+// message sink, which never blocks: a bank load may run on the audio thread (MIDI bank select). For
+// the same reason these paths allocate nothing.
 
 #include "plugin/SynthPlugin.h"
 
 #include "formats/FxFormat.h"
 #include "platform/MessageSink.h"
+#include "platform/WholeFiles.h"
 #include "plugin/AudioThread.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
@@ -27,91 +24,6 @@ constexpr char kInvalidProgramFile[] = "Invalid .fxp file!";
 constexpr char kInvalidBankFile[] = "Invalid .fxb file!";
 constexpr char kProgramSaveFailed[] = "Could not save the .fxp file!";
 constexpr char kBankSaveFailed[] = "Could not save the .fxb file!";
-
-// Reads the whole of path into buffer; true only for a regular file of exactly size bytes, read in
-// full. O_NONBLOCK keeps a named pipe from holding the caller; it does not change regular files.
-bool readWholeFile(const char* path, uint8_t* buffer, size_t size)
-{
-    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    struct stat info = {};
-    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size == static_cast<off_t>(size);
-    size_t done = 0;
-    while (ok && done < size)
-    {
-        const ssize_t n = read(fd, buffer + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            ok = false;
-        else
-            done += static_cast<size_t>(n);
-    }
-    if (ok)
-    {
-        // The file must end here: one that grew since fstat is not the file that was checked.
-        uint8_t extra;
-        ssize_t n;
-        do
-            n = read(fd, &extra, 1);
-        while (n < 0 && errno == EINTR);
-        ok = n == 0;
-    }
-    close(fd);
-    return ok;
-}
-
-bool writeAll(int fd, const uint8_t* data, size_t size)
-{
-    size_t done = 0;
-    while (done < size)
-    {
-        const ssize_t n = write(fd, data + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Writes data as the whole content of path; false when any step fails, and then the target is as
-// it was before the call.
-bool saveWholeFile(const char* path, const uint8_t* data, size_t size)
-{
-    struct stat target = {};
-    const bool exists = stat(path, &target) == 0;
-    if (exists && S_ISDIR(target.st_mode))
-        return false;
-    if (exists && !S_ISREG(target.st_mode))
-    {
-        // A device or pipe cannot be replaced by renaming (and must not be): it is written in place.
-        const int fd = open(path, O_WRONLY | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0)
-            return false;
-        const bool written = writeAll(fd, data, size);
-        return (close(fd) == 0) && written;
-    }
-
-    char temp[kPendingPathSize + 32];
-    const int length = std::snprintf(temp, sizeof temp, "%s.saving-%d", path, static_cast<int>(getpid()));
-    if (length < 0 || static_cast<size_t>(length) >= sizeof temp)
-        return false;
-    const int fd = open(temp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return false;
-    if (exists)
-        fchmod(fd, target.st_mode & 07777); // keep the replaced file's permissions; best effort
-    bool ok = writeAll(fd, data, size) && fsync(fd) == 0;
-    ok = (close(fd) == 0) && ok;
-    if (ok)
-        ok = rename(temp, path) == 0;
-    if (!ok)
-        unlink(temp);
-    return ok;
-}
 
 // The bank's display name from its path: cut at the last '.', then what follows the last '/' or,
 // when there is none, the last '\'; empty when there is neither. At most size - 1 characters.
@@ -184,7 +96,7 @@ void SynthPlugin::writeProgram()
     // The current values, not the record: params[kProgramSaveCommand] still holds the trigger value
     // here, so a program saved by the command carries it there (it runs nothing when the file is applied).
     fxformat::writeProgramImage(image, parameters.programs[curProgram].name, parameters.params);
-    if (!saveWholeFile(path, image, fxformat::kProgramFileSize))
+    if (!platform::replaceFileContents(path, image, fxformat::kProgramFileSize))
         platform::postMessage(kProgramSaveFailed);
 }
 
@@ -194,7 +106,7 @@ void SynthPlugin::readProgram()
     if (!takePendingFilePath(path))
         return;
     uint8_t* image = files.fileImage[audioThread.onAudioThread() ? 1 : 0];
-    if (!readWholeFile(path, image, fxformat::kProgramFileSize))
+    if (!platform::readWholeFileExact(path, image, fxformat::kProgramFileSize))
     {
         platform::postMessage(kInvalidProgramFile);
         return;
@@ -219,7 +131,7 @@ void SynthPlugin::writeBank()
     for (int i = 0; i < kNumPrograms; ++i)
         fxformat::writeProgramImage(fxformat::bankProgramImage(image, i), parameters.programs[i].name,
                                     parameters.programs[i].values);
-    if (!saveWholeFile(path, image, fxformat::kBankFileSize))
+    if (!platform::replaceFileContents(path, image, fxformat::kBankFileSize))
     {
         platform::postMessage(kBankSaveFailed);
         return;
@@ -247,7 +159,7 @@ void SynthPlugin::readBank()
     if (!takePendingFilePath(path))
         return;
     uint8_t* image = files.fileImage[audioThread.onAudioThread() ? 1 : 0];
-    if (!readWholeFile(path, image, fxformat::kBankFileSize))
+    if (!platform::readWholeFileExact(path, image, fxformat::kBankFileSize))
     {
         platform::postMessage(kInvalidBankFile);
         return;

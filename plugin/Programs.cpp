@@ -5,6 +5,7 @@
 #include "params/ParameterIndices.h"
 #include "plugin/AudioThread.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -24,7 +25,8 @@ void SynthPlugin::applyProgram(VstInt32 program, bool resetEngineNow)
         return;
     // The nested writes set the flags as they go; a program change keeps the bank's flag as it was.
     const uint8_t keptBankModified = files.bankModified;
-    curProgram = program;
+    // The editor asks for the current program on its own thread while MIDI changes it.
+    std::atomic_ref<VstInt32>(curProgram).store(program, std::memory_order_relaxed);
     const ProgramRecord& record = parameters.programs[program];
     for (int j = 0; j < kNumParams; ++j)
     {
@@ -36,9 +38,10 @@ void SynthPlugin::applyProgram(VstInt32 program, bool resetEngineNow)
     // loops of 0.9 in the current values, while the record and the compare copy keep what they hold.
     if (parameters.params[kLoopUpgradeIndex] > 0.5f)
     {
-        parameters.params[kLoopUpgradeIndex] = 0;
+        std::atomic_ref<float>(parameters.params[kLoopUpgradeIndex]).store(0, std::memory_order_relaxed);
         for (int m = 0; m < kMenvCount; ++m)
-            parameters.params[kMenvLoopFirst + m] = kUpgradedLoopValue;
+            std::atomic_ref<float>(parameters.params[kMenvLoopFirst + m])
+                .store(kUpgradedLoopValue, std::memory_order_relaxed);
     }
 
     // The resets touch state the audio thread renders from, so they run there: at once when this is
@@ -47,8 +50,8 @@ void SynthPlugin::applyProgram(VstInt32 program, bool resetEngineNow)
     if (resetEngineNow && audioThread.onAudioThread())
         runPendingEngineReset();
 
-    files.bankModified = keptBankModified;
-    files.programModified = 0;
+    std::atomic_ref<uint8_t>(files.bankModified).store(keptBankModified, std::memory_order_relaxed);
+    std::atomic_ref<uint8_t>(files.programModified).store(0, std::memory_order_relaxed);
     editorNotices.markRefreshAll();
 }
 
@@ -84,5 +87,6 @@ void SynthPlugin::getProgramName(char* name)
     if (!name)
         return;
     // The host's buffer holds kVstMaxProgNameLen bytes: at most 23 characters and the terminator.
-    std::snprintf(name, kVstMaxProgNameLen, "%s", parameters.programs[curProgram].name);
+    const VstInt32 program = std::atomic_ref<VstInt32>(curProgram).load(std::memory_order_relaxed);
+    std::snprintf(name, kVstMaxProgNameLen, "%s", parameters.programs[program].name);
 }

@@ -1,0 +1,103 @@
+#pragma once
+// The editor's view fields: every view the editor makes while its window is open, grouped so that
+// close can clear them in one assignment. Each view has exactly one owner, the editor's list of
+// made views (SynthEditor::ownedViews); these fields, the frame, the page container and the
+// bound-control list only refer to views. All fields are null while the window is closed.
+//
+// The fields of the pages whose builders are not there yet hold kit types (a graphical editor is a
+// CControl); their page builders give them their own classes.
+
+#include "params/ParameterIndices.h"
+
+class CControl;
+class COnOffButton;
+class COptionMenu;
+class CKickButton;
+class CLearnKnob;
+class CStateButton;
+class CStaticText;
+class CStepPatternRow;
+class CStepPositionDisplay;
+class CTextDisplay;
+class CTextOptionMenu;
+class CTextSelectButton;
+class CTextSwitch;
+class CViewContainer;
+
+constexpr int kEditorPageCount = 12;
+
+struct EditorViews
+{
+    // Oscillator section (one column per oscillator A to F).
+    COnOffButton* oscOnButtons[kOscCount]{};
+    COnOffButton* oscInvertButtons[kOscCount]{};
+    COnOffButton* oscTrackButtons[kOscCount]{};
+    CTextOptionMenu* waveMenus[kOscCount]{};
+    // The submenus of each wave menu; the wave menu holds their only reference and frees them.
+    CTextOptionMenu* analogueWaveMenus[kOscCount]{};
+    CTextOptionMenu* additiveWaveMenus[kOscCount]{};
+    CTextOptionMenu* spectralWaveMenus[kOscCount]{};
+    CStateButton* wavePrevButtons[kOscCount]{};
+    CStateButton* waveNextButtons[kOscCount]{};
+    // Entry o - 1 belongs to oscillator o (B to F); oscillator A has no mode switch.
+    CTextSwitch* oscModulationSwitches[kOscCount - 1]{};
+    CTextSwitch* shaperModeSwitches[kOscCount]{};
+    COptionMenu* ratioMenus[kOscCount]{};
+    CStateButton* ratioDownButtons[kOscCount]{};
+    CStateButton* ratioUpButtons[kOscCount]{};
+    CTextOptionMenu* oscDestMenus[kOscCount]{};
+    CLearnKnob* oscTuningKnobs[kOscCount]{};
+    CLearnKnob* oscFineTuningKnobs[kOscCount]{};
+    CLearnKnob* oscShapingKnobs[kOscCount]{};
+    CLearnKnob* oscFeedbackKnobs[kOscCount]{};
+    CLearnKnob* oscVelocityKnobs[kOscCount]{};
+    CLearnKnob* oscVolumeKnobs[kOscCount]{};
+    CLearnKnob* pwmAmountKnobs[kPwmOscCount]{};
+    CLearnKnob* pwmSymmetryKnobs[kPwmOscCount]{};
+
+    // Filter section (filter A, filter B).
+    CTextSwitch* filterModeSwitch = nullptr;
+    COptionMenu* filterTypeMenus[kFilterCount]{};
+    CTextOptionMenu* filterDestMenus[kFilterCount]{};
+    CLearnKnob* filterCutoffKnobs[kFilterCount]{};
+    CLearnKnob* filterResonanceKnobs[kFilterCount]{};
+    CLearnKnob* filterDistortionKnobs[kFilterCount]{};
+    CLearnKnob* filterEnvelopeKnobs[kFilterCount]{};
+    CLearnKnob* filterKeytrackKnobs[kFilterCount]{};
+    CLearnKnob* filterVelocityKnobs[kFilterCount]{};
+    CLearnKnob* filterModulationKnobs[kFilterCount]{};
+    CLearnKnob* filterVolumeKnobs[kFilterCount]{};
+    CLearnKnob* filterPanKnobs[kFilterCount]{};
+
+    // The rest of the panel.
+    COnOffButton* pageTabs[kEditorPageCount]{};
+    CLearnKnob* masterVolumeKnob = nullptr;
+    CTextDisplay* statusDisplay = nullptr;
+    CTextOptionMenu* programMenu = nullptr;
+    CViewContainer* pageContainer = nullptr;
+
+    // Info screen.
+    CKickButton* infoButton = nullptr;
+    CKickButton* infoCloseButton = nullptr;
+    CStaticText* versionLabel = nullptr;
+
+    // Views of the pages that the panel's refresh, idle and routing reach (made by the page
+    // builders; null until a builder makes them).
+    CControl* presetList = nullptr;
+    CControl* algorithmView = nullptr;
+    CTextSelectButton* shaperOscTabs[kOscCount]{};
+    CControl* shaperView = nullptr;
+    CControl* envelopeView = nullptr;
+    CControl* multiEnvelopeEditor = nullptr;
+    CStepPatternRow* gateRows[kFxSlotCount][2]{};
+    CControl* modMatrixView = nullptr;
+    CControl* stepModEditor = nullptr;
+    CControl* sequencerEditor = nullptr;
+    CStepPositionDisplay* sequencerStepDisplays[2]{};
+    CControl* arpStepEditor = nullptr;
+    CStepPositionDisplay* arpStepDisplays[2]{};
+    // Play mode, port mode and oversampling menus of the Global page.
+    CTextOptionMenu* playModeMenu = nullptr;
+    CTextOptionMenu* portModeMenu = nullptr;
+    CTextOptionMenu* oversamplingMenu = nullptr;
+};
