@@ -16,6 +16,7 @@ struct HostTime
     double tempo = 0;  // beats per minute
     bool tempoValid = false;
     bool playing = false; // the host's transport runs
+    bool ppqValid = true; // the host flagged ppqPos valid (the tick takes it either way)
 };
 
 // The sequencer's outputs that the render loop applies to every voice, and the position the editor

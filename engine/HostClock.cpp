@@ -4,11 +4,12 @@
 
 namespace
 {
-// Quarter notes per sample of a report: its tempo while its transport plays, else 0.
+// Quarter notes per sample of a report: its tempo while its transport plays, else 0. A position the
+// host does not flag valid is not carried either: it stands for the block, as reported.
 double quartersPerSampleOf(const HostTime& report, double sampleRateHz)
 {
-    if (!report.present || !report.playing || !report.tempoValid || !std::isfinite(report.tempo) ||
-        !(report.tempo > 0.0) || !(sampleRateHz > 0.0))
+    if (!report.present || !report.ppqValid || !report.playing || !report.tempoValid ||
+        !std::isfinite(report.tempo) || !(report.tempo > 0.0) || !(sampleRateHz > 0.0))
         return 0.0;
     return report.tempo / (60.0 * sampleRateHz);
 }
@@ -27,7 +28,8 @@ bool continuesClock(const HostClockState& clock, const HostTime& report, double 
         return false;
     if (!report.present)
         return true;
-    if (report.playing != a.playing || report.tempoValid != a.tempoValid || !(report.tempo == a.tempo))
+    if (report.playing != a.playing || report.tempoValid != a.tempoValid || report.ppqValid != a.ppqValid ||
+        !(report.tempo == a.tempo))
         return false;
     const double carried = carriedPosition(clock, clock.samplesBeforeBlock);
     return std::fabs(report.ppqPos - carried) <= 0.5 * clock.quartersPerSample;

@@ -6,12 +6,13 @@
 // and runs on from the report it started at (its anchor) for as long as the host's later reports
 // agree with it: time info given or not alike, the same transport state and tempo, and a position
 // within half a sample of the carried one. Any other report (a loop, a relocation, a tempo change,
-// the transport starting or stopping) becomes the new anchor, at its block's first sample.
+// the transport starting or stopping) becomes the new anchor, at its block's first sample. While the
+// transport stands, the tempo is not known or the position is not flagged valid, the position stands
+// at the reported one for the whole block.
 //
 // So the positions the ticks see depend on what the host reports and on the sample a tick falls on,
 // not on how the host cuts its blocks: a host whose reports follow its own transport gives the same
-// ticks in blocks of 1 or of 4096 samples. While the transport stands, or the tempo is not known, the
-// position stands at the reported one.
+// ticks in blocks of 1 or of 4096 samples.
 //
 // Runs on the audio thread; plain arithmetic, nothing allocates.
 

@@ -53,8 +53,8 @@ constexpr uint32_t samplesBeforeMultiple(uint32_t counter, uint32_t period)
     return period - 1 - counter % period;
 }
 
-// What the host's time info says of the block's first sample. The position is taken whether or not
-// the host flags it valid.
+// What the host's time info says of the block's first sample. The ticks take the position whether or
+// not the host flags it valid; the host clock carries it only when flagged.
 HostTime hostReportOf(const VstTimeInfo* info)
 {
     HostTime report;
@@ -65,6 +65,7 @@ HostTime hostReportOf(const VstTimeInfo* info)
     report.tempo = info->tempo;
     report.tempoValid = (info->flags & kVstTempoValid) != 0;
     report.playing = (info->flags & kVstTransportPlaying) != 0;
+    report.ppqValid = (info->flags & kVstPpqPosValid) != 0;
     return report;
 }
 } // namespace

@@ -127,6 +127,18 @@ TEST(HostClock, AStoppedTransportStandsAndStartsFromItsReport)
     EXPECT_DOUBLE_EQ(ticks[0], 3.25 + 15.0 * perSample);
 }
 
+TEST(HostClock, APositionNotFlaggedValidStandsForTheBlock)
+{
+    // Some hosts play without a valid position and report 0 throughout; the ticks then see the
+    // reported value as it is, as they would without the clock.
+    Driver d;
+    HostTime report = playingAt(0.0);
+    report.ppqValid = false;
+    for (int block = 0; block < 3; ++block)
+        for (double p : d.block(report, 64))
+            EXPECT_EQ(p, 0.0);
+}
+
 TEST(HostClock, NoTimeInfoAndBrokenPositionsArePassedOnAsTheyCame)
 {
     Driver d;
