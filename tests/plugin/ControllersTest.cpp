@@ -343,8 +343,11 @@ TEST(Controllers, AllNotesOffSilencesALatchedArpeggio)
 TEST(Controllers, MidiFuzzLeavesNoStuckNoteAfterAllNotesOff)
 {
     // Random channel messages, every controller with learn latched now and then, bank selects at
-    // every index and program changes, in every play mode; then all notes off.
+    // every index and program changes, in every play mode, while the host's time info jumps about
+    // (transport, positions and tempi, also broken ones, or none at all); then all notes off.
     std::mt19937 rng(1226);
+    const double positions[] = {0.0, 0.25, 3.1, -2.0, 1e12, 1e300, std::nan(""), INFINITY};
+    const double tempi[] = {120.0, 0.0, -60.0, 1e300, 400.0, 3.5, std::nan("")};
     for (int round = 0; round < 8; ++round)
     {
         Rig rig;
@@ -358,6 +361,13 @@ TEST(Controllers, MidiFuzzLeavesNoStuckNoteAfterAllNotesOff)
             {
                 rig.host->setParameter(kMidiLearnTargetParam, tagOf(static_cast<int>(rng() % kNumParams)));
                 rig.host->setParameter(rng() % 2 ? kMidiLatchCommand : kMidiUnlatchCommand, kCommandTrigger);
+            }
+            if (rng() % 8 == 0)
+            {
+                rig.host->playing = rng() % 2 != 0;
+                rig.host->ppqPos = positions[rng() % std::size(positions)];
+                rig.host->tempo = tempi[rng() % std::size(tempi)];
+                rig.host->timeInfoAvailable = rng() % 4 != 0;
             }
             rig.host->sendMidi({vsthost::PluginHost::midiEvent(static_cast<int>(rng() % 32), status,
                                                                static_cast<unsigned char>(rng() % 128),

@@ -633,6 +633,22 @@ TEST(HostSync, TheSequencerWaitsForTheGridAndRunsOnItsOwnClock)
         cases.push_back(c);
     }
     {
+        // Lanes: step 2 a rest (releases the note, starts none), step 3 a tie (neither flag); the
+        // other steps keep to the grid.
+        Case c{"Syncing On, a rest and a tie", {}, firstArpTick(), {}, {}};
+        c.script.settings =
+            with(seqSettings(1), {{kSeqRestLaneBase + 2, 1.0f}, {kSeqRetriggerLaneBase + 3, 0.0f}});
+        c.script.midi = key;
+        c.script.frames = 8 * kSixteenth;
+        c.silentSamples = {c.syncTick - 1};
+        c.samples = {kChordAt};
+        const std::vector<int64_t> steps = stepsFrom(c.syncTick, c.script.frames);
+        for (size_t k = 0; k < steps.size(); ++k)
+            if (k + 1 != 2 && k + 1 != 3)
+                c.samples.push_back(steps[k]);
+        cases.push_back(c);
+    }
+    {
         // The loop's jump back passes the sync point as a sixteenth would.
         Case c{"Syncing On, a loop", {}, tickFrom(2 * kQuarter), {}, {}};
         c.script.settings = seqSettings(1);
