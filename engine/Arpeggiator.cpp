@@ -171,7 +171,7 @@ void advanceStepIndex(ArpeggiatorState& state, const float* params)
 // the factor before the flip; it is carried at the new one for the same time (scaled by new / old),
 // so that a long and a short step together last exactly two plain steps and a swung pattern keeps to
 // the host's grid. (Carried unscaled, the carry's time would change at every flip and the pattern
-// would drift off the grid, by some tens of milliseconds over a few minutes.) Only a carry that this
+// would drift off the grid, by up to a tenth of a second in four minutes.) Only a carry that this
 // tick's advance made is scaled.
 void flipSwing(ArpeggiatorState& state, const ClockSettings& clock)
 {

@@ -7,7 +7,8 @@
 
 #include <cstdint>
 
-// The host's musical position and tempo as the caller read them from the host for this block.
+// The host's musical position and tempo at one sample: as the host reported them for a block's first
+// sample, or carried from there to a later sample of the block (engine/HostClock.h).
 // present: the host gave time info at all. tempoValid: the host flagged its tempo valid.
 struct HostTime
 {
