@@ -167,9 +167,20 @@ void advanceStepIndex(ArpeggiatorState& state, const float* params)
     state.arpStep = state.arpStepCounter;
 }
 
-void flipSwing(ArpeggiatorState& state)
+// The swing index flips as a step begins. The phase carried past the step's boundary was gathered at
+// the factor before the flip; it is carried at the new one for the same time (scaled by new / old),
+// so that a long and a short step together last exactly two plain steps and a swung pattern keeps to
+// the host's grid. (Carried unscaled, the carry's time would change at every flip and the pattern
+// would drift off the grid, by up to a tenth of a second in four minutes.) Only a carry that this
+// tick's advance made is scaled.
+void flipSwing(ArpeggiatorState& state, const ClockSettings& clock)
 {
+    const float before = clock.arpStepFactors[state.arpSwingPhase != 0 ? 1 : 0];
     state.arpSwingPhase = state.arpSwingPhase != 0 ? 0 : 1;
+    const float after = clock.arpStepFactors[state.arpSwingPhase];
+    const float carried = state.arpPhase;
+    if (before > 0.0f && carried >= 0.0f && carried <= clock.arpRate * before)
+        state.arpPhase = carried / before * after;
 }
 
 // Octave offset plus the step's "Tune" (72.99 x tune - 36 semitones) on a list note, summed in single
@@ -375,7 +386,7 @@ void tickArpeggiator(ArpeggiatorState& state, const ArpeggiatorInputs& in, const
     // A step without its "R" switch ties: a note still sounding ends by this step's length.
     if (!(lane(params, kArpRetriggerLaneBase, s) > kRetriggerOn))
         return;
-    flipSwing(state);
+    flipSwing(state, *in.clock);
     if (rest >= kRestOn)
         return;
     playNoteStep(state, in, out, hooks);
@@ -391,7 +402,7 @@ void tickArpChord(ArpeggiatorState& state, const ArpeggiatorInputs& in, const Ar
     const ArpNoteList& list = voices.arp;
     const int32_t n = noteCountOf(list);
 
-    flipSwing(state);
+    flipSwing(state, *in.clock);
     advanceStepIndex(state, params);
     const int32_t s = state.arpStepCounter;
     if (lane(params, kArpRestLaneBase, s) > kRestOn)

@@ -28,19 +28,17 @@ float follow(float y, float target)
 
 void readHostTime(GlobalControlState& state, const float* params, const HostTime& host)
 {
-    state.hostTempo = 0;
-    // A position that is not finite is no position: the tick behaves as without time info.
+    state.hostTempo = hostTempoOf(host);
+    // A position that is not finite is no position: the tick behaves as without time info. Without
+    // time info there is no grid to wait for, so the arpeggiator runs as with the transport stopped.
     if (!host.present || !std::isfinite(host.ppqPos))
+    {
+        state.arpRunning = 1;
         return;
+    }
     const int32_t previous = state.hostSixteenth;
     const int32_t sixteenth = dsp::truncateToInt(host.ppqPos * 4.0);
     state.hostSixteenth = sixteenth;
-    if (host.tempoValid)
-    {
-        const float tempo = static_cast<float>(host.tempo);
-        if (std::isfinite(tempo) && tempo > 0.0f)
-            state.hostTempo = tempo;
-    }
     // The distance from the sixteenth below, in single precision as the position is kept.
     const float x = static_cast<float>(host.ppqPos * 4.0);
     const float frac = std::fabs(x - std::trunc(x));
@@ -64,6 +62,14 @@ void forEachStepModulatorInUse(const uint8_t* inUse, GlobalControlHooks& hooks,
             (hooks.*step)(s);
 }
 } // namespace
+
+float hostTempoOf(const HostTime& host)
+{
+    if (!host.present || !std::isfinite(host.ppqPos) || !host.tempoValid)
+        return 0.0f;
+    const float tempo = static_cast<float>(host.tempo);
+    return std::isfinite(tempo) && tempo > 0.0f ? tempo : 0.0f;
+}
 
 void tickGlobalControl(GlobalControlState& state, const GlobalControlInputs& in, GlobalControlTargets& out,
                        GlobalControlHooks& hooks)

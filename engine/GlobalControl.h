@@ -51,10 +51,16 @@ struct GlobalControlTargets
 // The source code of "Mod Wheel" in the voices' source rows.
 constexpr int kModWheelSource = 18;
 
+// The host tempo in BPM that a tick takes from host, and that the block tempo is decided from: 0
+// without time info or with a position that is not finite, and for a tempo that is not flagged valid,
+// not finite or not above 0 as a float.
+float hostTempoOf(const HostTime& host);
+
 // One global control tick. Every pointer of in and out must be valid.
-// Host time: a missing time info or a non-finite ppqPos leaves hostSixteenth and the three grid
-// flags as they were and gives hostTempo 0; a tempo that is not flagged valid, not finite or not
-// above 0 gives hostTempo 0 while position and transport are still used. Host sixteenths saturate
-// at the int32 range.
+// Host time: a missing time info or a non-finite ppqPos leaves hostSixteenth, seqSyncPointPassed
+// and seqSyncStart as they were, sets arpRunning (as with the transport stopped: there is no grid to
+// wait for) and gives hostTempo 0; a tempo that is not flagged valid, not finite or not above 0 gives
+// hostTempo 0 while position and transport are still used. Host sixteenths saturate at the int32
+// range.
 void tickGlobalControl(GlobalControlState& state, const GlobalControlInputs& in, GlobalControlTargets& out,
                        GlobalControlHooks& hooks);

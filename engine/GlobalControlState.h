@@ -7,7 +7,8 @@
 
 #include <cstdint>
 
-// The host's musical position and tempo as the caller read them from the host for this block.
+// The host's musical position and tempo at one sample: as the host reported them for a block's first
+// sample, or carried from there to a later sample of the block (engine/HostClock.h).
 // present: the host gave time info at all. tempoValid: the host flagged its tempo valid.
 struct HostTime
 {
@@ -16,6 +17,7 @@ struct HostTime
     double tempo = 0;  // beats per minute
     bool tempoValid = false;
     bool playing = false; // the host's transport runs
+    bool ppqValid = true; // the host flagged ppqPos valid (the tick takes it either way)
 };
 
 // The sequencer's outputs that the render loop applies to every voice, and the position the editor

@@ -69,7 +69,8 @@ void sequencerClockStep(SequencerPlayState& state, const SequencerClockInputs& i
         tempoRatioFactors[dsp::boundedIndex(p[kGlobalSeqSpeedParam] * kTempoRatioFactor, kTempoRatioCount)];
     const float swing = in.clock->seqStepFactors[state.seqSwingPhase & 1];
 
-    float position = old + speedMod * ratio * in.clock->seqRate * swing;
+    const float advance = speedMod * ratio * in.clock->seqRate * swing;
+    float position = old + advance;
     if (position >= length)
         position = position - length;
     position = boundedPosition(position, length);
@@ -79,6 +80,19 @@ void sequencerClockStep(SequencerPlayState& state, const SequencerClockInputs& i
     if (dsp::truncateToInt(position) != dsp::truncateToInt(old))
     {
         state.seqSwingPhase = (state.seqSwingPhase + 1) & 1;
+        // The part of this tick's advance past the step's boundary ran at the factor before the
+        // swing phase changed; it is carried at the new one for the same time, so that two steps
+        // together last exactly two unswung steps and a swung sequence keeps to the host's grid.
+        // (A position falling back after a shortened length carries nothing.)
+        const float whole = std::trunc(position);
+        const float carried = position - whole;
+        const float after = in.clock->seqStepFactors[state.seqSwingPhase];
+        if (old < length && swing > 0.0f && carried <= advance)
+        {
+            const float scaled = carried / swing * after;
+            if (scaled < 1.0f)
+                seq.sequencerPosition = whole + scaled;
+        }
         const SequencerSteps& steps = *in.steps;
         // A step flagged both ways is a rest.
         const bool noteStart = steps.seqNoteStart[step] != 0 && steps.seqRest[step] == 0;

@@ -159,6 +159,7 @@ void PluginHost::process(std::vector<float>& left, std::vector<float>& right, in
     float* inputs[2] = {silentIn.data(), silentIn.data()};
     float* outputs[2] = {left.data(), right.data()};
     plugin->processReplacing(plugin, inputs, outputs, frames);
+    processedFrames += frames;
     samplePos += frames;
     if (playing)
         ppqPos += frames / sampleRate * tempo / 60.0;
@@ -191,19 +192,34 @@ VstIntPtr PluginHost::handleCallback(AEffect* effect, VstInt32 opcode, VstInt32 
         ++idleCount;
         return 0;
     case audioMasterGetTime:
+    {
         ++getTimeCount;
         if (!timeInfoAvailable)
             return 0;
-        timeInfo = {};
-        timeInfo.samplePos = samplePos;
-        timeInfo.sampleRate = sampleRate;
-        timeInfo.ppqPos = ppqPos;
-        timeInfo.tempo = tempo;
-        timeInfo.timeSigNumerator = 4;
-        timeInfo.timeSigDenominator = 4;
-        timeInfo.flags = kVstPpqPosValid | kVstTempoValid | kVstTimeSigValid | (playing ? kVstTransportPlaying : 0);
-        (void)value;
+        (void)value; // the filter: we always fill everything we know
+        if (timeline)
+        {
+            timeInfo = timeline->timeAt(processedFrames);
+        }
+        else
+        {
+            timeInfo = {};
+            timeInfo.samplePos = samplePos;
+            timeInfo.sampleRate = sampleRate;
+            timeInfo.ppqPos = ppqPos;
+            timeInfo.tempo = tempo;
+            timeInfo.timeSigNumerator = 4;
+            timeInfo.timeSigDenominator = 4;
+            timeInfo.flags =
+                kVstPpqPosValid | kVstTempoValid | kVstTimeSigValid | (playing ? kVstTransportPlaying : 0);
+        }
+        // Changed: the play or cycle state differs from the previous answer.
+        const VstInt32 transport = timeInfo.flags & (kVstTransportPlaying | kVstTransportCycleActive);
+        if (transport != previousTransport)
+            timeInfo.flags |= kVstTransportChanged;
+        previousTransport = transport;
         return reinterpret_cast<VstIntPtr>(&timeInfo);
+    }
     case audioMasterGetSampleRate:
         return static_cast<VstIntPtr>(sampleRate);
     case audioMasterGetBlockSize:

@@ -4,6 +4,7 @@
 // with a settable tempo, position and transport) and records what the plug-in tells it (automation,
 // edit brackets, display updates), so tests can check both directions.
 
+#include "host/HostTimeline.h"
 #include "sdk/VstAbi.h"
 
 #include <string>
@@ -58,13 +59,19 @@ public:
     // processReplacing into two output channels (resized to frames); advances the transport.
     void process(std::vector<float>& left, std::vector<float>& right, int frames);
 
-    // Transport as reported through audioMasterGetTime.
+    // Transport as reported through audioMasterGetTime, when no timeline is set: the fields below,
+    // with ppqPos and samplePos advanced by each process call while playing.
     double tempo = 120;
     double ppqPos = 0;
     double samplePos = 0;
     double sampleRate = 44100;
     bool playing = false;
-    bool timeInfoAvailable = true;
+    bool timeInfoAvailable = true; // false: audioMasterGetTime answers 0 (no time info)
+    // A scripted transport (not owned; it must outlive its use here): audioMasterGetTime then
+    // answers timeline->timeAt(processedFrames), the first sample of the block being processed.
+    const HostTimeline* timeline = nullptr;
+    // Frames processed so far.
+    int64_t processedFrames = 0;
 
     // What the plug-in told the host.
     std::vector<AutomationRecord> automation;
@@ -85,6 +92,8 @@ private:
     AEffect* plugin = nullptr;
     std::string lastError;
     VstTimeInfo timeInfo{};
+    // The play and cycle bits of the previous answer, for kVstTransportChanged.
+    VstInt32 previousTransport = 0;
     std::vector<VstMidiEvent> pendingEvents;
     std::vector<unsigned char> eventListMemory;
 };

@@ -7,14 +7,8 @@ void SynthPlugin::tickGlobalControl()
 {
     GlobalControlInputs in;
     in.params = parameters.params;
-    if (timeInfo)
-    {
-        in.hostTime.present = true;
-        in.hostTime.ppqPos = timeInfo->ppqPos;
-        in.hostTime.tempo = timeInfo->tempo;
-        in.hostTime.tempoValid = (timeInfo->flags & kVstTempoValid) != 0;
-        in.hostTime.playing = (timeInfo->flags & kVstTransportPlaying) != 0;
-    }
+    // The block's report, at this tick's own sample.
+    in.hostTime = hostTimeAt(hostClock, timing.sampleCounter);
     in.rateScale110 = timing.rateScale110;
     in.modWheel = midi.modWheel;
     in.stepSeqInUse = matrix.stepSeqInUse;

@@ -52,6 +52,22 @@ constexpr uint32_t samplesBeforeMultiple(uint32_t counter, uint32_t period)
 {
     return period - 1 - counter % period;
 }
+
+// What the host's time info says of the block's first sample. The ticks take the position whether or
+// not the host flags it valid; the host clock carries it only when flagged.
+HostTime hostReportOf(const VstTimeInfo* info)
+{
+    HostTime report;
+    if (!info)
+        return report;
+    report.present = true;
+    report.ppqPos = info->ppqPos;
+    report.tempo = info->tempo;
+    report.tempoValid = (info->flags & kVstTempoValid) != 0;
+    report.playing = (info->flags & kVstTransportPlaying) != 0;
+    report.ppqValid = (info->flags & kVstPpqPosValid) != 0;
+    return report;
+}
 } // namespace
 
 void SynthPlugin::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames)
@@ -64,11 +80,15 @@ void SynthPlugin::processReplacing(float** inputs, float** outputs, VstInt32 sam
     if (filterRateChanged.exchange(false, std::memory_order_acq_rel))
         invalidateFilterCoefficients(filters);
 
-    // Block head, also for an empty block: the time info serves the whole block, and the tempo it
-    // decides uses the host tempo the global tick stored during the blocks before.
+    // Block head, also for an empty block. The time info serves the whole block: the host clock
+    // carries its position to every tick's sample, and the tempo is decided from the host tempo that
+    // this block's ticks take. Both thus change where the host's reports change, whatever the block
+    // size (a tempo taken from the ticks of the block before would change a block later).
     timeInfo = getTimeInfo(kVstPpqPosValid | kVstTempoValid);
+    const HostTime report = hostReportOf(timeInfo);
+    beginHostBlock(hostClock, report, timing.sampleRateHz, timing.sampleCounter);
     const float* params = parameters.params;
-    timing.tempo = blockTempo(params[kTempoParam], params[kTempoModeParam], global.hostTempo);
+    timing.tempo = blockTempo(params[kTempoParam], params[kTempoModeParam], hostTempoOf(report));
     timing.rateOverTempo = timing.sampleRateHz / timing.tempo;
 
     if (!outputs || sampleFrames <= 0)
@@ -97,6 +117,7 @@ void SynthPlugin::processReplacing(float** inputs, float** outputs, VstInt32 sam
                 right[s] = outR;
         }
     }
+    endHostBlock(hostClock, timing.sampleCounter);
 }
 
 uint32_t SynthPlugin::plainSamplesAhead() const

@@ -10,6 +10,7 @@
 #include "engine/EngineUpdate.h"
 #include "engine/Envelopes.h"
 #include "engine/GlobalControl.h"
+#include "engine/HostClock.h"
 #include "engine/LfoState.h"
 #include "engine/Lfos.h"
 #include "engine/ModMatrix.h"
@@ -224,6 +225,8 @@ class SynthPlugin : public AudioEffectX,
     void* sampleProbeContext = nullptr;
     // The host's time info for the current block, or null when the host gives none.
     VstTimeInfo* timeInfo = nullptr;
+    // The host's position carried from its report at the block head to each sample of the block.
+    HostClockState hostClock;
     // The thread inside processReplacing, if any.
     AudioThreadMark audioThread;
     // Changes the editor must hear of; its idle drains them.

@@ -232,11 +232,47 @@ TEST(ArpeggiatorClock, SwingAlternatesStepLengthsWithTheOvershootCarried)
     rig.clock.arpStepFactors[0] = 1.5f;  // swing 1: 1 + s/2
     rig.clock.arpStepFactors[1] = 0.75f; // (1 + s/2) / (1 + s)
     rig.start({60});
-    const std::vector<int> stepTicks = rig.noteTicks(45);
-    // Advances 3/32 (index 1) and 3/16 (index 0) per tick. Tick 1 (index 0) reaches -1/8 + 3/16 =
-    // 1/16 and flips to 1; then 10 ticks to exactly 1, 6 ticks to 18/16, 10 ticks to 1/8 + 30/32,
-    // 5 ticks to exactly 1, 11 ticks to 33/32.
-    EXPECT_EQ(stepTicks, (std::vector<int>{1, 11, 17, 27, 32, 43}));
+    const std::vector<int> stepTicks = rig.noteTicks(80);
+    // Advances 3/32 (index 1) and 3/16 (index 0) per tick; at each flip the carry past the step is
+    // scaled from the old factor to the new one. Tick 1 (index 0) reaches -1/8 + 3/16 = 1/16, flips
+    // to 1 and carries 1/32; 11 ticks to 34/32, flip to 0 carrying 4/32; 5 ticks to 34/32, flip to 1
+    // carrying 1/32 again: steps of 11 and 5 ticks, each pair two plain steps (16 ticks) for good.
+    EXPECT_EQ(stepTicks, (std::vector<int>{1, 12, 17, 28, 33, 44, 49, 60, 65, 76}));
+}
+
+TEST(ArpeggiatorClock, SwungStepsKeepToThePlainGridForThousandsOfSteps)
+{
+    // 120 BPM at 44100 Hz: 344.53 ticks per plain step, no whole number. Every second step must stay
+    // within a few ticks of the plain grid (each pair lasts two plain steps), also after 2000 steps
+    // (about four minutes): the swing carry does not drift. (Carried unscaled, it would be off by
+    // about 60 ticks at swing 0.5 and 300 at swing 1 by then; what remains is the tick grid and the
+    // single-precision rounding of the phase, swung or not.)
+    for (float swing : {0.0f, 0.3f, 0.5f, 1.0f})
+    {
+        ArpRig rig;
+        rig.clock.arpRate = 16.0f * (120.0f / 15.0f) * (1.0f / 44100.0f);
+        rig.clock.arpStepFactors[0] = 1.0f + 0.5f * swing;
+        rig.clock.arpStepFactors[1] = (1.0f + 0.5f * swing) / (1.0f + swing);
+        rig.start({60});
+        const double plainTicks = 44100.0 / 128.0;
+        int tick = 0, steps = 0, firstTick = -1;
+        double worst = 0;
+        while (steps < 2000)
+        {
+            const size_t before = rig.hooks.calls.size();
+            rig.tick();
+            ++tick;
+            if (rig.hooks.calls.size() == before)
+                continue;
+            if (firstTick < 0)
+                firstTick = tick;
+            if (steps % 2 == 0)
+                worst = std::max(worst, std::fabs(tick - firstTick - steps * plainTicks));
+            ++steps;
+            rig.hooks.calls.clear();
+        }
+        EXPECT_LE(worst, 3.0) << "swing " << swing;
+    }
 }
 
 TEST(ArpeggiatorClock, NumberOfStepsWrapsTheStepIndex)

@@ -134,10 +134,13 @@ struct HostCase
 const HostTime kNoTime{false, 0.25, 120.0, true, true};
 
 const HostCase kHostCases[] = {
-    {"no time info keeps the grid", kNoTime, 7, 0, 1.0f, 1.0f, 7, 0.0f, 0, 0, 0},
+    // Without time info the sync flags keep their values, but the arpeggiator runs as with the
+    // transport stopped, "Arp Sync" on or off.
+    {"no time info keeps the grid and runs the arpeggiator", kNoTime, 7, 0, 1.0f, 0.0f, 7, 0.0f, 0, 0, 1},
+    {"no time info with Arp Sync off", kNoTime, 7, 0, 1.0f, 1.0f, 7, 0.0f, 0, 0, 1},
     {"no time info keeps set flags", kNoTime, 7, 1, 0.0f, 0.0f, 7, 0.0f, 1, 1, 1},
-    {"a NaN position is no time info", at(kNaN, true), 3, 0, 1.0f, 1.0f, 3, 0.0f, 0, 0, 0},
-    {"an infinite position is no time info", at(kInf, false), 3, 0, 1.0f, 1.0f, 3, 0.0f, 0, 0, 0},
+    {"a NaN position is no time info", at(kNaN, true), 3, 0, 1.0f, 0.0f, 3, 0.0f, 0, 0, 1},
+    {"an infinite position is no time info", at(kInf, false), 3, 0, 1.0f, 0.0f, 3, 0.0f, 0, 0, 1},
     {"standing on a sixteenth, stopped", at(0.0, false), 0, 0, 0.0f, 0.0f, 0, 120.0f, 1, 0, 1},
     {"between sixteenths, playing", at(0.1, true), 0, 0, 0.0f, 0.0f, 0, 120.0f, 0, 0, 0},
     {"between sixteenths, stopped", at(0.1, false), 0, 0, 0.0f, 0.0f, 0, 120.0f, 0, 0, 1},

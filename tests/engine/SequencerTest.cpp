@@ -194,9 +194,10 @@ TEST(SequencerClock, TheSpeedModulationIsReadFromVoiceZerosOwnRow)
     EXPECT_EQ(rig.outputs.sequencerPosition, 0.125f); // a factor of 0 holds the clock
 }
 
-// Swing in exact units of 1/1024 step: rate 1/256 step per tick, and "Seq Swing" s = 1 gives the
-// factors 1.5 and 0.75 (3/512 and 3/1024 per tick). The expected change ticks come from an integer
-// walk of the same rule.
+// Swing in exact units of 1/2048 step: rate 1/256 step per tick, and "Seq Swing" s = 1 gives the
+// factors 1.5 and 0.75 (12 and 6 units per tick). At each step change the part of the tick's advance
+// past the boundary is carried at the new factor for the same time (scaled by new / old). The
+// expected change ticks come from an integer walk of that rule; two steps always take 512 ticks.
 TEST(SequencerClock, SwingAlternatesTheTwoFactorsStepByStep)
 {
     struct SwingCase
@@ -211,10 +212,10 @@ TEST(SequencerClock, SwingAlternatesTheTwoFactorsStepByStep)
         const double s = c.swingPercent / 100.0;
         const double f0 = 1 + s / 2;
         const double f1 = (1 + s / 2) / (1 + s);
-        // Increments per tick in 1/1024 step: 1024 / 256 x factor, exact for these s.
-        const int64_t inc[2] = {static_cast<int64_t>(4 * f0), static_cast<int64_t>(4 * f1)};
-        ASSERT_EQ(static_cast<double>(inc[0]), 4 * f0);
-        ASSERT_EQ(static_cast<double>(inc[1]), 4 * f1);
+        // Increments per tick in 1/2048 step: 2048 / 256 x factor, exact for these s.
+        const int64_t inc[2] = {static_cast<int64_t>(8 * f0), static_cast<int64_t>(8 * f1)};
+        ASSERT_EQ(static_cast<double>(inc[0]), 8 * f0);
+        ASSERT_EQ(static_cast<double>(inc[1]), 8 * f1);
 
         SequencerRig rig;
         rig.clock.seqRate = 1.0f / 256.0f;
@@ -224,17 +225,24 @@ TEST(SequencerClock, SwingAlternatesTheTwoFactorsStepByStep)
         int64_t units = 0;
         int phase = 0;
         int tick = 0;
-        for (int k = 1; k <= 6; ++k)
+        for (int k = 1; k <= 8; ++k)
         {
             do
             {
                 units += inc[phase];
                 ++tick;
-            } while (units / 1024 < k);
+            } while (units / 2048 < k);
+            const int64_t carried = units - 2048 * k;
+            ASSERT_EQ(carried * inc[phase ^ 1] % inc[phase], 0);
+            units = 2048 * k + carried * inc[phase ^ 1] / inc[phase];
             phase ^= 1;
             EXPECT_EQ(rig.tickToNextStep(2000), tick) << "step " << k;
-            EXPECT_EQ(rig.outputs.sequencerPosition, static_cast<float>(units) / 1024.0f);
+            EXPECT_EQ(rig.outputs.sequencerPosition, static_cast<float>(units) / 2048.0f);
             EXPECT_EQ(rig.state.seqSwingPhase, phase);
+            if (k % 2 == 0)
+            {
+                EXPECT_EQ(tick, 256 * k) << "two steps take two unswung steps";
+            }
         }
     }
 }
@@ -252,6 +260,33 @@ TEST(SequencerClock, FullSwingMakesPhaseZeroStepsTwoThirdsAndPhaseOneStepsFourTh
     EXPECT_NEAR(second - first, 1024, 1); // 4/3 x 768
     EXPECT_NEAR(second, 2 * 768, 1);      // two steps take two unswung steps
     EXPECT_NEAR(third - second, 512, 1);  // and phase 0 comes back
+}
+
+TEST(SequencerClock, SwungStepsKeepToTheUnswungGridForThousandsOfSteps)
+{
+    // 120 BPM at 44100 Hz: 344.53 ticks per unswung step. Every second step stays within a few ticks
+    // of the unswung grid, also after 2000 steps (about four minutes); carried unscaled, the swing
+    // would have moved it by about 60 ticks at swing 0.5 and 300 at swing 1. What remains is the
+    // single-precision rounding of the position, swung or not; two steps long, the position stays
+    // below 2 (positions up to 32 round more coarsely, and drift further).
+    for (float swing : {0.0f, 0.3f, 0.5f, 1.0f})
+    {
+        SequencerRig rig;
+        rig.params[kLength] = lengthValue(2);
+        rig.clock.seqRate = 16.0f * (120.0f / 15.0f) * (1.0f / 44100.0f);
+        rig.clock.seqStepFactors[0] = 1.0f + 0.5f * swing;
+        rig.clock.seqStepFactors[1] = (1.0f + 0.5f * swing) / (1.0f + swing);
+        double worst = 0;
+        for (int k = 1; k <= 2000; ++k)
+        {
+            const int tick = rig.tickToNextStep(2000);
+            ASSERT_GT(tick, 0);
+            if (k % 2 == 0)
+                worst = std::max(worst, std::fabs(tick - k * 44100.0 / 128.0));
+            rig.calls.clear();
+        }
+        EXPECT_LE(worst, 12.0) << "swing " << swing;
+    }
 }
 
 TEST(SequencerClock, TheSwingPhaseCarriesIntoTheNextSequence)

@@ -4,8 +4,10 @@
 #include "support/PluginSupport.h"
 
 #include "formats/FxFormat.h"
+#include "platform/MessageSink.h"
 #include "platform/Resources.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -192,6 +194,54 @@ TEST(Controllers, HoldPedalAndAllNotesOff)
     }
 }
 
+TEST(Controllers, HoldPedalInEveryPlayMode)
+{
+    // Poly, Mono and Legato: the pedal holds a released key's voice at its level, and lets it
+    // release when it goes up. Sequencer: the sequence runs on past the key's release until the
+    // pedal goes up. (The Arpeggiator's list is in HoldPedalAndAllNotesOff.)
+    const auto loudest = [](SynthPlugin& plugin)
+    {
+        float level = 0;
+        for (int v = 0; v < kMaxVoices; ++v)
+            level = std::max(level, plugin.envelopes.envelopeOutput[kEnvelopeSlotVolume][v]);
+        return level;
+    };
+    for (int mode : {0, 1, 2})
+    {
+        Rig rig;
+        rig.host->setParameter(kInitCommand, kCommandTrigger);
+        rig.host->setParameter(kPlayModeParam, choice(mode, 4.01f));
+        rig.host->setParameter(kAttackTimeBase + kEnvelopeSlotVolume, 0.0f);
+        rig.host->setParameter(kDecayTimeBase + kEnvelopeSlotVolume, 0.0f);
+        rig.host->setParameter(kSustainLevelBase + kEnvelopeSlotVolume, 0.8f);
+        rig.host->setParameter(kReleaseTimeBase + kEnvelopeSlotVolume, 0.5f); // 2^7 ms
+        rig.send(0x90, 60, 100);
+        for (int block = 0; block < 100; ++block)
+            rig.host->process(rig.left, rig.right, 32);
+        const float held = loudest(rig.plugin());
+        ASSERT_GT(held, 0.5f) << "mode " << mode;
+        rig.send(0xB0, 64, 127);
+        rig.send(0x80, 60, 0);
+        for (int block = 0; block < 400; ++block)
+            rig.host->process(rig.left, rig.right, 32);
+        EXPECT_GT(loudest(rig.plugin()), 0.9f * held) << "mode " << mode << ": held by the pedal";
+        rig.send(0xB0, 64, 0);
+        for (int block = 0; block < 1000; ++block)
+            rig.host->process(rig.left, rig.right, 32);
+        EXPECT_LT(loudest(rig.plugin()), 0.01f) << "mode " << mode << ": released with the pedal";
+    }
+
+    Rig rig;
+    rig.host->setParameter(kPlayModeParam, choice(3, 4.01f));
+    rig.send(0x90, 60, 100);
+    ASSERT_EQ(rig.plugin().sequencerOut.sequencerRunning, 1);
+    rig.send(0xB0, 64, 64);
+    rig.send(0x80, 60, 0);
+    EXPECT_EQ(rig.plugin().sequencerOut.sequencerRunning, 1);
+    rig.send(0xB0, 64, 63);
+    EXPECT_EQ(rig.plugin().sequencerOut.sequencerRunning, 0);
+}
+
 TEST(Controllers, BankSelectLoadsTheNthBankOfTheFolder)
 {
     const std::string root = testing_support::scratchFolder("bank-select");
@@ -231,6 +281,26 @@ TEST(Controllers, BankSelectLoadsTheNthBankOfTheFolder)
     EXPECT_EQ(programName(), "Bank a");
     rig.send(0xB0, 0, 3); // no fourth bank
     EXPECT_EQ(programName(), "Bank a");
+
+    // An instance made in this process shares the test's message queue: the broken bank queues its
+    // message from the audio thread, the missing one none.
+    auto plugin = testing_support::makePlugin();
+    char text[256];
+    while (platform::takeMessage(text, sizeof text))
+    {
+    }
+    testing_support::queueMidi(*plugin, 0xB0, 0, 2);
+    testing_support::render(*plugin, 32);
+    ASSERT_TRUE(platform::takeMessage(text, sizeof text));
+    EXPECT_STREQ(text, "Invalid .fxb file!");
+    testing_support::queueMidi(*plugin, 0xB0, 0, 3);
+    testing_support::render(*plugin, 32);
+    EXPECT_EQ(platform::pendingMessageCount(), 0u);
+    testing_support::queueMidi(*plugin, 0xB0, 0, 1);
+    testing_support::render(*plugin, 32);
+    char name[kVstMaxProgNameLen] = {};
+    plugin->getProgramName(name);
+    EXPECT_STREQ(name, "Bank b");
 }
 
 TEST(Controllers, AllNotesOffSilencesALatchedArpeggio)
@@ -251,21 +321,33 @@ TEST(Controllers, AllNotesOffSilencesALatchedArpeggio)
     }
     ASSERT_TRUE(playing);
 
-    rig.send(0xB0, 123, 0); // this block takes the controller, the next 32 samples are the margin
-    rig.host->process(rig.left, rig.right, 32);
-    for (int block = 0; block < 44100 / 32; ++block)
+    rig.send(0xB0, 123, 0); // this block takes the controller at its first sample: 32 samples margin
+    // From then on, sample by sample for a second: no gate.
+    int gatedSamples = 0;
+    rig.plugin().sampleProbeContext = &gatedSamples;
+    rig.plugin().sampleProbe = [](const SynthPlugin& plugin, void* context)
     {
-        rig.host->process(rig.left, rig.right, 32);
         for (int v = 0; v < kMaxVoices; ++v)
-            ASSERT_EQ(rig.plugin().notes.gate[v], 0) << "voice " << v << " in block " << block;
-    }
+            if (plugin.notes.gate[v])
+            {
+                ++*static_cast<int*>(context);
+                return;
+            }
+    };
+    for (int block = 0; block < 44100 / 32; ++block)
+        rig.host->process(rig.left, rig.right, 32);
+    rig.plugin().sampleProbe = nullptr;
+    EXPECT_EQ(gatedSamples, 0);
 }
 
 TEST(Controllers, MidiFuzzLeavesNoStuckNoteAfterAllNotesOff)
 {
     // Random channel messages, every controller with learn latched now and then, bank selects at
-    // every index and program changes, in every play mode; then all notes off.
+    // every index and program changes, in every play mode, while the host's time info jumps about
+    // (transport, positions and tempi, also broken ones, or none at all); then all notes off.
     std::mt19937 rng(1226);
+    const double positions[] = {0.0, 0.25, 3.1, -2.0, 1e12, 1e300, std::nan(""), INFINITY};
+    const double tempi[] = {120.0, 0.0, -60.0, 1e300, 400.0, 3.5, std::nan("")};
     for (int round = 0; round < 8; ++round)
     {
         Rig rig;
@@ -279,6 +361,13 @@ TEST(Controllers, MidiFuzzLeavesNoStuckNoteAfterAllNotesOff)
             {
                 rig.host->setParameter(kMidiLearnTargetParam, tagOf(static_cast<int>(rng() % kNumParams)));
                 rig.host->setParameter(rng() % 2 ? kMidiLatchCommand : kMidiUnlatchCommand, kCommandTrigger);
+            }
+            if (rng() % 8 == 0)
+            {
+                rig.host->playing = rng() % 2 != 0;
+                rig.host->ppqPos = positions[rng() % std::size(positions)];
+                rig.host->tempo = tempi[rng() % std::size(tempi)];
+                rig.host->timeInfoAvailable = rng() % 4 != 0;
             }
             rig.host->sendMidi({vsthost::PluginHost::midiEvent(static_cast<int>(rng() % 32), status,
                                                                static_cast<unsigned char>(rng() % 128),
