@@ -7,19 +7,20 @@
 
 void SynthPlugin::processMidiQueue()
 {
-    // Each queued entry's count is decremented first when above zero, and the event is performed
-    // once it reaches zero.
+    // An entry counting 0 is performed at this sample; any other counts one sample down. An event
+    // the host places at offset d of its block is thus performed at sample d, the same sample of
+    // the song whatever the block size (one carried past the block's end counts on into the next).
     midi.forEachQueued(
         [this](VstMidiEvent& entry)
         {
             if (entry.deltaFrames > 0)
-                --entry.deltaFrames;
-            if (entry.deltaFrames == 0)
             {
-                --midi.eventCount;
-                performMidiEvent(entry);
-                entry.deltaFrames = kEventFree;
+                --entry.deltaFrames;
+                return;
             }
+            --midi.eventCount;
+            performMidiEvent(entry);
+            entry.deltaFrames = kEventFree;
         });
 }
 

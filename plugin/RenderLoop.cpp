@@ -125,12 +125,13 @@ uint32_t SynthPlugin::plainSamplesAhead() const
     uint32_t plain = renderRunLimit > 1 ? static_cast<uint32_t>(renderRunLimit - 1) : 0;
     // The next global tick (the 128- and 1024-sample work falls on multiples of 16 too).
     plain = std::min(plain, samplesBeforeMultiple(timing.sampleCounter, kGlobalTickPeriod));
-    // The next due event: an entry counting d is performed d samples ahead.
+    // The next due event: an entry counting d is performed at the (d + 1)-th sample from here, so
+    // the d samples before it only count it down.
     midi.forEachQueued(
         [&](const VstMidiEvent& entry)
         {
             const int32_t d = entry.deltaFrames;
-            plain = std::min(plain, d > 0 ? static_cast<uint32_t>(d - 1) : 0u);
+            plain = std::min(plain, d > 0 ? static_cast<uint32_t>(d) : 0u);
         });
     // The next 4-sample work of a worked voice. A voice that is not worked stays so until an event
     // or a tick changes its gate, and both end the run.

@@ -77,9 +77,9 @@ struct Player
                 const int queuedIn = due - (m.sample % 3 == 0 ? queueEarly : 0);
                 if (std::max(queuedIn, 0) * blockFrames != start)
                     continue;
-                // An offset d >= 1 is performed d - 1 samples into the block it was queued in.
+                // An offset d is performed d samples into the block it was queued in.
                 events.push_back(
-                    vsthost::PluginHost::midiEvent(m.sample - start + 1, m.status, m.data1, m.data2));
+                    vsthost::PluginHost::midiEvent(m.sample - start, m.status, m.data1, m.data2));
             }
             if (!events.empty())
                 host->sendMidi(events);
@@ -203,7 +203,7 @@ TEST(EngineTrace, IsTheSameForEveryBlockSizeEventSplitAndRunLength)
     }
 }
 
-TEST(EngineTrace, NotesStartAtTheSampleBeforeTheirOffset)
+TEST(EngineTrace, NotesStartAtTheirOffset)
 {
     for (int offset : {0, 1, 5, 300, 511})
     {
@@ -211,7 +211,7 @@ TEST(EngineTrace, NotesStartAtTheSampleBeforeTheirOffset)
         player.host->sendMidi({vsthost::PluginHost::midiEvent(offset, 0x90, 60, 100)});
         std::vector<float> left, right;
         player.host->process(left, right, 512);
-        const int expected = offset >= 1 ? offset - 1 : 0;
+        const int expected = offset;
         int first = -1;
         for (size_t i = 0; i < player.trace.size() && first < 0; ++i)
             for (int v = 0; v < kMaxVoices; ++v)

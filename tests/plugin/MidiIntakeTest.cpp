@@ -120,9 +120,9 @@ TEST(MidiIntake, EventsDrainAtTheirSampleAndAcrossBlocks)
     host->sendMidi({vsthost::PluginHost::midiEvent(10, 0x90, 60, 100),
                     vsthost::PluginHost::midiEvent(100, 0x80, 60, 0)});
     std::vector<float> l, r;
-    // A count above zero is decremented before it is tested, so the event is performed in the
-    // sample where its count reaches zero: the tenth for a delta of 10.
-    host->process(l, r, 9);
+    // An event is performed at its own offset: a delta of 10 at the eleventh sample (sample 10),
+    // after ten samples that count it down.
+    host->process(l, r, 10);
     EXPECT_EQ(plugin.midi.eventCount, 2);
     host->process(l, r, 1);
     EXPECT_EQ(plugin.midi.eventCount, 1);
