@@ -70,6 +70,7 @@ void SynthPlugin::processReplacing(float** inputs, float** outputs, VstInt32 sam
     const float* params = parameters.params;
     timing.tempo = blockTempo(params[kTempoParam], params[kTempoModeParam], global.hostTempo);
     timing.rateOverTempo = timing.sampleRateHz / timing.tempo;
+    refreshEffectBlockContext();
 
     if (!outputs || sampleFrames <= 0)
         return;

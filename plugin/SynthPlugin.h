@@ -179,6 +179,12 @@ class SynthPlugin : public AudioEffectX,
     // The effect slots, each on its own pair of mix buses in place.
     void processFxA();
     void processFxB();
+    // The effect context: bindEffectContext points it at the instance's tables and units (once, at
+    // construction); the block refresh copies the rate, tempo and host position (at every block head
+    // and coefficient update), the sample refresh the counter and filter clock (before each slot).
+    void bindEffectContext();
+    void refreshEffectBlockContext();
+    void refreshEffectSampleContext();
 
     ParameterState parameters;
     FileState files;

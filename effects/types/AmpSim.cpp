@@ -1,0 +1,3 @@
+#include "effects/types/AmpSim.h"
+
+const EffectKind kAmpSimKind = {silentReset, silentSetup, silentProcess};

@@ -1,0 +1,3 @@
+#include "effects/types/AutoPan.h"
+
+const EffectKind kAutoPanKind = {silentReset, silentSetup, silentProcess};

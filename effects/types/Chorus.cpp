@@ -1,0 +1,3 @@
+#include "effects/types/Chorus.h"
+
+const EffectKind kChorusKind = {silentReset, silentSetup, silentProcess};

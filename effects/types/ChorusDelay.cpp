@@ -1,0 +1,3 @@
+#include "effects/types/ChorusDelay.h"
+
+const EffectKind kChorusDelayKind = {silentReset, silentSetup, silentProcess};

@@ -1,0 +1,3 @@
+#include "effects/types/Comb.h"
+
+const EffectKind kCombKind = {silentReset, silentSetup, silentProcess};

@@ -1,0 +1,3 @@
+#include "effects/types/Distort.h"
+
+const EffectKind kDistortKind = {silentReset, silentSetup, silentProcess};

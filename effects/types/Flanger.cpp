@@ -1,0 +1,3 @@
+#include "effects/types/Flanger.h"
+
+const EffectKind kFlangerKind = {silentReset, silentSetup, silentProcess};

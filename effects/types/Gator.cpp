@@ -1,0 +1,3 @@
+#include "effects/types/Gator.h"
+
+const EffectKind kGatorKind = {silentReset, silentSetup, silentProcess};

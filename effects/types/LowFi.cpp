@@ -1,0 +1,3 @@
+#include "effects/types/LowFi.h"
+
+const EffectKind kLowFiKind = {silentReset, silentSetup, silentProcess};

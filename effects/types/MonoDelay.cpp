@@ -1,0 +1,3 @@
+#include "effects/types/MonoDelay.h"
+
+const EffectKind kMonoDelayKind = {silentReset, silentSetup, silentProcess};

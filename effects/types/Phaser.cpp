@@ -1,0 +1,3 @@
+#include "effects/types/Phaser.h"
+
+const EffectKind kPhaserKind = {silentReset, silentSetup, silentProcess};

@@ -1,0 +1,3 @@
+#include "effects/types/Reverb.h"
+
+const EffectKind kReverbKind = {silentReset, silentSetup, silentProcess};

@@ -1,0 +1,3 @@
+#include "effects/types/StereoDelay.h"
+
+const EffectKind kStereoDelayKind = {silentReset, silentSetup, silentProcess};

@@ -1,0 +1,3 @@
+#include "effects/types/StereoWidener.h"
+
+const EffectKind kStereoWidenerKind = {silentReset, silentSetup, silentProcess};

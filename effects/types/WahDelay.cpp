@@ -1,0 +1,3 @@
+#include "effects/types/WahDelay.h"
+
+const EffectKind kWahDelayKind = {silentReset, silentSetup, silentProcess};

@@ -1,0 +1,3 @@
+#include "effects/types/Waveshaper.h"
+
+const EffectKind kWaveshaperKind = {silentReset, silentSetup, silentProcess};
