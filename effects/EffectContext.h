@@ -1,9 +1,9 @@
 #pragma once
 // What an effect type reads besides its own slot: the rate and tempo, the sample counter, the shared
 // tables, the host's position for the block, the smoothed mod wheel, and the shared units that some
-// types work through (the filter bank's effect instances, the reverb units). The plug-in fills one
-// context per instance: the rate and tempo once per block, the counter and the filter clock once per
-// sample, before the slots run.
+// types work through (the filter bank's effect instances, the reverb units, the cabinet responses).
+// The plug-in fills one context per instance: the rate and tempo once per block, the counter and the
+// filter clock once per sample, before the slots run.
 
 #include "effects/SineTables.h"
 #include "voice/FilterBank.h"
@@ -12,6 +12,7 @@
 
 struct VowelFormants;
 class ReverbUnits;
+struct CabinetResponses;
 
 // The host's time info of the current block as the Gator reads it (VstTimeInfo's flags and ppqPos).
 constexpr int32_t kHostTransportPlaying = 1 << 1; // kVstTransportPlaying
@@ -38,4 +39,5 @@ struct EffectContext
     FilterBank* filters = nullptr;               // instances 32..43 belong to the effect slots
     const VowelFormants* vowels = nullptr;       // for the filter coefficient updates
     ReverbUnits* reverbUnits = nullptr;          // unit 0 serves FX A, unit 1 FX B
+    const CabinetResponses* cabinets = nullptr;  // the Amp Sim's cabinet responses
 };

@@ -12,6 +12,7 @@ void SynthPlugin::bindEffectContext()
     context.filters = &filters;
     context.vowels = &vowels;
     context.reverbUnits = &reverbUnits;
+    context.cabinets = &fx.cabinets;
     for (int s = 0; s < kFxSlots; ++s)
         fx.slots[s].index = s;
 }

@@ -63,6 +63,8 @@ void SynthPlugin::runPendingEngineReset()
     for (float& level : envelopes.envelopeOutput[kEnvelopeSlotVolume])
         level = 0;                   // the volume envelope: no release tail
     resetArpeggiatorForProgram(arp); // its note counter and swing phase
+    // The equaliser's shelves follow the new program here, between two of its steps.
+    updateEqCoefficients();
 }
 
 void SynthPlugin::setProgramName(char* name)

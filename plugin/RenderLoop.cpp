@@ -61,8 +61,9 @@ void SynthPlugin::processReplacing(float** inputs, float** outputs, VstInt32 sam
     AudioThreadScope audioScope(audioThread);
     // A program change made on another thread left its engine resets for this block to run.
     runPendingEngineReset();
-    if (filterRateChanged.exchange(false, std::memory_order_acq_rel))
-        invalidateFilterCoefficients(filters);
+    // A sample rate set since the last block (from any thread) takes effect here, between blocks.
+    if (const float rate = pendingSampleRate.exchange(0.0f, std::memory_order_acq_rel); rate > 0.0f)
+        applySampleRate(rate);
 
     // Block head, also for an empty block: the time info serves the whole block, and the tempo it
     // decides uses the host tempo the global tick stored during the blocks before.
