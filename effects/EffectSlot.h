@@ -61,6 +61,25 @@ struct TonePair
     float highpassState[kFxSides]{};
 };
 
+// The low-pass step of side: lp = lp (1 - c) + 1e-15 + x c; returns the new lp.
+inline float lowpassStep(TonePair& tone, int side, float x)
+{
+    const float c = tone.lowpassCoef;
+    float& lp = tone.lowpassState[side];
+    lp = lp * (1.0f - c) + 1e-15f + x * c;
+    return lp;
+}
+
+// The high-pass's inner low-pass of side, fed with the new lp: hp = hp (1 - h) + 1e-15 + h lp;
+// returns the new hp (the high-passed signal is lp - hp).
+inline float highpassStep(TonePair& tone, int side, float lp)
+{
+    const float h = tone.highpassCoef;
+    float& hp = tone.highpassState[side];
+    hp = hp * (1.0f - h) + 1e-15f + h * lp;
+    return hp;
+}
+
 struct EffectSlot
 {
     // The frame: gains from the mix law, and the type's wet output of the current sample.

@@ -5,6 +5,8 @@
 
 #include "params/ParameterIndices.h"
 
+#include <cmath>
+
 void SynthPlugin::bindEffectContext()
 {
     EffectContext& context = fx.context;
@@ -26,7 +28,8 @@ void SynthPlugin::refreshEffectBlockContext()
     context.rateOverTempo = timing.rateOverTempo;
     context.host.present = timeInfo != nullptr;
     context.host.flags = timeInfo ? timeInfo->flags : 0;
-    context.host.ppqPos = timeInfo ? timeInfo->ppqPos : 0.0;
+    // A host position that is not a finite number is read as the song's start.
+    context.host.ppqPos = timeInfo && std::isfinite(timeInfo->ppqPos) ? timeInfo->ppqPos : 0.0;
 }
 
 void SynthPlugin::refreshEffectSampleContext()
