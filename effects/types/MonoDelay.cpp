@@ -54,8 +54,8 @@ void process(EffectSlot& slot, const EffectContext& context, float left, float r
     const float hpL = highpassStep(slot.tone, 0, lpL);
     const float lpR = lowpassStep(slot.tone, 1, xR);
     const float hpR = highpassStep(slot.tone, 1, lpR);
-    slot.delayLeft[w & kFxDelayMask] = (lpL - hpL) + kFxBias;
-    slot.delayRight[w & kFxDelayMask] = (lpR - hpR) + kFxBias;
+    slot.delayLeft[w & kFxDelayMask] = clampFeedback((lpL - hpL) + kFxBias);
+    slot.delayRight[w & kFxDelayMask] = clampFeedback((lpR - hpR) + kFxBias);
     slot.outLeft = echoL;
     slot.outRight = echoR;
 }

@@ -36,7 +36,8 @@ void setup(EffectSlot& slot, const EffectParameters& parameters, const EffectCon
 // Every 16 samples the LFO sets the all-pass frequency 15 x 2^e Hz, e = (depth u + 1) x pitch x 11,
 // and the coefficient a = (1 - w) / (1 + w) with w = 15 x 2^e / rate.
 // Each stage is y = a x + a y[n-1] - x[n-1]; the cascade input takes the last stage's previous
-// output times "Feedback", limited to +-10 so that a feedback of 1 cannot grow without bound.
+// output times "Feedback". That output (the fed-back and the heard value) is limited to +-10, so
+// that a feedback of 1 cannot grow without bound.
 void process(EffectSlot& slot, const EffectContext& context, float left, float right)
 {
     PhaserState& p = slot.phaser;
@@ -61,7 +62,7 @@ void process(EffectSlot& slot, const EffectContext& context, float left, float r
         float* s = p.phaserStageOutput[side];
         float* xp = p.phaserInputHistory[side];
         float* yp = p.phaserOutputHistory[side];
-        s[0] = clampFeedback(kFxBias - s[stages] * p.phaserFeedback + inputs[side]);
+        s[0] = kFxBias - s[stages] * p.phaserFeedback + inputs[side];
         for (int j = 1; j <= stages; ++j)
         {
             const float x = s[j - 1] + kFxBias;
@@ -70,6 +71,7 @@ void process(EffectSlot& slot, const EffectContext& context, float left, float r
             yp[j] = y + kFxBias;
             xp[j] = x + kFxBias;
         }
+        s[stages] = clampFeedback(s[stages]);
     }
     p.phaserDelayLine[n & kPhaserLineMask] = p.phaserStageOutput[0][stages];
     slot.outLeft = gains[0] * p.phaserDelayLine[(n - static_cast<uint32_t>(p.phaserSpread)) & kPhaserLineMask];

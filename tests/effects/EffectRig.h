@@ -13,6 +13,7 @@
 #include "voice/VowelFormants.h"
 
 #include <array>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -67,6 +68,17 @@ struct EffectRig
     }
 
     void setup() { setupEffectSlot(slot, type, mix, mixOffset, pan, parameters, context); }
+
+    // Everything the slot's types have written back to their construction state: the slot, the
+    // filter bank (all zero when made) and the reverb units' buffers; then the coefficients again.
+    void reset()
+    {
+        resetEffectSlot(slot);
+        std::memset(static_cast<void*>(&filters), 0, sizeof filters);
+        for (int unit = 0; unit < kReverbUnits; ++unit)
+            reverb.setupReverbUnit(unit);
+        setup();
+    }
 
     void advance()
     {

@@ -211,7 +211,7 @@ TEST(ModulatedTypes, PhaserCoefficientSweepsFromThePitchUp)
         const double w = 15.0 * std::pow(2.0, 11.0 * pitch) / 44100.0;
         EXPECT_NEAR(rig->slot.phaser.phaserCoefficient, (1 - w) / (1 + w), 1e-4) << pitch;
     }
-    // "Feedback" 1 with a loud input stays finite: the cascade input is limited to +-10.
+    // "Feedback" 1 with a loud input stays finite: the last stage's output is limited to +-10.
     auto rig = EffectRig::make(kPhaser);
     rig->set({1.0f, 0.5f, 1.0f, 0.5f, speed(20), 0.5f, 0.5f});
     for (int t = 0; t < 50000; ++t)
@@ -219,5 +219,5 @@ TEST(ModulatedTypes, PhaserCoefficientSweepsFromThePitchUp)
         const auto [a, b] = rig->wet(t % 3 ? 5.0f : -5.0f, 5.0f);
         ASSERT_TRUE(std::isfinite(a) && std::isfinite(b)) << t;
     }
-    EXPECT_LE(std::fabs(rig->slot.phaser.phaserStageOutput[0][0]), 10.0f);
+    EXPECT_LE(std::fabs(rig->slot.phaser.phaserStageOutput[0][8]), 10.0f);
 }
