@@ -53,15 +53,11 @@ void setup(EffectSlot& slot, const EffectParameters& parameters, const EffectCon
                                                 kToneBaseHz * context.inverseSampleRate);
 }
 
-// One side of the tone pair: lp = lp (1 - a) + 1e-15 + g a; hp = hp (1 - b) + 1e-15 + b lp; lp - hp.
+// One side of the slot's tone pair on g: the band lp - hp.
 float toneBand(TonePair& tone, int side, float g)
 {
-    const float a = tone.lowpassCoef, b = tone.highpassCoef;
-    float& lp = tone.lowpassState[side];
-    float& hp = tone.highpassState[side];
-    lp = lp * (1.0f - a) + kFxBias + g * a;
-    hp = hp * (1.0f - b) + kFxBias + b * lp;
-    return lp - hp;
+    const float lp = lowpassStep(tone, side, g);
+    return lp - highpassStep(tone, side, lp);
 }
 
 void process(EffectSlot& slot, const EffectContext& context, float left, float right)
