@@ -16,10 +16,11 @@ using testing_support::instanceOf;
 
 namespace
 {
+constexpr int kFxA = 4;      // the oscillator destination that sends to FX A's bus alone
 constexpr int kFxAPlusB = 6; // the oscillator destination that sends to both effect buses
 
 // A plain sawtooth-rich note on oscillator A, sent to both effect buses and to nothing dry.
-std::unique_ptr<vsthost::PluginHost> hostWithFxNote(float rate)
+std::unique_ptr<vsthost::PluginHost> hostWithFxNote(float rate, int destination = kFxAPlusB)
 {
     auto host = testing_support::loadPlugin();
     host->start(rate, 256);
@@ -27,7 +28,7 @@ std::unique_ptr<vsthost::PluginHost> hostWithFxNote(float rate)
     for (int n = 0; n < kOscCount; ++n)
         host->setParameter(kOscStatusBase + n, n == 0 ? 1.0f : 0.0f);
     host->setParameter(kOscWaveBase, choice(1, 199.99f));
-    host->setParameter(kOscDestinationBase, choice(kFxAPlusB, 9.99f));
+    host->setParameter(kOscDestinationBase, choice(destination, 9.99f));
     host->setParameter(kPlayModeParam, choice(0, 4.01f));
     host->setParameter(kOscVolumeBase, 1.0f);
     host->setParameter(kVolumeParam, 1.0f);
@@ -137,4 +138,40 @@ TEST(EffectSlots, TypeChangesWaitForTheNextNoteAndMixFollowsTheTick)
     const EffectSlot& slot = instanceOf(*host).fx.slots[0];
     EXPECT_EQ(slot.dryGain, 0.0f);
     EXPECT_EQ(slot.wetGain, 1.0f);
+}
+
+TEST(EffectSlots, SerialRoutingHearsFxAOnlyThroughFxB)
+{
+    // The note goes to FX A's bus alone; both slots run None. FX B at Mix 1 has dry gain 0: in
+    // parallel FX A's bus is still heard, in series it reaches the output only through FX B.
+    struct Case
+    {
+        float routing, mixB;
+        bool heard;
+    };
+    const Case cases[] = {{0.0f, 1.0f, true}, {1.0f, 1.0f, false}, {1.0f, 0.5f, true}, {0.0f, 0.5f, true}};
+    for (const Case& c : cases)
+    {
+        auto host = hostWithFxNote(44100, kFxA);
+        host->setParameter(kFxRoutingParam, c.routing);
+        host->setParameter(kFxSlotBase + kFxSlotStride + kFxMixOffset, c.mixB);
+        host->sendMidi({vsthost::PluginHost::midiEvent(0, 0x90, 57, 100)});
+        std::vector<float> left, right;
+        double energy = 0;
+        for (int block = 0; block < 16; ++block)
+        {
+            host->process(left, right, 256);
+            if (block >= 8)
+                for (float v : left)
+                    energy += static_cast<double>(v) * v;
+        }
+        if (c.heard)
+        {
+            EXPECT_GT(energy, 1e-2) << c.routing << " " << c.mixB;
+        }
+        else
+        {
+            EXPECT_LT(energy, 1e-12) << c.routing << " " << c.mixB;
+        }
+    }
 }
