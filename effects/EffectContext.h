@@ -27,17 +27,17 @@ struct HostPosition
 
 struct EffectContext
 {
-    float sampleRateHz = 44100.0f;               // 1..512000
-    float inverseSampleRate = 1.0f / 44100.0f;   // 1 / sampleRateHz
-    float tempo = 120.0f;                        // beats per minute of the block, 1..400
-    float rateOverTempo = 44100.0f / 120.0f;     // sampleRateHz / tempo: a whole note lasts 240 x this
-    uint32_t sampleCounter = 0;                  // the engine's sample count, already advanced for this sample
-    FilterClock filterClock;                     // history slots and counter for the filter bank calls
-    const SineTables* sines = nullptr;           // the LFO tables
-    HostPosition host;                           // the host's position for the block
-    float modWheelSmoothed = 0;                  // 0..1, as the global control tick leaves it
-    FilterBank* filters = nullptr;               // instances 32..43 belong to the effect slots
-    const VowelFormants* vowels = nullptr;       // for the filter coefficient updates
-    ReverbUnits* reverbUnits = nullptr;          // unit 0 serves FX A, unit 1 FX B
-    const CabinetResponses* cabinets = nullptr;  // the Amp Sim's cabinet responses
+    float sampleRateHz = 44100.0f;              // 1..512000
+    float inverseSampleRate = 1.0f / 44100.0f;  // 1 / sampleRateHz
+    float tempo = 120.0f;                       // beats per minute of the block, 1..400
+    float rateOverTempo = 44100.0f / 120.0f;    // sampleRateHz / tempo: a whole note lasts 240 x this
+    uint32_t sampleCounter = 0;                 // the engine's sample count, already advanced for this sample
+    FilterClock filterClock;                    // history slots and counter for the filter bank calls
+    const SineTables* sines = nullptr;          // the LFO tables
+    HostPosition host;                          // the host's position for the block
+    float modWheelSmoothed = 0;                 // 0..1, as the global control tick leaves it
+    FilterBank* filters = nullptr;              // instances 32..43 belong to the effect slots
+    const VowelFormants* vowels = nullptr;      // for the filter coefficient updates
+    ReverbUnits* reverbUnits = nullptr;         // unit 0 serves FX A, unit 1 FX B
+    const CabinetResponses* cabinets = nullptr; // the Amp Sim's cabinet responses
 };

@@ -12,10 +12,9 @@ const EffectKind kNoneKind = {noneReset, noneSetup, noneProcess};
 
 // In type code order, the order of the effects page's menu ("None" .. "Waveshaper").
 const EffectKind* const kKinds[kFxTypeCount] = {
-    &kNoneKind,          &kMonoDelayKind, &kStereoDelayKind, &kChorusKind,    &kFlangerKind,
-    &kPhaserKind,        &kDistortKind,   &kLowFiKind,       &kStereoWidenerKind,
-    &kReverbKind,        &kCombKind,      &kGatorKind,       &kAmpSimKind,    &kWahDelayKind,
-    &kAutoPanKind,       &kChorusDelayKind, &kWaveshaperKind};
+    &kNoneKind,    &kMonoDelayKind, &kStereoDelayKind,   &kChorusKind,      &kFlangerKind,   &kPhaserKind,
+    &kDistortKind, &kLowFiKind,     &kStereoWidenerKind, &kReverbKind,      &kCombKind,      &kGatorKind,
+    &kAmpSimKind,  &kWahDelayKind,  &kAutoPanKind,       &kChorusDelayKind, &kWaveshaperKind};
 } // namespace
 
 const EffectKind& effectKind(int fxType)

@@ -90,7 +90,7 @@ struct EffectSlot
     float outRight = 0;
 
     // State shared between types of this slot.
-    float delayLeft[kFxDelayLength]{};  // Mono Delay, Stereo Delay, Chorus/Delay, Wah/Delay
+    float delayLeft[kFxDelayLength]{}; // Mono Delay, Stereo Delay, Chorus/Delay, Wah/Delay
     float delayRight[kFxDelayLength]{};
     float chorusLines[kFxSides][kChorusRing]{}; // Chorus, Flanger, Chorus/Delay
     float combLines[kCombLinesPerSlot][kCombLineLength]{};

@@ -36,8 +36,8 @@ void SynthPlugin::refreshEffectSampleContext()
 {
     EffectContext& context = fx.context;
     context.sampleCounter = timing.sampleCounter;
-    context.filterClock = FilterClock{voices.historyCurrent, voices.historyPrevious, voices.historyOlder,
-                                      timing.sampleCounter};
+    context.filterClock =
+        FilterClock{voices.historyCurrent, voices.historyPrevious, voices.historyOlder, timing.sampleCounter};
 }
 
 void SynthPlugin::updateFxCoefficients()

@@ -73,12 +73,16 @@ float convolve(const float* h, const float* newestFirst)
     return ((sum[0] + sum[1]) + (sum[2] + sum[3])) + ((sum[4] + sum[5]) + (sum[6] + sum[7]));
 }
 
-// The band split x -> (x - f(x)) + f(x) gain through instance.
-float split(FilterBank& bank, int instance, const FilterClock& clock, float x, float gain)
+// The band split x -> (x - f(x)) + f(x) gain of both channels through the instance pair from first
+// (one step for both: the same results as one instance after the other).
+void split(FilterBank& bank, int first, const FilterClock& clock, float& left, float& right, float gain)
 {
-    processFilterSample(bank, instance, x, 1.0f, clock);
-    const float band = bank.output[instance];
-    return (x - band) + band * gain;
+    const float in[2] = {left, right};
+    const float unity[2] = {1.0f, 1.0f};
+    processFilterLanes(bank, first, 2, in, unity, clock);
+    const float bandLeft = bank.output[first], bandRight = bank.output[first + 1];
+    left = (left - bandLeft) + bandLeft * gain;
+    right = (right - bandRight) + bandRight * gain;
 }
 
 void process(EffectSlot& slot, const EffectContext& context, float left, float right)
@@ -99,10 +103,8 @@ void process(EffectSlot& slot, const EffectContext& context, float left, float r
     FilterBank& bank = *context.filters;
     const FilterClock& clock = context.filterClock;
     const int first = kAmpSimFilterFirst + 4 * slot.index;
-    left = split(bank, first, clock, left, a.ampBass);
-    right = split(bank, first + 1, clock, right, a.ampBass);
-    left = split(bank, first + 2, clock, left, a.ampTreble);
-    right = split(bank, first + 3, clock, right, a.ampTreble);
+    split(bank, first, clock, left, right, a.ampBass);
+    split(bank, first + 2, clock, left, right, a.ampTreble);
     slot.outLeft = left * a.ampVolume + kFxBias;
     slot.outRight = right * a.ampVolume + kFxBias;
 }

@@ -34,7 +34,9 @@ void process(EffectSlot& slot, const EffectContext& context, float left, float r
     {
         a.autoPanPhase = (a.autoPanPhase + 8u * a.autoPanIncrement) & kLfoPhaseMask;
         a.autoPanPosition =
-            (context.sines->unipolarSineTable[a.autoPanPhase >> kLfoTableShift] * 2.0f - 1.0f) * a.autoPanAmount + 0.5f;
+            (context.sines->unipolarSineTable[a.autoPanPhase >> kLfoTableShift] * 2.0f - 1.0f) *
+                a.autoPanAmount +
+            0.5f;
     }
     slot.outLeft = std::min(1.0f, 2.0f - 2.0f * a.autoPanPosition) * left;
     slot.outRight = std::min(1.0f, 2.0f * a.autoPanPosition) * right;

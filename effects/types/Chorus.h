@@ -10,13 +10,13 @@
 // The chorus fields; the Flanger continues chorusPhaseLeft, and Chorus/Delay uses them all.
 struct ChorusState
 {
-    float chorusLength = 0;            // the longest sweep delay, samples
-    float chorusDepth = 0;             // 0..0.99
-    uint32_t chorusPhaseLeft = 0;      // 24-bit phases
+    float chorusLength = 0;       // the longest sweep delay, samples
+    float chorusDepth = 0;        // 0..0.99
+    uint32_t chorusPhaseLeft = 0; // 24-bit phases
     uint32_t chorusIncrementLeft = 0;
     uint32_t chorusPhaseRight = 0;
     uint32_t chorusIncrementRight = 0;
-    float chorusWidenOffset = 0;       // the right side's extra delay, 4..1024 samples
+    float chorusWidenOffset = 0; // the right side's extra delay, 4..1024 samples
 };
 
 extern const EffectKind kChorusKind;

@@ -51,10 +51,12 @@ void process(EffectSlot& slot, const EffectContext& context, float left, float r
     const float depth = c.chorusDepth, length = c.chorusLength;
     c.chorusPhaseLeft = (c.chorusPhaseLeft + c.chorusIncrementLeft) & kLfoPhaseMask;
     const float chorusL =
-        readVoice(slot.chorusLines[0], n, (sine[c.chorusPhaseLeft >> kLfoTableShift] * depth + (1.0f - depth)) * length);
+        readVoice(slot.chorusLines[0], n,
+                  (sine[c.chorusPhaseLeft >> kLfoTableShift] * depth + (1.0f - depth)) * length);
     c.chorusPhaseRight = (c.chorusPhaseRight + c.chorusIncrementRight) & kLfoPhaseMask;
     const float chorusR =
-        readVoice(slot.chorusLines[1], n, length * ((1.0f - depth) + depth * sine[c.chorusPhaseRight >> kLfoTableShift]));
+        readVoice(slot.chorusLines[1], n,
+                  length * ((1.0f - depth) + depth * sine[c.chorusPhaseRight >> kLfoTableShift]));
     slot.chorusLines[0][n & kChorusMask] = left;
     slot.chorusLines[1][n & kChorusMask] = right;
 

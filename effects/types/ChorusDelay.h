@@ -8,9 +8,9 @@
 
 struct ChorusDelayState
 {
-    int32_t chorusDelayLength = 1;  // the echo delay, 1..262143 samples
-    float chorusDelayFeedback = 0;  // 0..1
-    float chorusDelayVolume = 0;    // 0..1
+    int32_t chorusDelayLength = 1; // the echo delay, 1..262143 samples
+    float chorusDelayFeedback = 0; // 0..1
+    float chorusDelayVolume = 0;   // 0..1
 };
 
 extern const EffectKind kChorusDelayKind;

@@ -9,9 +9,9 @@
 namespace
 {
 constexpr float kCombRateNumerator = 67108860.0f; // 2^26 - 4: per sample, one cycle per half note
-constexpr int32_t kCombLengthMin = 512;            // 2 samples in 1/256 steps
-constexpr int32_t kCombLengthMax = 2096640;        // 8190 samples
-constexpr uint32_t kCombPositionMask = 0x1FFFFF;   // 21 bits: 8192 samples in 1/256 steps
+constexpr int32_t kCombLengthMin = 512;           // 2 samples in 1/256 steps
+constexpr int32_t kCombLengthMax = 2096640;       // 8190 samples
+constexpr uint32_t kCombPositionMask = 0x1FFFFF;  // 21 bits: 8192 samples in 1/256 steps
 constexpr uint32_t kCombStep = 256;
 constexpr int32_t kCombRingMask = 8191;
 enum CombLine
@@ -38,14 +38,16 @@ void setup(EffectSlot& slot, const EffectParameters& parameters, const EffectCon
         const float freq = k[3 * comb], feed = k[3 * comb + 1], mod = k[3 * comb + 2];
         const float g = powerOfTwo(10.0f * freq);
         int32_t length = dsp::truncateToInt(context.sampleRateHz * 256.0f / (std::fabs(g * 20.0f) + 1.0f));
-        length = length <= kCombLengthMin ? kCombLengthMin : (length >= kCombLengthMax ? kCombLengthMax : length);
+        length =
+            length <= kCombLengthMin ? kCombLengthMin : (length >= kCombLengthMax ? kCombLengthMax : length);
         c.combLength[comb] = length;
         const float x = feed - 0.5f;
         const float sign = x > 0.0f ? 1.0f : (x < 0.0f ? -1.0f : 0.0f);
         c.combFeedback[comb] = sign * std::sqrt(std::sqrt(2.0f * std::fabs(x)));
         c.combModAmount[comb] = mod * mod;
     }
-    c.combLfoIncrement = syncedIncrement(kCombRateNumerator, syncDivision(k[6]), 480.0f, context.rateOverTempo);
+    c.combLfoIncrement =
+        syncedIncrement(kCombRateNumerator, syncDivision(k[6]), 480.0f, context.rateOverTempo);
 }
 
 // The line index ceil(length / 256) samples behind position, wrapped into the ring.

@@ -47,11 +47,10 @@ void setup(EffectSlot& slot, const EffectParameters& parameters, const EffectCon
                                  centreHz, k[kEmp], 0.0f, rate, *context.vowels);
 }
 
-float distortChannel(const DistortState& d, FilterBank& bank, int instance, const FilterClock& clock, float x)
+// After the tone filter: the rectify factor on negative values, the limiter, the post gain and the
+// soft clip.
+float shapeAfterFilter(const DistortState& d, float y)
 {
-    x = driveStage(x, d.distortDrive);
-    processFilterSample(bank, instance, x, 1.0f, clock);
-    float y = bank.output[instance];
     if (y < 0.0f)
         y *= d.distortRectify;
     y = y < -d.distortLimit ? -d.distortLimit : (y > d.distortLimit ? d.distortLimit : y);
@@ -60,9 +59,15 @@ float distortChannel(const DistortState& d, FilterBank& bank, int instance, cons
 
 void process(EffectSlot& slot, const EffectContext& context, float left, float right)
 {
+    const DistortState& d = slot.distort;
+    FilterBank& bank = *context.filters;
     const int first = kFxFilterFirst + 2 * slot.index;
-    slot.outLeft = distortChannel(slot.distort, *context.filters, first, context.filterClock, left);
-    slot.outRight = distortChannel(slot.distort, *context.filters, first + 1, context.filterClock, right);
+    // Both channels' filters in one step (the same results as one instance after the other).
+    const float in[2] = {driveStage(left, d.distortDrive), driveStage(right, d.distortDrive)};
+    const float unity[2] = {1.0f, 1.0f};
+    processFilterLanes(bank, first, 2, in, unity, context.filterClock);
+    slot.outLeft = shapeAfterFilter(d, bank.output[first]);
+    slot.outRight = shapeAfterFilter(d, bank.output[first + 1]);
 }
 } // namespace
 

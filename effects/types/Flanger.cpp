@@ -29,10 +29,8 @@ void setup(EffectSlot& slot, const EffectParameters& parameters, const EffectCon
     f.flangerPanMod = k[4] * 0.5f;
     f.flangerDepth = k[1] * 0.99f;
     f.flangerFeedback = k[3] * 1.98f - 0.99f + kFxBias;
-    slot.tone.lowpassCoef =
-        onePoleCoefficient(powerOfTwo(10.0f * k[5]) * 40.0f * context.inverseSampleRate);
-    slot.tone.highpassCoef =
-        onePoleCoefficient(powerOfTwo(10.0f * k[6]) * 40.0f * context.inverseSampleRate);
+    slot.tone.lowpassCoef = onePoleCoefficient(powerOfTwo(10.0f * k[5]) * 40.0f * context.inverseSampleRate);
+    slot.tone.highpassCoef = onePoleCoefficient(powerOfTwo(10.0f * k[6]) * 40.0f * context.inverseSampleRate);
 }
 
 // Both lines are read at one swept delay; each line is fed from its input minus the other side's
@@ -49,8 +47,8 @@ void process(EffectSlot& slot, const EffectContext& context, float left, float r
     const float gR = std::min(1.0f, 2.0f * pan);
 
     const float depth = f.flangerDepth;
-    const float d = clampDelay(((1.0f - depth) + depth * context.sines->unipolarSineTable[t]) * f.flangerLength,
-                               kChorusRing);
+    const float d = clampDelay(
+        ((1.0f - depth) + depth * context.sines->unipolarSineTable[t]) * f.flangerLength, kChorusRing);
     const uint32_t i = static_cast<uint32_t>(d);
     const float frac = d - static_cast<float>(i);
     float* lineL = slot.chorusLines[0];

@@ -9,7 +9,7 @@
 namespace
 {
 constexpr float kPatternScale = 65535.8984375f; // a pattern value k holds the mask trunc(k x this)
-constexpr float kChoiceFactor = 2.99f;           // "Mode" and "Sync": int(2.99 v)
+constexpr float kChoiceFactor = 2.99f;          // "Mode" and "Sync": int(2.99 v)
 enum GatorSync
 {
     kSyncOff,
@@ -41,7 +41,8 @@ void setup(EffectSlot& slot, const EffectParameters& parameters, const EffectCon
     g.gatorSmoothing = powerOfTwo((1.0f - k[1]) * -20.0f + 12.0f);
     g.gatorSmoothingScale = 1.0f / (g.gatorSmoothing + 1.0f);
     g.gatorMode = optionIndex(k[2], kChoiceFactor, 3);
-    const int32_t masks[2] = {dsp::truncateToInt(k[3] * kPatternScale), dsp::truncateToInt(k[4] * kPatternScale)};
+    const int32_t masks[2] = {dsp::truncateToInt(k[3] * kPatternScale),
+                              dsp::truncateToInt(k[4] * kPatternScale)};
     for (int side = 0; side < 2; ++side)
         for (int i = 0; i < kGatorSteps; ++i)
             g.gatorSteps[side][i] = (masks[side] >> i) & 1 ? 1.0f : 0.0f;

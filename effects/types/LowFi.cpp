@@ -69,9 +69,11 @@ void process(EffectSlot& slot, const EffectContext& context, float left, float r
     }
     FilterBank& bank = *context.filters;
     const int first = kFxFilterFirst + 2 * slot.index;
-    processFilterSample(bank, first, toGrid(s, s.lowFiHeldLeft), 1.0f, context.filterClock);
+    // Both channels' filters in one step (the same results as one instance after the other).
+    const float in[2] = {toGrid(s, s.lowFiHeldLeft), toGrid(s, s.lowFiHeldRight)};
+    const float unity[2] = {1.0f, 1.0f};
+    processFilterLanes(bank, first, 2, in, unity, context.filterClock);
     slot.outLeft = bank.output[first];
-    processFilterSample(bank, first + 1, toGrid(s, s.lowFiHeldRight), 1.0f, context.filterClock);
     slot.outRight = bank.output[first + 1];
 }
 } // namespace

@@ -28,7 +28,8 @@ void setup(EffectSlot& slot, const EffectParameters& parameters, const EffectCon
     p.phaserPitch = k[1];
     p.phaserFeedback = kFxBias - k[2];
     p.phaserDepth = k[3] * 0.99f;
-    p.phaserIncrement = syncedIncrement(kPhaserRateNumerator, syncDivision(k[4]), 480.0f, context.rateOverTempo);
+    p.phaserIncrement =
+        syncedIncrement(kPhaserRateNumerator, syncDivision(k[4]), 480.0f, context.rateOverTempo);
     p.phaserSpread = dsp::truncateToInt(powerOfTwo(8.0f * k[5] + 2.0f) + 1.0f);
     p.phaserPanMod = k[6] * 0.5f;
 }
@@ -74,7 +75,8 @@ void process(EffectSlot& slot, const EffectContext& context, float left, float r
         s[stages] = clampFeedback(s[stages]);
     }
     p.phaserDelayLine[n & kPhaserLineMask] = p.phaserStageOutput[0][stages];
-    slot.outLeft = gains[0] * p.phaserDelayLine[(n - static_cast<uint32_t>(p.phaserSpread)) & kPhaserLineMask];
+    slot.outLeft =
+        gains[0] * p.phaserDelayLine[(n - static_cast<uint32_t>(p.phaserSpread)) & kPhaserLineMask];
     slot.outRight = gains[1] * p.phaserStageOutput[1][stages];
 }
 } // namespace

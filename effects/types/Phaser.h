@@ -12,10 +12,10 @@ constexpr int kPhaserLineSize = 65536;
 
 struct PhaserState
 {
-    int32_t phaserStages = 1;     // 1..8
-    float phaserPitch = 0;        // 0..1
-    float phaserFeedback = 0;     // 1e-15 - "Feedback": subtracted, so the last stage returns with + "Feedback"
-    float phaserDepth = 0;        // 0..0.99
+    int32_t phaserStages = 1; // 1..8
+    float phaserPitch = 0;    // 0..1
+    float phaserFeedback = 0; // 1e-15 - "Feedback": subtracted, so the last stage returns with + "Feedback"
+    float phaserDepth = 0;    // 0..0.99
     uint32_t phaserIncrement = 0; // applied 8-fold every 16 samples
     uint32_t phaserPhase = 0;     // 24 bits
     int32_t phaserSpread = 5;     // the left output's delay, 5..1025 samples

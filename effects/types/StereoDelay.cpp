@@ -50,10 +50,12 @@ void process(EffectSlot& slot, const EffectContext& context, float left, float r
     slot.delayModPhase = (slot.delayModPhase + d.stereoDelayModIncrement) & kLfoPhaseMask;
     int64_t offset = 0;
     if (d.stereoDelayModAmount != 0.0f)
-        offset = static_cast<int64_t>(static_cast<float>(d.stereoDelayLengthLeft) * 0.125f * d.stereoDelayModAmount *
+        offset = static_cast<int64_t>(static_cast<float>(d.stereoDelayLengthLeft) * 0.125f *
+                                      d.stereoDelayModAmount *
                                       context.sines->unipolarSineTable[slot.delayModPhase >> kLfoTableShift]);
     const uint32_t delayL = static_cast<uint32_t>(clampDelay(d.stereoDelayLengthLeft - offset, kFxDelayRing));
-    const uint32_t delayR = static_cast<uint32_t>(clampDelay(d.stereoDelayLengthRight - offset, kFxDelayRing));
+    const uint32_t delayR =
+        static_cast<uint32_t>(clampDelay(d.stereoDelayLengthRight - offset, kFxDelayRing));
     const float echoL = slot.delayLeft[(n - delayL) & kFxDelayMask];
     const float echoR = slot.delayRight[(n - delayR) & kFxDelayMask];
 

@@ -42,7 +42,8 @@ void process(EffectSlot& slot, const EffectContext& context, float left, float r
     const uint32_t i = static_cast<uint32_t>(d);
     const float f = d - static_cast<float>(i);
     w.widenerLine[n & kWidenerMask] = right;
-    const float r = w.widenerLine[(n - i) & kWidenerMask] * f + (1.0f - f) * w.widenerLine[(n - i + 1) & kWidenerMask];
+    const float r =
+        w.widenerLine[(n - i) & kWidenerMask] * f + (1.0f - f) * w.widenerLine[(n - i + 1) & kWidenerMask];
 
     const float lpL = lowpassStep(slot.tone, 0, left);
     const float lpR = lowpassStep(slot.tone, 1, r);

@@ -66,9 +66,11 @@ void process(EffectSlot& slot, const EffectContext& context, float left, float r
             updateFilterCoefficients(bank, instance, static_cast<int>(FilterType::LowPass12), cutoffHz,
                                      w.wahResonance, 0.0f, rate, *context.vowels);
     }
-    processFilterSample(bank, first, left, 1.0f, context.filterClock);
+    // Both channels' filters in one step (the same results as one instance after the other).
+    const float in[2] = {left, right};
+    const float unity[2] = {1.0f, 1.0f};
+    processFilterLanes(bank, first, 2, in, unity, context.filterClock);
     const float wahLeft = bank.output[first];
-    processFilterSample(bank, first + 1, right, 1.0f, context.filterClock);
     const float wahRight = bank.output[first + 1];
 
     const uint32_t write = counter & kFxDelayMask;

@@ -73,9 +73,11 @@ void process(EffectSlot& slot, const EffectContext& context, float left, float r
             updateFilterCoefficients(bank, instance, static_cast<int>(FilterType::LowPass12), cutoffHz,
                                      kShaperResonance, 0.0f, rate, *context.vowels);
     }
-    processFilterSample(bank, first, fold(w, left), 1.0f, context.filterClock);
+    // Both channels' filters in one step (the same results as one instance after the other).
+    const float in[2] = {fold(w, left), fold(w, right)};
+    const float unity[2] = {1.0f, 1.0f};
+    processFilterLanes(bank, first, 2, in, unity, context.filterClock);
     slot.outLeft = bank.output[first];
-    processFilterSample(bank, first + 1, fold(w, right), 1.0f, context.filterClock);
     slot.outRight = bank.output[first + 1];
 }
 } // namespace

@@ -85,7 +85,7 @@ TEST(DelayTypes, LengthsBeyondTheRingAreClampedToIt)
             auto rig = EffectRig::make(type, c.rate, c.tempo);
             rig->set({c.value, c.value, 0.5f, 0.5f, c.value, 0.5f, 0.5f});
             const EffectSlot& s = rig->slot;
-            const int32_t length = type == kMonoDelay   ? s.monoDelay.monoDelayLengthLeft
+            const int32_t length = type == kMonoDelay     ? s.monoDelay.monoDelayLengthLeft
                                    : type == kStereoDelay ? s.stereoDelay.stereoDelayLengthLeft
                                                           : s.chorusDelay.chorusDelayLength;
             EXPECT_EQ(length, 262143) << type << " " << c.rate << " " << c.tempo;

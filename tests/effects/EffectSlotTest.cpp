@@ -39,8 +39,8 @@ TEST(EffectSlot, PanLawScalesTheWetGainPerSide)
     {
         float pan, left, right;
     };
-    const Case cases[] = {{0.0f, 1.0f, 0.0f}, {0.25f, 1.0f, 0.5f}, {0.5f, 1.0f, 1.0f}, {0.75f, 0.5f, 1.0f},
-                          {1.0f, 0.0f, 1.0f}};
+    const Case cases[] = {
+        {0.0f, 1.0f, 0.0f}, {0.25f, 1.0f, 0.5f}, {0.5f, 1.0f, 1.0f}, {0.75f, 0.5f, 1.0f}, {1.0f, 0.0f, 1.0f}};
     auto slot = std::make_unique<EffectSlot>();
     for (const Case& c : cases)
         for (float mix : {0.25f, 0.5f})
@@ -104,7 +104,8 @@ TEST(EffectSlot, DelaysStayInsideTheirRing)
         int64_t length;
         int32_t expected;
     };
-    const Case cases[] = {{-5, 1}, {0, 1}, {1, 1}, {22051, 22051}, {262143, 262143}, {262144, 262143},
+    const Case cases[] = {{-5, 1},           {0, 1},           {1, 1},
+                          {22051, 22051},    {262143, 262143}, {262144, 262143},
                           {7938001, 262143}, {288000, 262143}};
     for (const Case& c : cases)
         EXPECT_EQ(clampDelay(c.length, kFxDelayRing), c.expected) << c.length;

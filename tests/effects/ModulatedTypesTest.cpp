@@ -111,8 +111,8 @@ TEST(ModulatedTypes, FlangerLfoFollowsTheTempoAndStandsStillWhenOff)
         // "1/4" at 120 BPM, 44100 Hz: int(4194303.75 / (0.25 x 120 x 367.5 + 1) + 0.5) = 380, a cycle
         // of 44150 samples: about two quarter notes.
         {44100, 120, 20, 380},
-        {44100, 120, 0, 0}, // "Off"
-        {48000, 60, 14, 44},   // "1/1": 4194303.75 / 96001
+        {44100, 120, 0, 0},  // "Off"
+        {48000, 60, 14, 44}, // "1/1": 4194303.75 / 96001
     };
     for (const Case& c : cases)
     {

@@ -200,19 +200,20 @@ TEST(StereoTypes, GatorFollowsTheHostPosition)
     };
     constexpr int32_t playing = kHostTransportPlaying, valid = kHostPpqPosValid;
     const Case cases[] = {
-        {true, valid, 0.5, 0.5f, 8},               // "On": trunc(2 x 8 x 0.5)
-        {true, valid, -0.25, 0.5f, 12},            // pre-roll wraps: -4 is step 12
-        {true, 0, 3.0, 0.5f, 0},                   // no valid position: 0
-        {false, 0, 3.0, 0.5f, 0},                  // no time info
-        {true, valid | playing, 1.75, 1.0f, 12},   // "Auto" while playing: 28 mod 16
-        {true, valid, 1e12, 0.5f, 0},              // a far position does not overflow
+        {true, valid, 0.5, 0.5f, 8},             // "On": trunc(2 x 8 x 0.5)
+        {true, valid, -0.25, 0.5f, 12},          // pre-roll wraps: -4 is step 12
+        {true, 0, 3.0, 0.5f, 0},                 // no valid position: 0
+        {false, 0, 3.0, 0.5f, 0},                // no time info
+        {true, valid | playing, 1.75, 1.0f, 12}, // "Auto" while playing: 28 mod 16
+        {true, valid, 1e12, 0.5f, 0},            // a far position does not overflow
     };
     for (const Case& c : cases)
     {
         auto rig = EffectRig::make(kGator);
         rig->context.host = HostPosition{c.present, c.flags, c.ppq};
         // Only the expected step is open on the left.
-        rig->set({choice(20, kSyncDivisionFactor), 0.0f, 0.0f, pattern(1u << c.step), pattern(0xFFFF), 0, c.sync});
+        rig->set(
+            {choice(20, kSyncDivisionFactor), 0.0f, 0.0f, pattern(1u << c.step), pattern(0xFFFF), 0, c.sync});
         float a = 0;
         for (int t = 0; t < 8; ++t)
             a = rig->wet(1.0f, 1.0f).first;
@@ -221,7 +222,11 @@ TEST(StereoTypes, GatorFollowsTheHostPosition)
     }
     // "Auto" with the host stopped runs free from where it is.
     auto rig = EffectRig::make(kGator);
-    rig->context.host = HostPosition{true, kHostPpqPosValid, 0.5, };
+    rig->context.host = HostPosition{
+        true,
+        kHostPpqPosValid,
+        0.5,
+    };
     rig->set({choice(20, kSyncDivisionFactor), 0.0f, 0.0f, pattern(0xFFFF), pattern(0xFFFF), 0, 1.0f});
     rig->slot.fxLfoPhase = 5.0f;
     rig->wet(0.0f, 0.0f);

@@ -71,7 +71,8 @@ TEST(EffectSlots, EveryTypeInEachSlotRendersFiniteAudio)
                 host->setParameter(kFxTypeParamA + slot, choice(type, kFxTypeFactor));
                 host->setParameter(kFxTypeParamA + 1 - slot, choice(0, kFxTypeFactor));
                 for (int j = 0; j < kFxParameterCount; ++j)
-                    host->setParameter(kFxSlotBase + kFxSlotStride * slot + kFxParamOffset + j, 0.3f + 0.1f * j);
+                    host->setParameter(kFxSlotBase + kFxSlotStride * slot + kFxParamOffset + j,
+                                       0.3f + 0.1f * j);
                 host->sendMidi({vsthost::PluginHost::midiEvent(0, 0x90, 57, 100)});
                 double energy = 0;
                 for (int block = 0; block < 24; ++block)
@@ -80,7 +81,8 @@ TEST(EffectSlots, EveryTypeInEachSlotRendersFiniteAudio)
                     for (size_t i = 0; i < left.size(); ++i)
                     {
                         ASSERT_TRUE(std::isfinite(left[i]) && std::isfinite(right[i])) << block << " " << i;
-                        energy += static_cast<double>(left[i]) * left[i] + static_cast<double>(right[i]) * right[i];
+                        energy +=
+                            static_cast<double>(left[i]) * left[i] + static_cast<double>(right[i]) * right[i];
                     }
                 }
                 EXPECT_EQ(runningType(*host, slot), type);
