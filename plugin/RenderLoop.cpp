@@ -227,9 +227,8 @@ void SynthPlugin::renderSample(float& outL, float& outR, bool full)
 
     if (params[kEqualizerParam] >= 0.5f)
     {
-        const int c = voices.historyCurrent, p = voices.historyPrevious, o = voices.historyOlder;
-        fx.outLeft = runEqStage(fx.eq, 1, runEqStage(fx.eq, 0, fx.outLeft, c, p, o), c, p, o);
-        fx.outRight = runEqStage(fx.eq, 3, runEqStage(fx.eq, 2, fx.outRight, c, p, o), c, p, o);
+        runEqualizerStep(fx.eq, fx.outLeft, fx.outRight, voices.historyCurrent, voices.historyPrevious,
+                         voices.historyOlder);
     }
 
     outL = softClip(fx.outLeft);

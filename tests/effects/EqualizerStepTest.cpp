@@ -80,3 +80,24 @@ TEST(EqualizerStep, ShelvesAtTheTopOfTheRangeStayBoundedAtEveryRate)
             }
         }
 }
+
+TEST(EqualizerStep, TheStepRunsEachChannelThroughItsLowThenHighShelf)
+{
+    EqualizerState step, stages;
+    updateEqCoefficients(step, 0.3f, 0.8f, 0.7f, 0.2f, 1.0f / 48000.0f);
+    stages = step;
+    static constexpr int next[3] = {1, 2, 0}, current[3] = {2, 1, 0}, previous[3] = {0, 2, 1},
+                         older[3] = {1, 0, 2};
+    int rotation = 0;
+    for (int n = 0; n < 500; ++n)
+    {
+        rotation = next[rotation];
+        const int c = current[rotation], p = previous[rotation], o = older[rotation];
+        float left = std::sin(0.01f * n), right = n % 7 == 0 ? 0.5f : -0.1f;
+        const float expectedLeft = runEqStage(stages, 1, runEqStage(stages, 0, left, c, p, o), c, p, o);
+        const float expectedRight = runEqStage(stages, 3, runEqStage(stages, 2, right, c, p, o), c, p, o);
+        runEqualizerStep(step, left, right, c, p, o);
+        ASSERT_EQ(left, expectedLeft) << n;
+        ASSERT_EQ(right, expectedRight) << n;
+    }
+}
