@@ -177,3 +177,22 @@ TEST(EffectSlots, SerialRoutingHearsFxAOnlyThroughFxB)
         }
     }
 }
+
+TEST(EffectSlots, ANoteWithNoVoiceGatedRestartsTheGatorsOfBothSlots)
+{
+    auto host = hostWithFxNote(44100);
+    std::vector<float> left, right;
+    SynthPlugin& plugin = instanceOf(*host);
+    plugin.fx.slots[0].fxLfoPhase = 7.5f;
+    plugin.fx.slots[1].fxLfoPhase = 3.25f;
+    host->sendMidi({vsthost::PluginHost::midiEvent(0, 0x90, 60, 100)});
+    host->process(left, right, 1);
+    EXPECT_EQ(plugin.fx.slots[0].fxLfoPhase, 0.0f);
+    EXPECT_EQ(plugin.fx.slots[1].fxLfoPhase, 0.0f);
+
+    // A second note while the first is held leaves the position where it is.
+    plugin.fx.slots[0].fxLfoPhase = 7.5f;
+    host->sendMidi({vsthost::PluginHost::midiEvent(0, 0x90, 64, 100)});
+    host->process(left, right, 1);
+    EXPECT_EQ(plugin.fx.slots[0].fxLfoPhase, 7.5f);
+}
