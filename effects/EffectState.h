@@ -9,7 +9,6 @@
 
 // Mix bus order: each slot's pair at 2 x slot, the dry pair after them.
 constexpr int kMixBusCount = 6;
-constexpr int kDryBusLeft = 4;
 
 struct EffectState
 {

@@ -82,6 +82,20 @@ TEST(ModulatedTypes, ChorusLfoRatesAndDepth)
     EXPECT_FLOAT_EQ(rig->slot.chorus.chorusDepth, 0.99f);
 }
 
+TEST(ModulatedTypes, ASweepBelowOneSampleReadsTheNewestSample)
+{
+    // "Length" 0 with "Width" 1 sweeps the delay between 0.01 and 1 sample: it reads the sample
+    // written last, never the entry a whole ring old.
+    auto rig = EffectRig::make(kChorus, 20480);
+    rig->set({0, 1.0f, 1.0f, 0.5f, 1.0f, 0, 0});
+    for (int t = 0; t < 5000; ++t)
+    {
+        const float in = std::sin(0.01f * t);
+        const float out = rig->wet(0.0f, in).first;
+        ASSERT_NEAR(out, t == 0 ? 0.0f : std::sin(0.01f * (t - 1)), 1e-5f) << t;
+    }
+}
+
 TEST(ModulatedTypes, LongChorusAndFlangerDelaysFitTheirLinesAt512kHz)
 {
     // 512 kHz, "Length" 1 and "Widen" 1: 25601 + 1024 samples, inside the 32768-entry lines. An
