@@ -20,8 +20,8 @@ enum Parameter
     kSpread
 };
 
-constexpr float kUnitGain = 0.025f;                // after the allpasses, in place of an input gain
-constexpr float kPreDelayUnitsPerSecond = 2000.0f; // 2^(10 k) / 2000 seconds: 0.5 ms .. 512 ms
+constexpr float kUnitGain = 0.025f;         // after the allpasses, in place of an input gain
+constexpr float kPreDelayDivisor = 2000.0f; // 2^(10 k) / 2000 seconds: 0.5 ms .. 512 ms
 constexpr float kToneBaseHz = 20.0f;
 
 void reset(EffectSlot& slot)
@@ -37,9 +37,8 @@ void setup(EffectSlot& slot, const EffectParameters& parameters, const EffectCon
 {
     const float* k = parameters.k;
     ReverbState& r = slot.reverb;
-    const float preDelay = powerOfTwo(10.0 * static_cast<double>(k[kPreDelay])) / kPreDelayUnitsPerSecond *
-                               context.sampleRateHz +
-                           1.0f;
+    const float preDelay =
+        powerOfTwo(10.0 * static_cast<double>(k[kPreDelay])) / kPreDelayDivisor * context.sampleRateHz + 1.0f;
     r.reverbPreDelay =
         clampDelay(dsp::truncateTo<int64_t>(static_cast<double>(preDelay)), kReverbPreDelayRing);
     r.reverbSpread = clampDelay(dsp::truncateTo<int64_t>(static_cast<double>(
