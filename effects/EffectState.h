@@ -1,29 +1,21 @@
 #pragma once
-// State of the effects and the output stage: mix buses, effect slots and their delay lines, the
-// equaliser coefficients.
+// State of the effects and the output stage: the mix buses, the two effect slots with the context
+// their types read, the output pair and the equaliser.
 
+#include "effects/CabinetResponses.h"
+#include "effects/EffectContext.h"
+#include "effects/EffectSlot.h"
 #include "effects/OutputStage.h"
 
-#include <cstdint>
-
-constexpr int kFxSlots = 2;
-constexpr int kFxDelayLength = 263000;
-constexpr int kFxCombLines = 8;
-constexpr int kFxCombLength = 8500;
+// Mix bus order: each slot's pair at 2 x slot, the dry pair after them.
+constexpr int kMixBusCount = 6;
 
 struct EffectState
 {
-    float mixBus[6]{}; // FX A left/right, FX B left/right, dry left/right
-    int32_t fxType[kFxSlots]{};
-    float fxDryGain[kFxSlots]{};
-    float fxWetGain[kFxSlots]{};
-    float fxPanGain[kFxSlots][2]{};
-    float fxDelayLeft[kFxSlots][kFxDelayLength]{};
-    float fxDelayRight[kFxSlots][kFxDelayLength]{};
-    float fxCombLines[kFxCombLines][kFxCombLength]{};
-    float fxLfoPhase[kFxSlots]{};
-    float fxOutLeft[kFxSlots]{};
-    float fxOutRight[kFxSlots]{};
+    float mixBus[kMixBusCount]{}; // FX A left/right, FX B left/right, dry left/right
+    EffectSlot slots[kFxSlots];
+    EffectContext context;
+    CabinetResponses cabinets; // filled once at construction (loadEffectResponses)
     float outLeft = 0;
     float outRight = 0;
     EqualizerState eq;

@@ -1,6 +1,6 @@
 #pragma once
 // The output equaliser's coefficients: a low shelf and a high shelf per channel from "Low Freq",
-// "Low Vol", "High Freq" and "High Vol". The per-sample step is runEqStage (effects/OutputStage.h).
+// "Low Vol", "High Freq" and "High Vol". The per-sample step is runEqualizerStep (effects/OutputStage.h).
 
 #include "effects/OutputStage.h"
 

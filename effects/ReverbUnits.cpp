@@ -1,41 +1,67 @@
-#include "ReverbUnits.h"
+#include "effects/ReverbUnits.h"
 
 #include <cmath>
-
-const int32_t reverbCombTunings[kReverbCombs] = {1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617, 1680, 1046};
-const int32_t reverbAllpassTunings[kReverbAllpasses] = {556, 441, 341, 225};
+#include <cstring>
+#include <initializer_list>
 
 namespace
 {
-int32_t scaledLength(int32_t tuning, float rate)
+template <typename Record, int32_t Capacity> void setLength(Record& record, int32_t tuning, float rate)
 {
-    const long length = std::lround(static_cast<double>(tuning) * rate / 44100.0);
-    return length < 1 ? 1 : static_cast<int32_t>(length);
-}
-
-template <typename Record> void makeBuffer(Record& record, int32_t length)
-{
-    record.buffer = std::make_unique<float[]>(static_cast<size_t>(length)); // zero-filled
+    int32_t length = reverbScaledLength(tuning, rate);
+    length = length < 1 ? 1 : (length > Capacity ? Capacity : length);
     record.length = length;
     record.position = 0;
+    std::memset(record.buffer, 0, sizeof(float) * static_cast<size_t>(length));
+}
+
+float runChannel(ReverbComb* combs, ReverbAllpass* allpasses, float x)
+{
+    float sum = 0;
+    for (int i = 0; i < kReverbCombs; ++i)
+    {
+        ReverbComb& c = combs[i];
+        if (++c.position >= c.length)
+            c.position = 0;
+        const float out = c.buffer[c.position] + kReverbBias;
+        c.filterStore = c.damp2 * out + kReverbBias + c.filterStore * c.damp1;
+        c.buffer[c.position] = c.filterStore * c.feedback + x;
+        sum += out;
+    }
+    float y = sum;
+    for (int i = 0; i < kReverbAllpasses; ++i)
+    {
+        ReverbAllpass& a = allpasses[i];
+        if (++a.position >= a.length)
+            a.position = 0;
+        const float b = a.buffer[a.position] + kReverbBias;
+        a.buffer[a.position] = a.feedback * b + y;
+        y = b - y;
+    }
+    return y;
 }
 } // namespace
 
 void ReverbUnits::setupReverbUnit(int32_t unit)
 {
-    if (unit < 0 || unit >= kReverbUnits || sampleRate <= 0)
+    if (unit < 0 || unit >= kReverbUnits || !(sampleRate > 0))
         return;
     for (int i = 0; i < kReverbCombs; ++i)
     {
-        makeBuffer(combsLeft[unit][i], scaledLength(reverbCombTunings[i], sampleRate));
-        makeBuffer(combsRight[unit][i], scaledLength(reverbCombTunings[i] + kReverbStereoSpread, sampleRate));
+        setLength<ReverbComb, kReverbCombCapacity>(combsLeft[unit][i], reverbCombTunings[i], sampleRate);
+        setLength<ReverbComb, kReverbCombCapacity>(combsRight[unit][i],
+                                                   reverbCombTunings[i] + kReverbStereoSpread, sampleRate);
         combsLeft[unit][i].filterStore = 0;
         combsRight[unit][i].filterStore = 0;
     }
     for (int i = 0; i < kReverbAllpasses; ++i)
     {
-        makeBuffer(allpassesLeft[unit][i], scaledLength(reverbAllpassTunings[i], sampleRate));
-        makeBuffer(allpassesRight[unit][i], scaledLength(reverbAllpassTunings[i] + kReverbStereoSpread, sampleRate));
+        setLength<ReverbAllpass, kReverbAllpassCapacity>(allpassesLeft[unit][i], reverbAllpassTunings[i],
+                                                         sampleRate);
+        setLength<ReverbAllpass, kReverbAllpassCapacity>(
+            allpassesRight[unit][i], reverbAllpassTunings[i] + kReverbStereoSpread, sampleRate);
+        allpassesLeft[unit][i].feedback = 0.5f;
+        allpassesRight[unit][i].feedback = 0.5f;
     }
 }
 
@@ -52,7 +78,8 @@ void ReverbUnits::setReverbRoomSize(int32_t unit, float value)
 {
     if (unit < 0 || unit >= kReverbUnits)
         return;
-    roomSize[unit] = static_cast<float>(std::log10(20.0 * value + 1.0) * 0.249579 + 0.65);
+    roomSize[unit] =
+        static_cast<float>(std::log10(20.0 * static_cast<double>(value) + 1.0) * 0.249579 + 0.65);
     writeCombSettings(unit);
 }
 
@@ -62,6 +89,12 @@ void ReverbUnits::setReverbDamping(int32_t unit, float value)
         return;
     damping[unit] = 0.55f * value;
     writeCombSettings(unit);
+}
+
+void ReverbUnits::process(int32_t unit, float inLeft, float inRight, float& outLeft, float& outRight)
+{
+    outLeft = runChannel(combsLeft[unit], allpassesLeft[unit], inLeft);
+    outRight = runChannel(combsRight[unit], allpassesRight[unit], inRight);
 }
 
 void ReverbUnits::writeCombSettings(int32_t unit)

@@ -1,60 +1,92 @@
 #pragma once
 // The two reverb units of the effect slots (unit 0 serves FX A, unit 1 FX B): per channel ten
-// lowpass-feedback combs in parallel and four allpasses in series, Freeverb's structure and tunings.
-// Each comb and allpass owns a heap buffer sized for the sample rate; the buffers are made again only
-// when the rate changes, never on the audio thread.
+// lowpass-feedback combs in parallel and four allpasses in series, Freeverb's structure and tunings
+// with two more combs (1680 and 1046).
+//
+// Every comb and allpass owns a fixed buffer sized for the highest sample rate the plug-in takes
+// (512 kHz), of which the first length entries are used. A new rate only recomputes the lengths and
+// clears the used entries: nothing is allocated or freed, no buffer can be missing, and the set-up
+// may run on the audio thread between samples.
 
 #include <cstdint>
-#include <memory>
 
 constexpr int kReverbUnits = 2;
 constexpr int kReverbCombs = 10;
 constexpr int kReverbAllpasses = 4;
 
+// Lengths in samples at 44100 Hz; the right channel adds kReverbStereoSpread before scaling.
+inline constexpr int32_t reverbCombTunings[kReverbCombs] = {1116, 1188, 1277, 1356, 1422,
+                                                            1491, 1557, 1617, 1680, 1046};
+inline constexpr int32_t reverbAllpassTunings[kReverbAllpasses] = {556, 441, 341, 225};
+constexpr int32_t kReverbStereoSpread = 23;
+constexpr float kReverbTuningRate = 44100.0f;
+constexpr float kReverbHighestRate = 512000.0f;
+
+// A tuning's length at rate: int(tuning x (rate / 44100) + 0.5), the scale and the product in float.
+// Not limited here; the set-up keeps every length within 1 .. the record's capacity.
+constexpr int32_t reverbScaledLength(int32_t tuning, float rate)
+{
+    const float scale = rate / kReverbTuningRate;
+    return static_cast<int32_t>(static_cast<float>(tuning) * scale + 0.5f);
+}
+
+// The longest comb (1680 + 23 at 512 kHz) and the longest allpass (556 + 23) give the capacities.
+constexpr int32_t kReverbCombCapacity = reverbScaledLength(1680 + kReverbStereoSpread, kReverbHighestRate);
+constexpr int32_t kReverbAllpassCapacity = reverbScaledLength(556 + kReverbStereoSpread, kReverbHighestRate);
+static_assert(kReverbCombCapacity == 19772, "the longest comb at 512 kHz");
+static_assert(kReverbAllpassCapacity == 6722, "the longest allpass at 512 kHz");
+
+// The bias inside the combs and allpasses that keeps their states away from denormal values.
+constexpr float kReverbBias = 1e-12f;
+
 struct ReverbComb
 {
-    std::unique_ptr<float[]> buffer;
-    int32_t length = 0;
-    int32_t position = 0;
-    float feedback = 0;
-    float filterStore = 0;
-    float damp1 = 0;
-    float damp2 = 0;
+    float buffer[kReverbCombCapacity]{};
+    int32_t length = 1;    // used entries, 1..kReverbCombCapacity
+    int32_t position = 0;  // the entry last read and written, 0..length - 1
+    float feedback = 0;    // the unit's room size
+    float filterStore = 0; // state of the damping low-pass
+    float damp1 = 0;       // the unit's damping
+    float damp2 = 0;       // 1 - damping
 };
 
 struct ReverbAllpass
 {
-    std::unique_ptr<float[]> buffer;
-    int32_t length = 0;
+    float buffer[kReverbAllpassCapacity]{};
+    int32_t length = 1;
     int32_t position = 0;
     float feedback = 0.5f;
 };
 
-// Lengths in samples at 44100 Hz; the right channel adds kReverbStereoSpread before scaling.
-extern const int32_t reverbCombTunings[kReverbCombs];
-extern const int32_t reverbAllpassTunings[kReverbAllpasses];
-constexpr int32_t kReverbStereoSpread = 23;
-
 class ReverbUnits
 {
-public:
-    // Makes unit's 28 buffers for sampleRate and clears them.
+  public:
+    // Sets unit's 28 lengths for sampleRate, puts the positions and damping states to 0 and clears
+    // the used entries. Units outside 0..1 are ignored.
     void setupReverbUnit(int32_t unit);
-    // Makes both units' buffers for a new rate; does nothing for 0 or the rate already set.
+    // Sets both units up for a new rate; does nothing for 0, a rate that is not finite, or the rate
+    // already set. No allocation: may run on the audio thread between samples.
     void setReverbSampleRate(float rate);
-    // "Size" 0..1: feedback log10(20 v + 1) * 0.249579 + 0.65, written into the unit's combs.
+    // "Size" 0..1: feedback log10(20 v + 1) x 0.249579 + 0.65, written into the unit's combs.
     void setReverbRoomSize(int32_t unit, float value);
     // "Damp" 0..1: damping 0.55 v, written into the unit's combs with 1 - damping.
     void setReverbDamping(int32_t unit, float value);
 
+    // One sample of unit (0 or 1): the ten combs of each channel run in parallel on inLeft and
+    // inRight and are summed, and each sum passes the channel's four allpasses in series.
+    //   comb:    position + 1 (0 at length); out = buf[pos] + 1e-12;
+    //            store = damp2 out + 1e-12 + store damp1; buf[pos] = store feedback + x
+    //   allpass: position + 1 (0 at length); b = buf[pos] + 1e-12; buf[pos] = 0.5 b + in; out = b - in
+    void process(int32_t unit, float inLeft, float inRight, float& outLeft, float& outRight);
+
     float roomSize[kReverbUnits]{};
     float damping[kReverbUnits]{};
-    float sampleRate = 0; // the rate the buffers were made for; 0 until the first set-up
+    float sampleRate = 0; // the rate the lengths are set for; 0 until the first set-up
     ReverbComb combsLeft[kReverbUnits][kReverbCombs];
     ReverbComb combsRight[kReverbUnits][kReverbCombs];
     ReverbAllpass allpassesLeft[kReverbUnits][kReverbAllpasses];
     ReverbAllpass allpassesRight[kReverbUnits][kReverbAllpasses];
 
-private:
+  private:
     void writeCombSettings(int32_t unit);
 };

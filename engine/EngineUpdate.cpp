@@ -81,9 +81,10 @@ void updateOversampling(RoutingSettings& routing, float p, float sampleRateHz)
 
 void updateTypesAndCodes(RoutingSettings& routing, const float* params)
 {
-    // Type codes 17..19 (values from about 0.8504 on) become the last type, 16.
-    routing.fxType[0] = dsp::boundedIndex(params[kFxTypeParamA] * kFxTypeFactor, kFxTypeCount);
-    routing.fxType[1] = dsp::boundedIndex(params[kFxTypeParamB] * kFxTypeFactor, kFxTypeCount);
+    // Type codes 17..19 (values from about 0.8504 on) become the last type, 16. The host texts decode
+    // the same value with the same function, so the name shown is the type that runs.
+    routing.fxType[0] = fxTypeFromValue(params[kFxTypeParamA]);
+    routing.fxType[1] = fxTypeFromValue(params[kFxTypeParamB]);
     routing.fmAlgorithm = dsp::truncateToInt(params[kFmAlgorithmParam] * kFmAlgorithmFactor);
     routing.filterADestination = dsp::truncateToInt(params[kFilterADestParam] * kFilterDestinationFactor);
     routing.filterBDestination = dsp::truncateToInt(params[kFilterBDestParam] * kFilterDestinationFactor);

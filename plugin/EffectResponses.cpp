@@ -1,6 +1,10 @@
-// The amp-simulation response tables of the Amp Sim effect type, copied in once at construction.
-// The effect types are not built yet, so there is nothing to fill.
+// The Amp Sim type's cabinet responses, filled once at construction from the built-in tables.
 
 #include "plugin/SynthPlugin.h"
 
-void SynthPlugin::loadEffectResponses() {}
+#include "effects/CabinetResponses.h"
+
+void SynthPlugin::loadEffectResponses()
+{
+    loadCabinetResponses(fx.cabinets);
+}

@@ -3,6 +3,8 @@
 
 #include "plugin/SynthPlugin.h"
 
+#include "voice/FilterCoefficients.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -26,13 +28,22 @@ void SynthPlugin::setSampleRate(float rate)
         rate = kDefaultSampleRate;
     else if (rate > kMaxSampleRate)
         rate = kMaxSampleRate;
+    // The engine renders from the rate, so the audio thread takes it over at its next block (a host
+    // may call this while a block runs on another thread); the last rate set before then counts.
+    pendingSampleRate.store(rate, std::memory_order_release);
+}
+
+void SynthPlugin::applySampleRate(float rate)
+{
     timing.sampleRateHz = rate;
     timing.inverseSampleRate = 1.0f / rate;
     timing.rateScale110 = 110.0f / rate;
+    // The reverb units set their lengths and clear their fixed buffers (nothing is allocated); the
+    // filters keep their state and recompute their coefficients at their next update; the
+    // equaliser's shelves are computed for the new rate at once.
     reverbUnits.setReverbSampleRate(rate);
-    // The filters keep their state; the audio thread has them recompute their coefficients for the
-    // new rate at its next block.
-    filterRateChanged.store(true, std::memory_order_release);
+    invalidateFilterCoefficients(filters);
+    updateEqCoefficients();
 }
 
 bool SynthPlugin::getEffectName(char* name)

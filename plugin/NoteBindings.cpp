@@ -22,8 +22,8 @@ void SynthPlugin::setModSource(int voice, NoteModSource source, float value)
 
 void SynthPlugin::resetFxLfoPhases()
 {
-    for (float& phase : fx.fxLfoPhase)
-        phase = 0;
+    for (EffectSlot& slot : fx.slots)
+        slot.fxLfoPhase = 0;
 }
 
 void SynthPlugin::stopSequencer()

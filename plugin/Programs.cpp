@@ -59,13 +59,15 @@ void SynthPlugin::runPendingEngineReset()
 {
     if (!engineResetPending.exchange(false, std::memory_order_acq_rel))
         return;
-    std::memset(fx.fxDelayLeft, 0, sizeof fx.fxDelayLeft);
-    std::memset(fx.fxDelayRight, 0, sizeof fx.fxDelayRight);
+    for (EffectSlot& slot : fx.slots)
+        clearDelayLines(slot);
     // Gates, the Legato list, the arpeggiator list and the last pitch.
     clearNotesForProgramChange(notes);
     for (float& level : envelopes.envelopeOutput[kEnvelopeSlotVolume])
         level = 0;                   // the volume envelope: no release tail
     resetArpeggiatorForProgram(arp); // its note counter and swing phase
+    // The equaliser's shelves follow the new program here, between two of its steps.
+    updateEqCoefficients();
 }
 
 void SynthPlugin::setProgramName(char* name)

@@ -77,8 +77,9 @@ void SynthPlugin::processReplacing(float** inputs, float** outputs, VstInt32 sam
     AudioThreadScope audioScope(audioThread);
     // A program change made on another thread left its engine resets for this block to run.
     runPendingEngineReset();
-    if (filterRateChanged.exchange(false, std::memory_order_acq_rel))
-        invalidateFilterCoefficients(filters);
+    // A sample rate set since the last block (from any thread) takes effect here, between blocks.
+    if (const float rate = pendingSampleRate.exchange(0.0f, std::memory_order_acq_rel); rate > 0.0f)
+        applySampleRate(rate);
 
     // Block head, also for an empty block. The time info serves the whole block: the host clock
     // carries its position to every tick's sample, and the tempo is decided from the host tempo that
@@ -90,6 +91,7 @@ void SynthPlugin::processReplacing(float** inputs, float** outputs, VstInt32 sam
     const float* params = parameters.params;
     timing.tempo = blockTempo(params[kTempoParam], params[kTempoModeParam], hostTempoOf(report));
     timing.rateOverTempo = timing.sampleRateHz / timing.tempo;
+    refreshEffectBlockContext();
 
     if (!outputs || sampleFrames <= 0)
         return;
@@ -247,9 +249,8 @@ void SynthPlugin::renderSample(float& outL, float& outR, bool full)
 
     if (params[kEqualizerParam] >= 0.5f)
     {
-        const int c = voices.historyCurrent, p = voices.historyPrevious, o = voices.historyOlder;
-        fx.outLeft = runEqStage(fx.eq, 1, runEqStage(fx.eq, 0, fx.outLeft, c, p, o), c, p, o);
-        fx.outRight = runEqStage(fx.eq, 3, runEqStage(fx.eq, 2, fx.outRight, c, p, o), c, p, o);
+        runEqualizerStep(fx.eq, fx.outLeft, fx.outRight, voices.historyCurrent, voices.historyPrevious,
+                         voices.historyOlder);
     }
 
     outL = softClip(fx.outLeft);

@@ -60,6 +60,9 @@ SynthPlugin::SynthPlugin(audioMasterCallback audioMaster)
     applyFactoryBank();
     scanUserBanks();
     bindRenderInputs();
+    bindEffectContext();
+    // A switched-on equaliser filters from the first block, not only from the first note.
+    updateEqCoefficients();
     // Every voice's destination rows start at their rest values (factors 1, offsets 0): the
     // sequencer's clock reads voice 0's speed factor before that voice has ever sounded.
     for (int v = 0; v < kMaxVoices; ++v)

@@ -59,6 +59,10 @@ class SynthPlugin : public AudioEffectX,
 
     // Host-facing operations.
     void setSampleRate(float rate) override;
+    // Makes rate (1..512000) the engine's rate: the timing values, the reverb units' lengths, the
+    // filters' coefficients (at their next update) and the equaliser's. Run by the audio thread at
+    // the head of a block; allocates nothing.
+    void applySampleRate(float rate);
     void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
     void setParameter(VstInt32 index, float value) override;
     float getParameter(VstInt32 index) override;
@@ -110,8 +114,9 @@ class SynthPlugin : public AudioEffectX,
     // 33 programs in a row and needs them once).
     void applyProgram(VstInt32 program, bool resetEngineNow);
     // Runs the engine resets of a program change when one is pending: effect delay lines, gates,
-    // volume envelope outputs, held notes, last pitch, arpeggiator count and swing phase. Called by
-    // processReplacing at the start of every block, and by setProgram when it runs on the audio thread.
+    // volume envelope outputs, held notes, last pitch, arpeggiator count and swing phase, and the
+    // equaliser coefficients from the new values. Called by processReplacing at the start of every
+    // block, and by setProgram when it runs on the audio thread.
     void runPendingEngineReset();
 
     // Places path (at most 512 characters) for the next file command issued from the calling thread.
@@ -180,6 +185,12 @@ class SynthPlugin : public AudioEffectX,
     // The effect slots, each on its own pair of mix buses in place.
     void processFxA();
     void processFxB();
+    // The effect context: bindEffectContext points it at the instance's tables and units (once, at
+    // construction); the block refresh copies the rate, tempo and host position (at every block head
+    // and coefficient update), the sample refresh the counter and filter clock (before each slot).
+    void bindEffectContext();
+    void refreshEffectBlockContext();
+    void refreshEffectSampleContext();
 
     ParameterState parameters;
     FileState files;
@@ -231,8 +242,9 @@ class SynthPlugin : public AudioEffectX,
     AudioThreadMark audioThread;
     // Changes the editor must hear of; its idle drains them.
     EditorNotices editorNotices;
-    // Set by a sample-rate change; the audio thread has the filters recompute at its next block.
-    std::atomic<bool> filterRateChanged{false};
+    // The rate setSampleRate took (already clamped), for the audio thread to apply at the head of its
+    // next block; 0 when none is pending.
+    std::atomic<float> pendingSampleRate{0.0f};
     // Set by a program change; the audio thread runs the engine resets at the start of its next block.
     std::atomic<bool> engineResetPending{false};
 

@@ -23,7 +23,7 @@ const std::map<std::string, std::set<std::string>> kAllowed = {
     {"dsp", {"dsp"}},
     {"engine", {"engine", "dsp", "params"}},
     {"voice", {"voice", "dsp", "params"}},
-    {"effects", {"effects", "dsp", "params"}},
+    {"effects", {"effects", "voice", "dsp", "params"}}, // the filtered types run the shared filter core
     {"plugin", {"plugin", "engine", "voice", "effects", "dsp", "params", "formats", "sdk", "platform"}},
     {"controls",
      {"controls", "plugin", "engine", "voice", "effects", "dsp", "params", "formats", "sdk", "platform",

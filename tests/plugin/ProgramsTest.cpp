@@ -18,8 +18,8 @@ SynthPlugin& pluginOf(vsthost::PluginHost& host)
 
 void makeEngineBusy(SynthPlugin& plugin)
 {
-    plugin.fx.fxDelayLeft[0][100] = 0.5f;
-    plugin.fx.fxDelayRight[1][kFxDelayLength - 1] = -0.5f;
+    plugin.fx.slots[0].delayLeft[100] = 0.5f;
+    plugin.fx.slots[1].delayRight[kFxDelayLength - 1] = -0.5f;
     plugin.notes.gate[3] = 1;
     plugin.envelopes.envelopeOutput[0][3] = 0.7f;
     plugin.notes.legato.heldNoteCount = 1;
@@ -36,7 +36,7 @@ bool engineIsReset(const SynthPlugin& plugin)
             return false;
     for (int slot = 0; slot < kFxSlots; ++slot)
         for (int i = 0; i < kFxDelayLength; ++i)
-            if (plugin.fx.fxDelayLeft[slot][i] != 0 || plugin.fx.fxDelayRight[slot][i] != 0)
+            if (plugin.fx.slots[slot].delayLeft[i] != 0 || plugin.fx.slots[slot].delayRight[i] != 0)
                 return false;
     for (int note : plugin.notes.legato.heldNotes)
         if (note != -1)
@@ -150,7 +150,7 @@ TEST(Programs, EngineResetsRunOnTheAudioThread)
     makeEngineBusy(*plugin);
     plugin->setProgram(1);
     EXPECT_EQ(plugin->notes.gate[3], 1);
-    EXPECT_EQ(plugin->fx.fxDelayLeft[0][100], 0.5f);
+    EXPECT_EQ(plugin->fx.slots[0].delayLeft[100], 0.5f);
     EXPECT_TRUE(plugin->engineResetPending.load());
     plugin->processReplacing(nullptr, outs, 64);
     EXPECT_TRUE(engineIsReset(*plugin));

@@ -71,8 +71,8 @@ TEST(RenderLoop, EqualiserStageIsTheDirectFormBiquadOnTheSharedSlots)
         x2 = x1, x1 = x0, y2 = y1, y1 = y0;
     }
     // The other stages were not touched.
-    EXPECT_EQ(eq.eqOutputHistory[0][0], 0.0f);
-    EXPECT_EQ(eq.eqInputHistory[2][1], 0.0f);
+    EXPECT_EQ(eq.eqHistoryY[0][0], 0.0f);
+    EXPECT_EQ(eq.eqHistoryX[2][1], 0.0f);
 }
 
 TEST(RenderLoop, HistorySlotsRotateOncePerSample)

@@ -1,10 +1,13 @@
-// Nothing on the audio thread allocates, locks or waits: the module is loaded with dlopen and
+// Nothing on the audio thread allocates, frees, locks or waits: the module is loaded with dlopen and
 // driven from a thread made just for the blocks, while this program counts every call that thread
-// makes to the allocator, pthread_mutex_lock and sem_wait.
+// (and a second watched thread, where a test has one) makes to the allocator, pthread_mutex_lock
+// and sem_wait.
 
 #include "sdk/VstAbi.h"
 
 #include <atomic>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
@@ -18,11 +21,14 @@
 namespace
 {
 std::atomic<uint64_t> watchedThread{0};
+std::atomic<uint64_t> secondWatchedThread{0};
 std::atomic<int> forbiddenCalls{0};
 
 void noteCall()
 {
-    if (watchedThread.load(std::memory_order_relaxed) == static_cast<uint64_t>(pthread_self()))
+    const auto self = static_cast<uint64_t>(pthread_self());
+    if (watchedThread.load(std::memory_order_relaxed) == self ||
+        secondWatchedThread.load(std::memory_order_relaxed) == self)
         forbiddenCalls.fetch_add(1, std::memory_order_relaxed);
 }
 } // namespace
@@ -34,11 +40,18 @@ extern "C"
     void* __libc_calloc(size_t, size_t);
     void* __libc_realloc(void*, size_t);
     void* __libc_memalign(size_t, size_t);
+    void __libc_free(void*);
 
     void* malloc(size_t size)
     {
         noteCall();
         return __libc_malloc(size);
+    }
+    void free(void* p)
+    {
+        if (p)
+            noteCall();
+        __libc_free(p);
     }
     void* calloc(size_t count, size_t size)
     {
@@ -147,11 +160,11 @@ TEST(Realtime, TheCountingWorksOnTheWatchedThreadOnly)
             watchedThread = 0;
         })
         .join();
-    EXPECT_EQ(forbiddenCalls.load(), 2);
-    { // the main thread is not watched
+    EXPECT_EQ(forbiddenCalls.load(), 3); // the lock, the allocation and its release
+    {                                    // the main thread is not watched
         std::lock_guard lock(mutex);
     }
-    EXPECT_EQ(forbiddenCalls.load(), 2);
+    EXPECT_EQ(forbiddenCalls.load(), 3);
 }
 
 TEST(Realtime, BlocksAndEventsOnAFreshThreadAllocateLockAndWaitNever)
@@ -192,6 +205,76 @@ TEST(Realtime, BlocksAndEventsOnAFreshThreadAllocateLockAndWaitNever)
         })
         .join();
     EXPECT_EQ(forbiddenCalls.load(), 0);
+
+    effect->dispatcher(effect, effMainsChanged, 0, 0, nullptr, 0);
+    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0);
+    dlclose(module);
+}
+
+TEST(Realtime, SampleRateChangesFromAnotherThreadWhileRenderingAllocateNothing)
+{
+    if (MIRN_SANITIZED)
+        GTEST_SKIP() << "the sanitizers bring their own allocator";
+    void* module = dlopen(MIRN_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(module, nullptr) << dlerror();
+    auto entry = reinterpret_cast<AEffect* (*)(audioMasterCallback)>(dlsym(module, "VSTPluginMain"));
+    ASSERT_NE(entry, nullptr);
+    AEffect* effect = entry(hostCallback);
+    ASSERT_NE(effect, nullptr);
+    constexpr int kFrames = 256;
+    effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0);
+    effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, 44100.0f);
+    effect->dispatcher(effect, effSetBlockSize, 0, kFrames, nullptr, 0);
+    effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0);
+    // FX A runs the Reverb and FX B the Amp Sim from the first note on, with the equaliser on:
+    // every part that follows the rate is working while it changes.
+    effect->setParameter(effect, 1409, (9 + 0.5f) / 19.99f);
+    effect->setParameter(effect, 1410, (12 + 0.5f) / 19.99f);
+    effect->setParameter(effect, 1418, 1.0f);
+    hostTime.sampleRate = 44100;
+    hostTime.tempo = 128;
+    hostTime.flags = kVstTempoValid | kVstPpqPosValid | kVstTransportPlaying;
+
+    EventList events(kFrames);
+    std::vector<float> left(kFrames), right(kFrames);
+    float* outputs[2] = {left.data(), right.data()};
+    std::atomic<bool> rendering{true};
+    std::atomic<int> rateChanges{0};
+    bool finite = true;
+    forbiddenCalls = 0;
+    std::thread audio(
+        [&]
+        {
+            watchedThread = static_cast<uint64_t>(pthread_self());
+            for (int block = 0; block < 400; ++block)
+            {
+                if (block % 3 == 0)
+                    effect->dispatcher(effect, effProcessEvents, 0, 0, events.list, 0);
+                effect->processReplacing(effect, nullptr, outputs, kFrames);
+                for (int n = 0; n < kFrames; ++n)
+                    finite = finite && std::isfinite(left[n]) && std::isfinite(right[n]);
+            }
+            watchedThread = 0;
+            rendering = false;
+        });
+    std::thread host(
+        [&]
+        {
+            secondWatchedThread = static_cast<uint64_t>(pthread_self());
+            const float rates[] = {48000, 96000, 22050, 192000, 512000, 44100, 8000};
+            for (int i = 0; rendering.load(); ++i)
+            {
+                effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, rates[i % 7]);
+                rateChanges.fetch_add(1);
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            secondWatchedThread = 0;
+        });
+    audio.join();
+    host.join();
+    EXPECT_EQ(forbiddenCalls.load(), 0);
+    EXPECT_GT(rateChanges.load(), 7);
+    EXPECT_TRUE(finite);
 
     effect->dispatcher(effect, effMainsChanged, 0, 0, nullptr, 0);
     effect->dispatcher(effect, effClose, 0, 0, nullptr, 0);

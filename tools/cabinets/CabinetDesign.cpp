@@ -1,0 +1,177 @@
+#include "tools/cabinets/CabinetDesign.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace cabinetdesign
+{
+namespace
+{
+constexpr double kPi = 3.14159265358979323846;
+
+// An added lobe: its value at centre replaces what the ringing has there, and the difference is
+// spread over rise steps before and fall steps after the centre with half-cosine shoulders.
+struct Lobe
+{
+    int centre = -1; // -1: none
+    double value = 0;
+    int rise = 0;
+    int fall = 0;
+};
+
+// One model's shape, in steps: a step is one tap, or two equal taps for a model whose entries come
+// in pairs.
+struct Design
+{
+    const char* name;
+    int32_t given[kGivenTaps];
+    int stepTaps;       // 1, or 2 when every value is held for two taps
+    int peakStep;       // the step of the stated largest magnitude; -1 when it is among the given taps
+    double peakValue;   // its signed value
+    double periodSteps; // period of the ringing after the peak (or after the given taps)
+    double decay;       // amplitude factor per step of the ringing
+    Lobe lobe;
+    bool silentTail; // the given taps are the whole response
+};
+
+const Design kDesigns[kModels] = {
+    // Main lobe at taps 8-14; its undershoot rings at the same period, dying out before a second,
+    // negative lobe at taps 45-51 that reaches -7840 at tap 49.
+    {"4x10",
+     {128, -128, 127, -1668, -3978, -3727, -2446, 375, 3460, 6548, 8866, 9638, 8610, 5271, 1675, -1408},
+     1,
+     -1,
+     0,
+     15.5,
+     0.86,
+     {49, -7840, 5, 3},
+     false},
+    // A small negative offset, the onset at tap 14, down to -9128 at tap 17, then a ringing that
+    // decays over the rest of the taps.
+    {"4x12",
+     {-128, -128, -129, -129, -129, -129, -129, -129, -385, -130, -129, -130, -128, -132, 2695, -3454},
+     1,
+     17,
+     -9128,
+     9.0,
+     0.88,
+     {},
+     false},
+    // The rise of the given taps peaks at 9892 on tap 16; a ringing at the same period decays to
+    // tap 63.
+    {"Bass",
+     {-129, -129, 384, 641, 386, -641, -1413, -389, 1410, 902, -2948, -5266, -3476, 1147, 5261, 8346},
+     1,
+     16,
+     9892,
+     10.0,
+     0.92,
+     {},
+     false},
+    // Every value twice: from the dip of the given pairs up to 4825 at taps 26-27, then a ringing
+    // of pairs.
+    {"Combo",
+     {3, 3, 86, 86, 86, 86, 63, 63, 168, 168, -513, -513, -1825, -1825, -1892, -1892},
+     2,
+     13,
+     4825,
+     12.0,
+     0.85,
+     {},
+     false},
+    // The 16 given taps are the whole response.
+    {"Radio",
+     {1354, 3268, 4926, 5932, 6242, 5994, 5382, 2282, -1818, -5440, -7866, -7886, -6384, -4372, -2490, -1024},
+     1,
+     -1,
+     0,
+     0,
+     0,
+     {},
+     true},
+};
+
+Response design(const Design& d)
+{
+    const int steps = kTaps / d.stepTaps;
+    const int givenSteps = kGivenTaps / d.stepTaps;
+    double value[kTaps] = {};
+    for (int j = 0; j < givenSteps; ++j)
+        value[j] = d.given[j * d.stepTaps];
+    int next = givenSteps;
+    if (!d.silentTail)
+    {
+        // Bridge: a half cosine from the last given step to the peak.
+        if (d.peakStep >= givenSteps)
+        {
+            const int from = givenSteps - 1;
+            const double start = value[from];
+            const int span = d.peakStep - from;
+            for (int j = from + 1; j <= d.peakStep; ++j)
+                value[j] = start + (d.peakValue - start) * (1 - std::cos(kPi * (j - from) / span)) / 2;
+            next = d.peakStep + 1;
+        }
+        // Ringing: the damped sinusoid through the last two steps, y[j] = 2 r cos(w) y[j-1] - r^2 y[j-2].
+        const double w = 2 * kPi / d.periodSteps;
+        const double r = d.decay;
+        for (int j = next; j < steps; ++j)
+            value[j] = 2 * r * std::cos(w) * value[j - 1] - r * r * value[j - 2];
+        if (d.lobe.centre >= 0)
+        {
+            const Lobe& lobe = d.lobe;
+            const double added = lobe.value - value[lobe.centre];
+            for (int j = lobe.centre - lobe.rise + 1; j < lobe.centre + lobe.fall; ++j)
+            {
+                const double t = j <= lobe.centre ? static_cast<double>(lobe.centre - j) / lobe.rise
+                                                  : static_cast<double>(j - lobe.centre) / lobe.fall;
+                const double c = std::cos(kPi / 2 * t);
+                value[j] += added * c * c;
+            }
+        }
+    }
+    Response out{};
+    for (int j = 0; j < steps; ++j)
+        for (int k = 0; k < d.stepTaps; ++k)
+            out[j * d.stepTaps + k] = static_cast<int32_t>(std::lround(value[j]));
+    return out;
+}
+} // namespace
+
+std::array<Response, kModels> designResponses()
+{
+    std::array<Response, kModels> responses{};
+    for (int m = 0; m < kModels; ++m)
+        responses[m] = design(kDesigns[m]);
+    return responses;
+}
+
+std::string responsesSource(const std::array<Response, kModels>& responses)
+{
+    std::string text =
+        "// Generated by mirn_make_cabinet_responses (tools/cabinets): the Amp Sim cabinet responses.\n"
+        "// Do not edit; change the design in tools/cabinets/CabinetDesign.cpp and run the generator.\n"
+        "\n"
+        "#include \"effects/CabinetResponses.h\"\n"
+        "\n"
+        "// clang-format off\n"
+        "const int16_t cabinetResponseGrid[kCabinetModels][kCabinetTaps] = {\n";
+    for (int m = 0; m < kModels; ++m)
+    {
+        text += "    // ";
+        text += kDesigns[m].name;
+        text += "\n    {";
+        for (int k = 0; k < kTaps; ++k)
+        {
+            char number[16];
+            std::snprintf(number, sizeof number, "%d", static_cast<int>(responses[m][k]));
+            if (k > 0)
+                text += k % 16 == 0 ? ",\n     " : ", ";
+            text += number;
+        }
+        text += "},\n";
+    }
+    text += "};\n// clang-format on\n";
+    return text;
+}
+} // namespace cabinetdesign
