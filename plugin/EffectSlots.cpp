@@ -36,6 +36,13 @@ void SynthPlugin::refreshEffectSampleContext()
 {
     EffectContext& context = fx.context;
     context.sampleCounter = timing.sampleCounter;
+    // The Gator follows the host's position at its own sample, carried on from the block's report,
+    // so its steps fall where the song's do whatever the host's block size.
+    if (context.host.present)
+    {
+        const double ppq = hostTimeAt(hostClock, timing.sampleCounter).ppqPos;
+        context.host.ppqPos = std::isfinite(ppq) ? ppq : 0.0;
+    }
     context.filterClock =
         FilterClock{voices.historyCurrent, voices.historyPrevious, voices.historyOlder, timing.sampleCounter};
 }

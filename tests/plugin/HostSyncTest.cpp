@@ -784,3 +784,35 @@ TEST(HostSync, RendersAreTheSameInEveryBlockSizeAtCommonRatesAndTempi)
         EXPECT_GT(peak, 0.001f) << c.what << ": it sounds";
     }
 }
+
+// The Gator synced to the host ("Sync" "On") steps on the song's position at every sample: eighth
+// steps of an alternating pattern cut the held chord at the same samples in any block size, also
+// across a jump of the song position.
+TEST(HostSync, TheSyncedGatorStepsOnTheSongPositionInEveryBlockSize)
+{
+    Script script;
+    script.settings = {{kFxTypeParamA, choice(11, 19.99f)},   // "Gator"
+                       {kFxSlotBase + kFxMixOffset, 1.0f},    // wet only
+                       {kFxParamBaseA + 0, 0.5f},             // "Speed"
+                       {kFxParamBaseA + 1, 0.0f},             // "Smoothing": least
+                       {kFxParamBaseA + 3, 21845.0f / 65535.8984375f},
+                       {kFxParamBaseA + 4, 43690.0f / 65535.8984375f},
+                       {kFxParamBaseA + 6, choice(1, 2.99f)}}; // "Sync" "On"
+    script.midi = chord(0, true);
+    script.frames = 16 * kSixteenth;
+    script.changes = [](vsthost::HostTimeline& song) { song.locate(8 * kSixteenth, 0.5); };
+    const Rendered rendered = renderInEveryBlockSize(script, "synced gator");
+    // The gate opens and closes within blocks of 4096: the left side is silent in some spans of 64
+    // samples and sounds in others of the same block.
+    int silentSpans = 0, soundingSpans = 0;
+    for (int64_t span = 4096; span + 64 <= script.frames; span += 64)
+    {
+        float peak = 0;
+        for (int64_t i = span; i < span + 64; ++i)
+            peak = std::max(peak, std::fabs(rendered.left[static_cast<size_t>(i)]));
+        (peak < 1e-4f ? silentSpans : soundingSpans) += 1;
+    }
+    EXPECT_GT(silentSpans, 8);
+    EXPECT_GT(soundingSpans, 8);
+}
+
