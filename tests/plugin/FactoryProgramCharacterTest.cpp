@@ -2,7 +2,8 @@
 // them: the FM programs make sidebands that vanish with "Global FM" at 0 and are bright at the
 // attack, the bell's partials are inharmonic and the keys' and the bass's harmonic; "Sync Lead"
 // syncs oscillator B to A and sweeps the sync timbre; "Arp Sequence" plays a held chord as a
-// sequence of single notes; the filter programs move their brightness over the note.
+// sequence of single notes; "Glide Lead" glides; the filter programs move their brightness over the
+// note.
 
 #include "plugin/SynthRig.h"
 #include "support/Spectrum.h"
@@ -74,6 +75,21 @@ Played play(const std::string& name, const Take& take)
         played.out.insert(played.out.end(), left.begin(), left.end());
     }
     return played;
+}
+
+// More of the same take: a note off and a note on at the start of the next block, then seconds of
+// output.
+std::vector<float> playOn(vsthost::PluginHost& host, int offNote, int onNote, double seconds)
+{
+    host.sendMidi({vsthost::PluginHost::midiEvent(0, 0x80, static_cast<unsigned char>(offNote), 0),
+                   vsthost::PluginHost::midiEvent(0, 0x90, static_cast<unsigned char>(onNote), 100)});
+    std::vector<float> left, right, out;
+    for (int done = 0; done < static_cast<int>(seconds * kRate); done += SynthRig::kBlock)
+    {
+        host.process(left, right, SynthRig::kBlock);
+        out.insert(out.end(), left.begin(), left.end());
+    }
+    return out;
 }
 
 // The Hann-windowed power spectrum of x[from, from + n), n a power of two.
@@ -311,6 +327,34 @@ TEST(FactoryProgramCharacter, ArpSequencePlaysAHeldChordAsASequence)
         for (const auto& [note, count] : heard)
             EXPECT_TRUE(expected.count(note)) << "note " << note << " is not in the arpeggio";
     }
+}
+
+// "Glide Lead" glides: 60 ms after the next note starts an octave higher, the spectrum's strongest
+// partial stands between where it stood on the first note and where it ends on the second.
+TEST(FactoryProgramCharacter, GlideLeadGlidesFromNoteToNote)
+{
+    Take take;
+    take.notes = {48};
+    take.seconds = 0.4;
+    const Played played = play("Glide Lead", take);
+    const std::vector<float> next = playOn(*played.host, 48, 60, 0.5);
+    constexpr size_t n = 1024; // 43 Hz bins
+    const auto strongestHz = [&](const std::vector<float>& x, double seconds)
+    {
+        const std::vector<double> power = powerAt(x, static_cast<size_t>(seconds * kRate), n);
+        size_t strongest = 1;
+        for (size_t k = 2; k < power.size(); ++k)
+            if (power[k] > power[strongest])
+                strongest = k;
+        return binHz(strongest, n);
+    };
+    const double first = strongestHz(played.out, 0.3), during = strongestHz(next, 0.06),
+                 last = strongestHz(next, 0.4);
+    std::printf("  strongest partial %5.0f Hz on note 48, %5.0f Hz 60 ms into note 60, %5.0f Hz at its end\n",
+                first, during, last);
+    EXPECT_NEAR(last, 2.0 * first, 0.05 * first);
+    EXPECT_GT(during, 1.15 * first);
+    EXPECT_LT(during, 0.9 * last);
 }
 
 // The filter programs send their oscillators through filter A, whose envelope moves the cutoff:
