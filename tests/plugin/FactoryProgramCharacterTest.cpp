@@ -250,9 +250,9 @@ TEST(FactoryProgramCharacter, SyncLeadSyncsOscillatorBAndSweepsItsTimbre)
     const Played played = play("Sync Lead", take);
     const std::vector<float>& synced = played.out;
     EXPECT_EQ(static_cast<int>(played.host->getParameter(kOscModeBase + 1) * kThreeChoiceFactor), kModeSync);
-    Take free = take;
-    free.changes = {{kOscModeBase + 1, choice(kModeFm, kThreeChoiceFactor)}};
-    const std::vector<float> unsynced = play("Sync Lead", free).out;
+    Take freeRunning = take;
+    freeRunning.changes = {{kOscModeBase + 1, choice(kModeFm, kThreeChoiceFactor)}};
+    const std::vector<float> unsynced = play("Sync Lead", freeRunning).out;
 
     constexpr size_t n = 8192; // 5.4 Hz bins: the window's main lobe stays within 0.12 x f0
     double lowest = 1e9, highest = 0, syncedOff = 0, unsyncedOff = 0;
@@ -296,7 +296,7 @@ TEST(FactoryProgramCharacter, ArpSequencePlaysAHeldChordAsASequence)
         take.transportPlaying = playing;
         const Played played = play("Arp Sequence", take);
         const std::vector<float>& out = played.out;
-        EXPECT_EQ(static_cast<int>(played.host->getParameter(kPlayModeParam) * kPlayModeFactor), 4);
+        EXPECT_EQ(played.host->parameterDisplay(kPlayModeParam), "Arpeggiator");
         std::map<int, int> heard;
         std::string sequence;
         const size_t window = 2048, step = static_cast<size_t>(0.125 * kRate);
