@@ -14,6 +14,7 @@
 #include "params/OptionLists.h"
 #include "platform/FloatEnvironment.h"
 #include "voice/FilterCoefficients.h"
+#include "voice/VoiceLanes.h"
 
 #include <algorithm>
 
@@ -172,38 +173,10 @@ void SynthPlugin::renderSample(float& outL, float& outR, bool full)
     }
 
     refreshRenderInputs();
-    const int32_t voiceCount = notes.voiceCount;
-    float* levels = envelopes.envelopeOutput[kEnvelopeSlotVolume];
-    const float* increments = envelopes.envelopeIncrement[kEnvelopeSlotVolume];
-    const float seqGain = sequencerOut.seqVoiceGain;
-    for (int v = 0; v < voiceCount; ++v)
-    {
-        const uint32_t voiceCounter = ++timing.voiceCounter[v];
-        if (!notes.gate[v] && !(levels[v] > kSoundingLevel))
-            continue;
-        if (full && voiceCounter % kEnvelopePeriod == 0)
-        {
-            updateEnvelopes(v, kEnvelopePeriod);
-            if (voiceCounter % kVoiceTickPeriod == 0)
-            {
-                tickVoiceControl(v);
-                if (voiceCounter % kVoiceModPeriod == 0)
-                    updateVoiceModulation(v);
-            }
-        }
-        float level = levels[v] + increments[v];
-        level = level < 0.0f ? 0.0f : (level > 1.0f ? 1.0f : level);
-        levels[v] = level;
-        renderVoice(v);
-        const float gain = level * notes.velocityVolume[v] * seqGain;
-        const float* out = voices.voiceOut;
-        bus[kDryLeft] += out[0] * gain;
-        bus[kDryRight] += out[1] * gain;
-        bus[kFxALeft] += out[2] * gain;
-        bus[kFxARight] += out[3] * gain;
-        bus[kFxBLeft] += out[4] * gain;
-        bus[kFxBRight] += out[5] * gain;
-    }
+    if (voicePath == dsp::LaneIsa::Scalar)
+        renderVoicesScalar(full);
+    else
+        renderVoicesInLanes(full);
 
     processFxA();
     const float masterGain = global.masterGain;
@@ -234,4 +207,87 @@ void SynthPlugin::renderSample(float& outL, float& outR, bool full)
     outR = softClip(fx.outRight);
     if (sampleProbe)
         sampleProbe(*this, sampleProbeContext);
+}
+
+bool SynthPlugin::runVoiceControl(int v, bool full)
+{
+    // A voice is worked while its gate is on or its volume is still above the sounding level; its
+    // counter runs either way.
+    const uint32_t voiceCounter = ++timing.voiceCounter[v];
+    float* levels = envelopes.envelopeOutput[kEnvelopeSlotVolume];
+    if (!notes.gate[v] && !(levels[v] > kSoundingLevel))
+        return false;
+    if (full && voiceCounter % kEnvelopePeriod == 0)
+    {
+        updateEnvelopes(v, kEnvelopePeriod);
+        if (voiceCounter % kVoiceTickPeriod == 0)
+        {
+            tickVoiceControl(v);
+            if (voiceCounter % kVoiceModPeriod == 0)
+                updateVoiceModulation(v);
+        }
+    }
+    const float level = levels[v] + envelopes.envelopeIncrement[kEnvelopeSlotVolume][v];
+    levels[v] = level < 0.0f ? 0.0f : (level > 1.0f ? 1.0f : level);
+    return true;
+}
+
+void SynthPlugin::mixVoice(const float* out, int v, float seqGain)
+{
+    const float gain = envelopes.envelopeOutput[kEnvelopeSlotVolume][v] * notes.velocityVolume[v] * seqGain;
+    float* bus = fx.mixBus;
+    bus[kDryLeft] += out[0] * gain;
+    bus[kDryRight] += out[1] * gain;
+    bus[kFxALeft] += out[2] * gain;
+    bus[kFxARight] += out[3] * gain;
+    bus[kFxBLeft] += out[4] * gain;
+    bus[kFxBRight] += out[5] * gain;
+}
+
+void SynthPlugin::renderVoicesScalar(bool full)
+{
+    // Each worked voice's control work, then its sample, voice after voice.
+    const int32_t voiceCount = notes.voiceCount;
+    const float seqGain = sequencerOut.seqVoiceGain;
+    for (int v = 0; v < voiceCount; ++v)
+    {
+        if (!runVoiceControl(v, full))
+            continue;
+        renderVoice(v);
+        mixVoice(voices.voiceOut, v, seqGain);
+    }
+}
+
+void SynthPlugin::renderVoicesInLanes(bool full)
+{
+    // The control work of every worked voice first, in voice order; what the voice's sample would
+    // have read and a later voice's control work may change is kept per voice: the shared shaping
+    // amounts, and the generator's values for its noise oscillators, drawn now, where the scalar
+    // path draws them. Then all voices render at once and are mixed in voice order.
+    const int32_t voiceCount = notes.voiceCount;
+    const float seqGain = sequencerOut.seqVoiceGain;
+    uint32_t active = 0;
+    for (int v = 0; v < voiceCount && v < kLanes; ++v)
+    {
+        if (!runVoiceControl(v, full))
+            continue;
+        for (int n = 0; n < kOscillators; ++n)
+            laneSnapshot.shapingAmount[n][v] = voiceModulationState.shapingAmount[n];
+        const int draws = oscillatorRandomDraws(renderInputs.oscillators);
+        for (int d = 0; d < draws; ++d)
+            laneSnapshot.draws[d][v] = random.next();
+        active |= 1u << v;
+    }
+    if (active == 0)
+        return;
+    renderVoiceLanes(voicePath, renderInputs, {oscillators, filters, laneOutputs}, laneSnapshot, active);
+    for (int v = 0; v < kLanes; ++v)
+    {
+        if (!((active >> v) & 1u))
+            continue;
+        float out[kVoiceOutCount];
+        for (int k = 0; k < kVoiceOutCount; ++k)
+            out[k] = laneOutputs.voiceOut[k][v];
+        mixVoice(out, v, seqGain);
+    }
 }
