@@ -212,11 +212,17 @@ void stepGenerator(EnvelopeState& st, const EnvelopeSettings& s, int e, int v, f
 
 // The gain of oscillator i of voice v before inversion and oversampling gain.
 float oscillatorGain(const EnvelopeState& st, const EnvelopeSettings& s, const EnvelopeContext& c,
-                     const EnvelopeVoiceInputs& in, int i, int v)
+                     const EnvelopeVoiceInputs& in, int i, int v, EnvelopeOutputs& out)
 {
     const float volume = c.smoothedOscVolume[i];
     const float dB = c.params[kOscVolumeRangeParam] >= 0.5f ? 70.0f * volume - 60.0f : 40.0f * volume - 30.0f;
-    float g = dB >= -39.9f ? static_cast<float>(std::pow(10.0, static_cast<double>(dB / 20.0f))) : 0.0f;
+    if (!(out.volumeDbMemo[i] == dB))
+    {
+        out.volumeDbMemo[i] = dB;
+        out.volumeGainMemo[i] =
+            dB >= -39.9f ? static_cast<float>(std::pow(10.0, static_cast<double>(dB / 20.0f))) : 0.0f;
+    }
+    float g = out.volumeGainMemo[i];
     g = in.voiceDestinations[kOscVolumeDestinations[i]] * in.voiceDestinations[kGlobalVolumeDestination] * g;
     const float a = c.tremoloAmount;
     g = std::max(g * ((1.0f - a) + a * in.tremoloUnipolarOut), 0.0f);
@@ -369,7 +375,7 @@ void updateEnvelopes(EnvelopeState& st, const EnvelopeSettings& s, const Envelop
     {
         if (!c.oscEnabled[i])
             continue;
-        float g = oscillatorGain(st, s, c, in, i, v);
+        float g = oscillatorGain(st, s, c, in, i, v, out);
         if (c.oscInvert[i])
             g = -g;
         const int32_t bus = c.oscOutputBus[i];

@@ -266,6 +266,9 @@ void SynthPlugin::renderVoicesInLanes(bool full)
     // path draws them. Then all voices render at once and are mixed in voice order.
     const int32_t voiceCount = notes.voiceCount;
     const float seqGain = sequencerOut.seqVoiceGain;
+    // The oscillator kinds and the algorithm change only at note starts, which come before the
+    // voices' control work, so every voice of the sample draws the same count.
+    const int draws = oscillatorRandomDraws(renderInputs.oscillators);
     uint32_t active = 0;
     for (int v = 0; v < voiceCount && v < kLanes; ++v)
     {
@@ -273,7 +276,6 @@ void SynthPlugin::renderVoicesInLanes(bool full)
             continue;
         for (int n = 0; n < kOscillators; ++n)
             laneSnapshot.shapingAmount[n][v] = voiceModulationState.shapingAmount[n];
-        const int draws = oscillatorRandomDraws(renderInputs.oscillators);
         for (int d = 0; d < draws; ++d)
             laneSnapshot.draws[d][v] = random.next();
         active |= 1u << v;
@@ -281,13 +283,28 @@ void SynthPlugin::renderVoicesInLanes(bool full)
     if (active == 0)
         return;
     renderVoiceLanes(voicePath, renderInputs, {oscillators, filters, laneOutputs}, laneSnapshot, active);
+    // The mix as mixVoice does it, voice after voice, with the six sums held in locals.
+    const float (*out)[kLanes] = laneOutputs.voiceOut;
+    float* mix = fx.mixBus;
+    float dryL = mix[kDryLeft], dryR = mix[kDryRight];
+    float fxAL = mix[kFxALeft], fxAR = mix[kFxARight];
+    float fxBL = mix[kFxBLeft], fxBR = mix[kFxBRight];
     for (int v = 0; v < kLanes; ++v)
     {
         if (!((active >> v) & 1u))
             continue;
-        float out[kVoiceOutCount];
-        for (int k = 0; k < kVoiceOutCount; ++k)
-            out[k] = laneOutputs.voiceOut[k][v];
-        mixVoice(out, v, seqGain);
+        const float gain = envelopes.envelopeOutput[kEnvelopeSlotVolume][v] * notes.velocityVolume[v] * seqGain;
+        dryL += out[0][v] * gain;
+        dryR += out[1][v] * gain;
+        fxAL += out[2][v] * gain;
+        fxAR += out[3][v] * gain;
+        fxBL += out[4][v] * gain;
+        fxBR += out[5][v] * gain;
     }
+    mix[kDryLeft] = dryL;
+    mix[kDryRight] = dryR;
+    mix[kFxALeft] = fxAL;
+    mix[kFxARight] = fxAR;
+    mix[kFxBLeft] = fxBL;
+    mix[kFxBRight] = fxBR;
 }

@@ -36,13 +36,19 @@ template <class V> struct OscillatorLanes
     using I = typename V::I;
     using M = typename V::M;
 
+    OscillatorLanes(const OscillatorLaneJob& j, OscillatorState& s, int first, M rendering)
+        : job(j), st(s), o(first), active(rendering), draw(0)
+    {
+    }
+
     const OscillatorLaneJob& job;
     OscillatorState& st;
-    int o = 0;     // first voice of the chunk
-    M active{};    // the chunk's voices that render
-    int draw = 0;  // the next of the chunk's pre-drawn values
-    F out[kOscCount]{};
-    F bus[kVoiceBuses]{};
+    int o;    // first voice of the chunk
+    M active; // the chunk's voices that render
+    int draw; // the next of the chunk's pre-drawn values
+    // Left uninitialised on purpose (run() sets them): clearing them costs more than a sample.
+    F out[kOscCount];
+    F bus[kVoiceBuses];
 
     // The stored phase moves by one sample: phaseIncrement << oversampleShift, wrapped to 23 bits.
     I advancedPhase(int osc) const
@@ -295,9 +301,7 @@ template <class V> void renderOscillatorLanesWith(const OscillatorLaneJob& job, 
         const typename V::M active = V::bits(job.activeMask >> o);
         if (V::none(active))
             continue;
-        OscillatorLanes<V> lanes{job, state};
-        lanes.o = o;
-        lanes.active = active;
+        OscillatorLanes<V> lanes(job, state, o, active);
         lanes.run();
     }
 }
