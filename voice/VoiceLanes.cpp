@@ -5,11 +5,12 @@
 namespace
 {
 // The six voiceOut values of every lane as renderVoice forms them after its oscillators.
+// (No member initialisers: the renderer sets every entry first.)
 struct LaneSums
 {
-    float dryL[kLanes]{}, dryR[kLanes]{};
-    float fxAL[kLanes]{}, fxAR[kLanes]{};
-    float fxBL[kLanes]{}, fxBR[kLanes]{};
+    float dryL[kLanes], dryR[kLanes];
+    float fxAL[kLanes], fxAR[kLanes];
+    float fxBL[kLanes], fxBR[kLanes];
 };
 
 bool rendersLane(uint32_t activeMask, int l)
@@ -20,7 +21,7 @@ bool rendersLane(uint32_t activeMask, int l)
 // The filter outputs of the lanes that do not render keep their values, as instances not run do.
 struct KeptFilterOutputs
 {
-    float value[kLanes]{};
+    float value[kLanes];
     void save(const FilterBank& bank, int first, uint32_t activeMask)
     {
         for (int l = 0; l < kLanes; ++l)
@@ -155,12 +156,16 @@ void renderVoiceLanes(dsp::LaneIsa isa, const VoiceRenderInputs& in, VoiceLaneTa
             o.fxAL[l] = in.dryPanLeft[l] * s + kOscEpsilon;
             o.fxAR[l] = in.dryPanRight[l] * s + kOscEpsilon;
         }
+        else
+            o.fxAL[l] = o.fxAR[l] = 0.0f;
         if (in.fxBInUse)
         {
             const float s = bus[kBusFxB][l] + bus[kBusFxAB][l];
             o.fxBL[l] = in.dryPanLeft[l] * s + kOscEpsilon;
             o.fxBR[l] = in.dryPanRight[l] * s + kOscEpsilon;
         }
+        else
+            o.fxBL[l] = o.fxBR[l] = 0.0f;
     }
 
     FilterBank& filters = out.filters;

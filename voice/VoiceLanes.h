@@ -51,28 +51,29 @@ void renderVoiceLanes(dsp::LaneIsa isa, const VoiceRenderInputs& in, VoiceLaneTa
 // The oscillator stage of renderVoiceLanes in plain values, for the kernels of each instruction set.
 struct OscillatorLaneJob
 {
-    const float* wave[kOscCount]{};          // each oscillator's slot, bounded to the bank
-    const int32_t* shaper[kOscCount]{};      // each oscillator's shaper table
-    int32_t renderKind[kOscCount]{};         // as OscillatorInputs::renderKind
-    int32_t carrierBus[kOscCount]{};         // the bus 0..6 a carrier adds to, -1 for none
-    uint8_t fmInputs[kOscCount]{};           // the algorithm's FM input masks
-    bool modulatorsRun = false;              // the algorithm code runs B..F (0..31)
-    const float (*shapingAmount)[kLanes] = nullptr;
-    const int32_t (*draws)[kLanes] = nullptr;
-    const int32_t (*phaseIncrement)[kLanes] = nullptr;
-    const float (*level)[kLanes] = nullptr;
-    const float (*feedbackAmount)[kLanes] = nullptr;
-    const uint8_t (*feedbackActive)[kLanes] = nullptr;
-    const float (*pdBreakpoint)[kLanes] = nullptr;
-    const float (*pdSlopeLow)[kLanes] = nullptr;
-    const float (*pdSlopeHigh)[kLanes] = nullptr;
-    const float* wsDrive[kOscCount]{};
-    const float* params = nullptr;
-    int32_t oversampleFactor = 1;
-    int32_t oversampleShift = 0;
-    float globalFmAmount = 0;
-    int32_t pinkRowsDue = 0; // pinkNoiseRowsDue of this sample
-    uint32_t activeMask = 0;
+    // No member initialisers: the job is made anew for every sample, every field set.
+    const float* wave[kOscCount];          // each oscillator's slot, bounded to the bank
+    const int32_t* shaper[kOscCount];      // each oscillator's shaper table
+    int32_t renderKind[kOscCount];         // as OscillatorInputs::renderKind
+    int32_t carrierBus[kOscCount];         // the bus 0..6 a carrier adds to, -1 for none
+    uint8_t fmInputs[kOscCount];           // the algorithm's FM input masks
+    bool modulatorsRun;              // the algorithm code runs B..F (0..31)
+    const float (*shapingAmount)[kLanes];
+    const int32_t (*draws)[kLanes];
+    const int32_t (*phaseIncrement)[kLanes];
+    const float (*level)[kLanes];
+    const float (*feedbackAmount)[kLanes];
+    const uint8_t (*feedbackActive)[kLanes];
+    const float (*pdBreakpoint)[kLanes];
+    const float (*pdSlopeLow)[kLanes];
+    const float (*pdSlopeHigh)[kLanes];
+    const float* wsDrive[kOscCount];
+    const float* params;
+    int32_t oversampleFactor;
+    int32_t oversampleShift;
+    float globalFmAmount;
+    int32_t pinkRowsDue; // pinkNoiseRowsDue of this sample
+    uint32_t activeMask;
 };
 
 // The kernels, one per instruction set (each in its own translation unit, compiled for it).
