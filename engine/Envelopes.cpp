@@ -369,8 +369,8 @@ void updateEnvelopes(EnvelopeState& st, const EnvelopeSettings& s, const Envelop
     }
 
     const FmAlgorithmRouting& routing = fmAlgorithmRouting(c.fmAlgorithm);
-    for (int d = 0; d < kVoiceBusCount; ++d)
-        out.voiceBusLevel[d][v] = 0.0f;
+    // The sums are formed in locals (in oscillator order, from 0) and stored once.
+    float busLevel[kVoiceBusCount] = {};
     for (int i = 0; i < kOscillators; ++i)
     {
         if (!c.oscEnabled[i])
@@ -381,7 +381,9 @@ void updateEnvelopes(EnvelopeState& st, const EnvelopeSettings& s, const Envelop
         const int32_t bus = c.oscOutputBus[i];
         // Codes 7..9 name no bus: such an oscillator counts in no sum, as it feeds no filter.
         if (routing.carriers[i] && bus >= 0 && bus < kVoiceBusCount)
-            out.voiceBusLevel[bus][v] += g;
+            busLevel[bus] += g;
         out.level[i][v] = g * c.oversampleGain;
     }
+    for (int d = 0; d < kVoiceBusCount; ++d)
+        out.voiceBusLevel[d][v] = busLevel[d];
 }
