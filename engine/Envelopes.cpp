@@ -387,3 +387,77 @@ void updateEnvelopes(EnvelopeState& st, const EnvelopeSettings& s, const Envelop
     for (int d = 0; d < kVoiceBusCount; ++d)
         out.voiceBusLevel[d][v] = busLevel[d];
 }
+
+void updateEnvelopeLanes(EnvelopeState& st, const EnvelopeSettings& s, const EnvelopeContext& c,
+                         const EnvelopeLaneInputs& in, uint32_t voices, int samples, EnvelopeOutputs& out)
+{
+    voices &= (1u << kLanes) - 1u;
+    if (voices == 0 || samples < 1)
+        return;
+    const float n = static_cast<float>(samples);
+    const int32_t playMode = dsp::truncateToInt(c.params[kPlayModeParam] * kPlayModeFactor);
+    const bool pedalHolds = c.holdPedal == 1 && playMode < static_cast<int32_t>(PlayMode::Sequencer);
+
+    for (int e = 0; e < kEnvelopesPerVoice; ++e)
+    {
+        bool runs = s.enabled[e] != 0;
+        if (e == kEnvelopeSlotFilterA)
+            runs = runs && c.filterAActive;
+        else if (e == kEnvelopeSlotFilterB)
+            runs = runs && c.filterBActive;
+        else if (e != kEnvelopeSlotVolume)
+            runs = runs && c.oscEnabled[e - kEnvelopeSlotOscA];
+        if (!runs)
+            continue;
+        if (out.playMode)
+            *out.playMode = playMode;
+        for (int v = 0; v < kLanes; ++v)
+            if ((voices >> v) & 1u)
+                stepGenerator(st, s, e, v, n, in.gate[v] == 1 || pedalHolds);
+    }
+
+    // The oscillator gains of oscillatorGain, formed for all lanes; only the chosen voices' values
+    // are stored.
+    const FmAlgorithmRouting& routing = fmAlgorithmRouting(c.fmAlgorithm);
+    float busLevel[kVoiceBusCount][kLanes] = {};
+    const float tremolo = c.tremoloAmount;
+    for (int i = 0; i < kOscillators; ++i)
+    {
+        if (!c.oscEnabled[i])
+            continue;
+        const float volume = c.smoothedOscVolume[i];
+        const float dB = c.params[kOscVolumeRangeParam] >= 0.5f ? 70.0f * volume - 60.0f : 40.0f * volume - 30.0f;
+        if (!(out.volumeDbMemo[i] == dB))
+        {
+            out.volumeDbMemo[i] = dB;
+            out.volumeGainMemo[i] =
+                dB >= -39.9f ? static_cast<float>(std::pow(10.0, static_cast<double>(dB / 20.0f))) : 0.0f;
+        }
+        const float gain = out.volumeGainMemo[i];
+        const int e = kEnvelopeSlotOscA + i;
+        const float amount = s.amount[e];
+        const float w = c.params[kVelToOscVolumeBase + i];
+        const int32_t bus = c.oscOutputBus[i];
+        const bool summed = routing.carriers[i] && bus >= 0 && bus < kVoiceBusCount;
+        const int destination = kOscVolumeDestinations[i];
+        float level[kLanes];
+        for (int v = 0; v < kLanes; ++v)
+        {
+            float g = in.voiceDestinations[v][destination] * in.voiceDestinations[v][kGlobalVolumeDestination] * gain;
+            g = std::max(g * ((1.0f - tremolo) + tremolo * in.tremoloUnipolarOut[v]), 0.0f);
+            g = g * ((1.0f - amount) + amount * st.envelopeOutput[e][v]) * ((1.0f - w) + w * in.velocityCurveValue[v]);
+            if (c.oscInvert[i])
+                g = -g;
+            if (summed)
+                busLevel[bus][v] += g;
+            level[v] = g * c.oversampleGain;
+        }
+        for (int v = 0; v < kLanes; ++v)
+            if ((voices >> v) & 1u)
+                out.level[i][v] = level[v];
+    }
+    for (int d = 0; d < kVoiceBusCount; ++d)
+        for (int v = 0; v < kLanes; ++v)
+            if ((voices >> v) & 1u)
+                out.voiceBusLevel[d][v] = busLevel[d][v];
+}

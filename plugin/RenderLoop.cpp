@@ -264,24 +264,65 @@ void SynthPlugin::renderVoicesInLanes(bool full)
     // have read and a later voice's control work may change is kept per voice: the shared shaping
     // amounts, and the generator's values for its noise oscillators, drawn now, where the scalar
     // path draws them. Then all voices render at once and are mixed in voice order.
-    const int32_t voiceCount = notes.voiceCount;
+    const int32_t voiceCount = notes.voiceCount < kLanes ? notes.voiceCount : kLanes;
     const float seqGain = sequencerOut.seqVoiceGain;
     // The oscillator kinds and the algorithm change only at note starts, which come before the
     // voices' control work, so every voice of the sample draws the same count.
     const int draws = oscillatorRandomDraws(renderInputs.oscillators);
-    uint32_t active = 0;
-    for (int v = 0; v < voiceCount && v < kLanes; ++v)
+
+    // Which voices are worked and which control work falls due for each (the counters run for all).
+    const float* levels = envelopes.envelopeOutput[kEnvelopeSlotVolume];
+    uint32_t active = 0, envelopesDue = 0, ticksDue = 0, modulationDue = 0;
+    for (int v = 0; v < voiceCount; ++v)
     {
-        if (!runVoiceControl(v, full))
+        const uint32_t counter = ++timing.voiceCounter[v];
+        if (!notes.gate[v] && !(levels[v] > kSoundingLevel))
             continue;
+        const uint32_t bit = 1u << v;
+        active |= bit;
+        if (full && counter % kEnvelopePeriod == 0)
+        {
+            envelopesDue |= bit;
+            if (counter % kVoiceTickPeriod == 0)
+            {
+                ticksDue |= bit;
+                if (counter % kVoiceModPeriod == 0)
+                    modulationDue |= bit;
+            }
+        }
+    }
+    if (active == 0)
+        return;
+    // The envelope updates read nothing that another voice's pitch and filter tick writes, so on a
+    // sample without modulation updates (which change the tremolo amount the envelopes read) they
+    // run across the due voices at once, ahead of the ticks.
+    const bool envelopesAtOnce = modulationDue == 0;
+    if (envelopesAtOnce && envelopesDue != 0)
+        updateEnvelopeLanes(envelopesDue, kEnvelopePeriod);
+    for (int v = 0; v < voiceCount; ++v)
+    {
+        const uint32_t bit = 1u << v;
+        if (!(active & bit))
+            continue;
+        if (envelopesDue & bit)
+        {
+            if (!envelopesAtOnce)
+                updateEnvelopes(v, kEnvelopePeriod);
+            if (ticksDue & bit)
+            {
+                tickVoiceControl(v);
+                if (modulationDue & bit)
+                    updateVoiceModulation(v);
+            }
+        }
+        const float level = levels[v] + envelopes.envelopeIncrement[kEnvelopeSlotVolume][v];
+        envelopes.envelopeOutput[kEnvelopeSlotVolume][v] = level < 0.0f ? 0.0f : (level > 1.0f ? 1.0f : level);
         for (int n = 0; n < kOscillators; ++n)
             laneSnapshot.shapingAmount[n][v] = voiceModulationState.shapingAmount[n];
         for (int d = 0; d < draws; ++d)
             laneSnapshot.draws[d][v] = random.next();
-        active |= 1u << v;
     }
-    if (active == 0)
-        return;
+
     renderVoiceLanes(voicePath, renderInputs, {oscillators, filters, laneOutputs}, laneSnapshot, active);
     // The mix as mixVoice does it, voice after voice, with the six sums held in locals.
     const float (*out)[kLanes] = laneOutputs.voiceOut;

@@ -169,6 +169,9 @@ class SynthPlugin : public AudioEffectX,
     void evaluateGlobalModMatrix();
     void advanceGlobalLfoPhases();
     void updateEnvelopes(int voice, uint32_t samples);
+    // The envelope update of the voices whose bit is set, at once (updateEnvelopeLanes).
+    void updateEnvelopeLanes(uint32_t voices, uint32_t samples);
+    EnvelopeContext envelopeContext() const;
     void tickVoiceControl(int voice);
     void updateVoiceModulation(int voice);
     // Renders one sample of voice into voices.voiceOut.
