@@ -299,10 +299,17 @@ void SynthPlugin::renderVoicesInLanes(bool full)
     const bool envelopesAtOnce = modulationDue == 0;
     if (envelopesAtOnce && envelopesDue != 0)
         updateEnvelopeLanes(envelopesDue, kEnvelopePeriod);
+    // The per-voice control work in voice order. The shaping amounts change only in modulation
+    // updates: every voice sees the amounts as they are now, and each update passes its amounts on
+    // to its own voice and the voices after it.
+    for (int n = 0; n < kOscillators; ++n)
+            for (int v = 0; v < kLanes; ++v)
+            laneSnapshot.shapingAmount[n][v] = voiceModulationState.shapingAmount[n];
+    const uint32_t perVoiceWork = (envelopesAtOnce ? ticksDue : envelopesDue) | (draws > 0 ? active : 0u);
     for (int v = 0; v < voiceCount; ++v)
     {
         const uint32_t bit = 1u << v;
-        if (!(active & bit))
+        if (!(perVoiceWork & bit))
             continue;
         if (envelopesDue & bit)
         {
@@ -312,15 +319,26 @@ void SynthPlugin::renderVoicesInLanes(bool full)
             {
                 tickVoiceControl(v);
                 if (modulationDue & bit)
+                {
                     updateVoiceModulation(v);
+                    for (int n = 0; n < kOscillators; ++n)
+                        for (int u = v; u < kLanes; ++u)
+                            laneSnapshot.shapingAmount[n][u] = voiceModulationState.shapingAmount[n];
+                }
             }
         }
-        const float level = levels[v] + envelopes.envelopeIncrement[kEnvelopeSlotVolume][v];
-        envelopes.envelopeOutput[kEnvelopeSlotVolume][v] = level < 0.0f ? 0.0f : (level > 1.0f ? 1.0f : level);
-        for (int n = 0; n < kOscillators; ++n)
-            laneSnapshot.shapingAmount[n][v] = voiceModulationState.shapingAmount[n];
         for (int d = 0; d < draws; ++d)
             laneSnapshot.draws[d][v] = random.next();
+    }
+    // Each worked voice's volume ramp: it reads only the voice's own envelope output, which its
+    // control work above has left for this sample.
+    float* volume = envelopes.envelopeOutput[kEnvelopeSlotVolume];
+    const float* step = envelopes.envelopeIncrement[kEnvelopeSlotVolume];
+    for (int v = 0; v < kLanes; ++v)
+    {
+        const float level = volume[v] + step[v];
+        const float ramped = level < 0.0f ? 0.0f : (level > 1.0f ? 1.0f : level);
+        volume[v] = (active >> v) & 1u ? ramped : volume[v];
     }
 
     renderVoiceLanes(voicePath, renderInputs, {oscillators, filters, laneOutputs}, laneSnapshot, active);

@@ -242,7 +242,7 @@ template <class V> struct OscillatorLanes
         }
     }
 
-    void modulatedWave(int osc, int mode, bool warp, int shaping, F fmIn)
+    [[gnu::always_inline]] inline void modulatedWave(int osc, int mode, bool warp, int shaping, F fmIn)
     {
         if (mode == 0)
             wave<LaneMode::Fm>(osc, warp, shaping, fmIn);
