@@ -17,6 +17,7 @@
 #include "voice/VoiceLanes.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace
 {
@@ -272,25 +273,23 @@ void SynthPlugin::renderVoicesInLanes(bool full)
 
     // Which voices are worked and which control work falls due for each (the counters run for all).
     const float* levels = envelopes.envelopeOutput[kEnvelopeSlotVolume];
-    uint32_t active = 0, envelopesDue = 0, ticksDue = 0, modulationDue = 0;
-    for (int v = 0; v < voiceCount; ++v)
+    uint8_t worked[kLanes], envelope[kLanes], tick[kLanes], modulation[kLanes];
+    const uint8_t controlDue = full ? 1 : 0;
+    for (int v = 0; v < kLanes; ++v)
     {
-        const uint32_t counter = ++timing.voiceCounter[v];
-        if (!notes.gate[v] && !(levels[v] > kSoundingLevel))
-            continue;
-        const uint32_t bit = 1u << v;
-        active |= bit;
-        if (full && counter % kEnvelopePeriod == 0)
-        {
-            envelopesDue |= bit;
-            if (counter % kVoiceTickPeriod == 0)
-            {
-                ticksDue |= bit;
-                if (counter % kVoiceModPeriod == 0)
-                    modulationDue |= bit;
-            }
-        }
+        // Branch-free over the 16 lanes; lanes at or past the voice count take no part.
+        const uint32_t counted = v < voiceCount ? 1u : 0u;
+        const uint32_t counter = timing.voiceCounter[v] + counted;
+        timing.voiceCounter[v] = counter;
+        worked[v] = static_cast<uint8_t>(counted & ((notes.gate[v] != 0) | (levels[v] > kSoundingLevel)));
+        envelope[v] = static_cast<uint8_t>(worked[v] & controlDue & (counter % kEnvelopePeriod == 0));
+        tick[v] = static_cast<uint8_t>(envelope[v] & (counter % kVoiceTickPeriod == 0));
+        modulation[v] = static_cast<uint8_t>(tick[v] & (counter % kVoiceModPeriod == 0));
     }
+    const uint32_t active = dsp::laneBits(worked);
+    const uint32_t envelopesDue = dsp::laneBits(envelope);
+    const uint32_t ticksDue = dsp::laneBits(tick);
+    const uint32_t modulationDue = dsp::laneBits(modulation);
     if (active == 0)
         return;
     // The envelope updates read nothing that another voice's pitch and filter tick writes, so on a
@@ -302,9 +301,15 @@ void SynthPlugin::renderVoicesInLanes(bool full)
     // The per-voice control work in voice order. The shaping amounts change only in modulation
     // updates: every voice sees the amounts as they are now, and each update passes its amounts on
     // to its own voice and the voices after it.
+    bool sameAmounts = laneSnapshotUniform;
     for (int n = 0; n < kOscillators; ++n)
+        sameAmounts = sameAmounts && std::bit_cast<uint32_t>(laneSnapshot.shapingAmount[n][0]) ==
+                                         std::bit_cast<uint32_t>(voiceModulationState.shapingAmount[n]);
+    if (!sameAmounts)
+        for (int n = 0; n < kOscillators; ++n)
             for (int v = 0; v < kLanes; ++v)
-            laneSnapshot.shapingAmount[n][v] = voiceModulationState.shapingAmount[n];
+                laneSnapshot.shapingAmount[n][v] = voiceModulationState.shapingAmount[n];
+    laneSnapshotUniform = modulationDue == 0;
     const uint32_t perVoiceWork = (envelopesAtOnce ? ticksDue : envelopesDue) | (draws > 0 ? active : 0u);
     for (int v = 0; v < voiceCount; ++v)
     {

@@ -221,6 +221,7 @@ class SynthPlugin : public AudioEffectX,
     OscillatorState oscillators;
     VoiceRenderInputs renderInputs;
     VoiceLaneSnapshot laneSnapshot;
+    bool laneSnapshotUniform = false; // every lane of laneSnapshot.shapingAmount holds lane 0's value
     VoiceLaneOutputs laneOutputs;
     FilterBank filters;
     WaveTableBank waves;
