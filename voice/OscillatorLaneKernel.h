@@ -114,13 +114,17 @@ template <class V> struct OscillatorLanes
                               V::setF(kOscEpsilon)));
     }
 
-    // The sub-steps from start offset p, as sumSubSteps of the scalar path.
-    template <bool Warp, int Shaping> F subSteps(int osc, I p)
+    // The sub-steps from start offset p, as sumSubSteps of the scalar path; Count is the number of
+    // sub-steps (1, 2 or 4, unrolled) or 0 for job.oversampleFactor at run time. The Over-Filter
+    // switch is read once: nothing writes the parameters while the voices render.
+    template <bool Warp, int Shaping, int Count> F subSteps(int osc, I p)
     {
+        const int count = Count > 0 ? Count : job.oversampleFactor;
         const I increment = V::loadI(&job.phaseIncrement[osc][o]);
-        const F amount = V::loadF(&job.shapingAmount[osc][o]);
         const F epsilon = V::setF(kOscEpsilon);
-        F drive{}, breakpoint{}, slopeLow{}, slopeHigh{};
+        F amount{}, drive{}, breakpoint{}, slopeLow{}, slopeHigh{};
+        if constexpr (Shaping > 0)
+            amount = V::loadF(&job.shapingAmount[osc][o]);
         if constexpr (Shaping == kLaneWaveShaping)
             drive = V::loadF(&job.wsDrive[osc][o]);
         if constexpr (Warp)
@@ -131,11 +135,9 @@ template <class V> struct OscillatorLanes
         }
         const float* wave = job.wave[osc];
         const int32_t* shaper = job.shaper[osc];
-        float* filterState = &st.overFilterState[osc][o];
-        F memory = V::loadF(filterState);
-        bool filtered = false;
-        F acc = V::zeroF();
-        for (int k = 0; k < job.oversampleFactor; ++k)
+        // The reads of all sub-steps first (they depend only on the phase), then the filter chain.
+        F x[Count > 0 ? Count : 4];
+        auto read = [&](int k)
         {
             p = V::andI(V::addI(p, increment), static_cast<int32_t>(kPhaseMask));
             I i = V::template shiftRight<kPhaseToSlotShift>(p);
@@ -155,37 +157,73 @@ template <class V> struct OscillatorLanes
                 i = V::andI(V::addI(i, V::template roundHalfUp<false>(towards, 0.0)),
                             static_cast<int32_t>(kSlotIndexMask));
             }
-            F x = V::gather(wave, i);
+            F value = V::gather(wave, i);
             if constexpr (Shaping == kLaneWaveShaping)
             {
-                const F position = V::add(V::mul(V::mul(drive, x), V::setF(2047.0f)), V::setF(2048.0f));
+                const F position = V::add(V::mul(V::mul(drive, value), V::setF(2047.0f)), V::setF(2048.0f));
                 const I j = V::andI(V::template roundHalfUp<false>(position, 0.0),
                                     static_cast<int32_t>(kSlotIndexMask));
                 const F shaped =
                     V::sub(V::mul(V::toFloat(V::gather(shaper, j)), V::setF(1.0f / 2048.0f)), V::setF(1.0f));
-                x = V::add(V::add(epsilon, x), V::mul(V::sub(shaped, x), amount));
+                value = V::add(V::add(epsilon, value), V::mul(V::sub(shaped, value), amount));
             }
-            if (job.params[kOverFilterParam] > 0.5f)
+            x[k] = value;
+        };
+        F acc = V::zeroF();
+        if (job.params[kOverFilterParam] > 0.5f)
+        {
+            const float g = job.params[kOverFilterFreqParam] * 0.5f;
+            const F gain = V::setF(g);
+            const F keep = V::setF(1.0f - g);
+            float* filterState = &st.overFilterState[osc][o];
+            F memory = V::loadF(filterState);
+            for (int done = 0; done < count; done += (Count > 0 ? Count : 4))
             {
-                const float g = job.params[kOverFilterFreqParam] * 0.5f;
-                x = V::add(V::add(V::mul(x, V::setF(g)), epsilon), V::mul(V::setF(1.0f - g), memory));
-                memory = x;
-                filtered = true;
+                const int n = count - done < (Count > 0 ? Count : 4) ? count - done : (Count > 0 ? Count : 4);
+                for (int k = 0; k < n; ++k)
+                    read(k);
+                for (int k = 0; k < n; ++k)
+                {
+                    memory = V::add(V::add(V::mul(x[k], gain), epsilon), V::mul(keep, memory));
+                    acc = V::add(acc, memory);
+                }
             }
-            acc = V::add(acc, x);
-        }
-        if (filtered)
             V::storeF(filterState, active, memory);
+        }
+        else
+            for (int done = 0; done < count; done += (Count > 0 ? Count : 4))
+            {
+                const int n = count - done < (Count > 0 ? Count : 4) ? count - done : (Count > 0 ? Count : 4);
+                for (int k = 0; k < n; ++k)
+                    read(k);
+                for (int k = 0; k < n; ++k)
+                    acc = V::add(acc, x[k]);
+            }
         return acc;
+    }
+
+    template <bool Warp, int Shaping> F subStepsFor(int osc, I p)
+    {
+        switch (job.oversampleFactor)
+        {
+        case 1:
+            return subSteps<Warp, Shaping, 1>(osc, p);
+        case 2:
+            return subSteps<Warp, Shaping, 2>(osc, p);
+        case 4:
+            return subSteps<Warp, Shaping, 4>(osc, p);
+        default:
+            return subSteps<Warp, Shaping, 0>(osc, p);
+        }
     }
 
     template <bool Warp> F subStepsOf(int shaping, int osc, I p)
     {
         if (shaping == 0)
-            return subSteps<Warp, 0>(osc, p);
+            return subStepsFor<Warp, 0>(osc, p);
         if (shaping == 1)
-            return subSteps<Warp, 1>(osc, p);
-        return subSteps<Warp, kLaneWaveShaping>(osc, p);
+            return subStepsFor<Warp, 1>(osc, p);
+        return subStepsFor<Warp, kLaneWaveShaping>(osc, p);
     }
 
     // A wave kind from its phase step on: the start offset, the sub-steps, the output.
