@@ -426,7 +426,8 @@ void updateEnvelopeLanes(EnvelopeState& st, const EnvelopeSettings& s, const Env
         if (!c.oscEnabled[i])
             continue;
         const float volume = c.smoothedOscVolume[i];
-        const float dB = c.params[kOscVolumeRangeParam] >= 0.5f ? 70.0f * volume - 60.0f : 40.0f * volume - 30.0f;
+        const float dB =
+            c.params[kOscVolumeRangeParam] >= 0.5f ? 70.0f * volume - 60.0f : 40.0f * volume - 30.0f;
         if (!(out.volumeDbMemo[i] == dB))
         {
             out.volumeDbMemo[i] = dB;
@@ -443,9 +444,11 @@ void updateEnvelopeLanes(EnvelopeState& st, const EnvelopeSettings& s, const Env
         float level[kLanes];
         for (int v = 0; v < kLanes; ++v)
         {
-            float g = in.voiceDestinations[v][destination] * in.voiceDestinations[v][kGlobalVolumeDestination] * gain;
+            float g = in.voiceDestinations[v][destination] *
+                      in.voiceDestinations[v][kGlobalVolumeDestination] * gain;
             g = std::max(g * ((1.0f - tremolo) + tremolo * in.tremoloUnipolarOut[v]), 0.0f);
-            g = g * ((1.0f - amount) + amount * st.envelopeOutput[e][v]) * ((1.0f - w) + w * in.velocityCurveValue[v]);
+            g = g * ((1.0f - amount) + amount * st.envelopeOutput[e][v]) *
+                ((1.0f - w) + w * in.velocityCurveValue[v]);
             if (c.oscInvert[i])
                 g = -g;
             if (summed)

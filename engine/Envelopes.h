@@ -94,6 +94,6 @@ void updateEnvelopes(EnvelopeState& state, const EnvelopeSettings& settings, con
 // oscillator levels and bus level sums are formed across the voices at once. The caller must not
 // let anything between those calls change the context (true of the render loop's samples on which
 // no voice runs its modulation update).
-void updateEnvelopeLanes(EnvelopeState& state, const EnvelopeSettings& settings, const EnvelopeContext& context,
-                         const EnvelopeLaneInputs& voiceInputs, uint32_t voices, int samples,
-                         EnvelopeOutputs& outputs);
+void updateEnvelopeLanes(EnvelopeState& state, const EnvelopeSettings& settings,
+                         const EnvelopeContext& context, const EnvelopeLaneInputs& voiceInputs,
+                         uint32_t voices, int samples, EnvelopeOutputs& outputs);

@@ -144,7 +144,8 @@ void tickVoiceControl(VoiceControlState& state, VoiceState& voices, const VoiceC
     // Oscillator A is worked on every tick, B-F only while they are on.
     for (int n = 0; n < kOscillators; ++n)
         if (n == 0 || in.oscillators->oscEnabled[n])
-            state.phaseIncrement[n][v] = oscillatorIncrement(state, in, destinations, voices.glidePitch[v], v, n);
+            state.phaseIncrement[n][v] =
+                oscillatorIncrement(state, in, destinations, voices.glidePitch[v], v, n);
 
     const uint8_t active[kVoiceFilters] = {in.routing->filterAActive, in.routing->filterBActive};
     for (int f = 0; f < kVoiceFilters; ++f)

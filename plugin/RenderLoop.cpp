@@ -348,7 +348,7 @@ void SynthPlugin::renderVoicesInLanes(bool full)
 
     renderVoiceLanes(voicePath, renderInputs, {oscillators, filters, laneOutputs}, laneSnapshot, active);
     // The mix as mixVoice does it, voice after voice, with the six sums held in locals.
-    const float (*out)[kLanes] = laneOutputs.voiceOut;
+    const float(*out)[kLanes] = laneOutputs.voiceOut;
     float* mix = fx.mixBus;
     float dryL = mix[kDryLeft], dryR = mix[kDryRight];
     float fxAL = mix[kFxALeft], fxAR = mix[kFxARight];
@@ -357,7 +357,8 @@ void SynthPlugin::renderVoicesInLanes(bool full)
     {
         if (!((active >> v) & 1u))
             continue;
-        const float gain = envelopes.envelopeOutput[kEnvelopeSlotVolume][v] * notes.velocityVolume[v] * seqGain;
+        const float gain =
+            envelopes.envelopeOutput[kEnvelopeSlotVolume][v] * notes.velocityVolume[v] * seqGain;
         dryL += out[0][v] * gain;
         dryR += out[1][v] * gain;
         fxAL += out[2][v] * gain;

@@ -178,8 +178,9 @@ class SynthPlugin : public AudioEffectX,
     void renderVoice(int voice);
     // The voices' share of a sample: per worked voice its control work as due (runVoiceControl,
     // false for a voice that is not worked), its sample, and its mix into the mix bus (mixVoice,
-    // out being its six voiceOut values, seqGain the sequencer's voice gain of the sample). The scalar path renders each voice right after its
-    // control work; the lane path runs all control work first and then all voices at once.
+    // out being its six voiceOut values, seqGain the sequencer's voice gain of the sample). The scalar path
+    // renders each voice right after its control work; the lane path runs all control work first and then all
+    // voices at once.
     bool runVoiceControl(int voice, bool full);
     void mixVoice(const float* out, int voice, float seqGain);
     void renderVoicesScalar(bool full);

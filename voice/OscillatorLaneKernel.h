@@ -27,7 +27,7 @@ constexpr int kLaneWaveKindsPerMode = 3;   // none, PD, WS
 constexpr int kLaneWarpedKindsPerMode = 6; // the three, then with the symmetry warp
 constexpr int kLaneModes = 3;
 constexpr int kLaneWaveShaping = 2;
-constexpr int kSlotPhaseShift = 11;        // one wave slot entry is 2048 phase units
+constexpr int kSlotPhaseShift = 11;          // one wave slot entry is 2048 phase units
 constexpr float kLaneWarpMiddle = 2047.995f; // the float 2047.9949951171875
 
 template <class V> struct OscillatorLanes

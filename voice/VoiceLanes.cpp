@@ -97,7 +97,8 @@ const float* waveSlotOf(const OscillatorInputs& in, int osc)
     return in.waveTables[slot];
 }
 
-OscillatorLaneJob oscillatorJob(const OscillatorInputs& in, const VoiceLaneSnapshot& snapshot, uint32_t activeMask)
+OscillatorLaneJob oscillatorJob(const OscillatorInputs& in, const VoiceLaneSnapshot& snapshot,
+                                uint32_t activeMask)
 {
     const FmAlgorithmRouting& routing = fmAlgorithmRouting(in.fmAlgorithm);
     OscillatorLaneJob job;
@@ -212,7 +213,7 @@ void renderVoiceLanes(dsp::LaneIsa isa, const VoiceRenderInputs& in, VoiceLaneTa
                           in.filterBDestination, o);
     }
 
-    float (*voiceOut)[kLanes] = out.outputs.voiceOut;
+    float(*voiceOut)[kLanes] = out.outputs.voiceOut;
     for (int l = 0; l < kLanes; ++l)
     {
         voiceOut[0][l] = o.dryL[l] * (in.dryGainLeft[l] + kOscEpsilon);

@@ -52,12 +52,12 @@ void renderVoiceLanes(dsp::LaneIsa isa, const VoiceRenderInputs& in, VoiceLaneTa
 struct OscillatorLaneJob
 {
     // No member initialisers: the job is made anew for every sample, every field set.
-    const float* wave[kOscCount];          // each oscillator's slot, bounded to the bank
-    const int32_t* shaper[kOscCount];      // each oscillator's shaper table
-    int32_t renderKind[kOscCount];         // as OscillatorInputs::renderKind
-    int32_t carrierBus[kOscCount];         // the bus 0..6 a carrier adds to, -1 for none
-    uint8_t fmInputs[kOscCount];           // the algorithm's FM input masks
-    bool modulatorsRun;              // the algorithm code runs B..F (0..31)
+    const float* wave[kOscCount];     // each oscillator's slot, bounded to the bank
+    const int32_t* shaper[kOscCount]; // each oscillator's shaper table
+    int32_t renderKind[kOscCount];    // as OscillatorInputs::renderKind
+    int32_t carrierBus[kOscCount];    // the bus 0..6 a carrier adds to, -1 for none
+    uint8_t fmInputs[kOscCount];      // the algorithm's FM input masks
+    bool modulatorsRun;               // the algorithm code runs B..F (0..31)
     const float (*shapingAmount)[kLanes];
     const int32_t (*draws)[kLanes];
     const int32_t (*phaseIncrement)[kLanes];

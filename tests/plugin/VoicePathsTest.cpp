@@ -93,8 +93,7 @@ std::vector<PathCase> pathCases()
     for (int a = 0; a < 33; ++a)
     {
         const int code = a < 32 ? a : 40; // and one code that runs oscillator A alone
-        cases.push_back({"FM algorithm " + std::to_string(code),
-                         [code](SynthPlugin& s)
+        cases.push_back({"FM algorithm " + std::to_string(code), [code](SynthPlugin& s)
                          {
                              initAllOscillators(s);
                              setParameters(s, {{kFmAlgorithmParam, choice(code, 99.99f)},
@@ -115,8 +114,7 @@ std::vector<PathCase> pathCases()
                                      s.setParameter(kOscFeedbackBase + n, 0.3f + 0.1f * n);
                                  }
                              }});
-    cases.push_back({"white and pink noise",
-                     [](SynthPlugin& s)
+    cases.push_back({"white and pink noise", [](SynthPlugin& s)
                      {
                          initAllOscillators(s);
                          setParameters(s, {{kOscWaveBase + 0, choice(7, 199.99f)},
@@ -126,26 +124,27 @@ std::vector<PathCase> pathCases()
                      }});
     for (int ws = 0; ws < 2; ++ws) // PD and WS with the symmetry warp on A and B, the Over-Filter on
         for (int f = 0; f < 3; ++f)
-            cases.push_back({std::string(ws ? "WS" : "PD") + ", symmetry, oversampling " + std::to_string(1 << f),
-                             [ws, f, kOversampling](SynthPlugin& s)
-                             {
-                                 initAllOscillators(s, kOversampling[f]);
-                                 for (int n = 0; n < kOscCount; ++n)
-                                 {
-                                     s.setParameter(kOscShapingModeBase + n, ws ? 1.0f : 0.0f);
-                                     s.setParameter(kOscShapingBase + n, 0.35f + 0.1f * n);
-                                     s.setParameter(kOscModeBase + n, choice(n % 3, 2.99f));
-                                     for (int j = 0; j < kShaperPointCount; ++j)
-                                         s.setParameter(kOscShaperBase + kShaperPointCount * n + j,
-                                                        0.5f + 0.5f * std::sin(0.3f * j * (n + 1)));
-                                 }
-                                 setParameters(s, {{kOscSymmetryBase, 0.2f},
-                                                   {kOscSymmetryBase + 1, 0.8f},
-                                                   {kOscPwmAmountBase, 0.5f},
-                                                   {kFmAlgorithmParam, choice(24, 99.99f)},
-                                                   {kOverFilterParam, 1.0f},
-                                                   {kOverFilterFreqParam, 0.6f}});
-                             }});
+            cases.push_back(
+                {std::string(ws ? "WS" : "PD") + ", symmetry, oversampling " + std::to_string(1 << f),
+                 [ws, f, kOversampling](SynthPlugin& s)
+                 {
+                     initAllOscillators(s, kOversampling[f]);
+                     for (int n = 0; n < kOscCount; ++n)
+                     {
+                         s.setParameter(kOscShapingModeBase + n, ws ? 1.0f : 0.0f);
+                         s.setParameter(kOscShapingBase + n, 0.35f + 0.1f * n);
+                         s.setParameter(kOscModeBase + n, choice(n % 3, 2.99f));
+                         for (int j = 0; j < kShaperPointCount; ++j)
+                             s.setParameter(kOscShaperBase + kShaperPointCount * n + j,
+                                            0.5f + 0.5f * std::sin(0.3f * j * (n + 1)));
+                     }
+                     setParameters(s, {{kOscSymmetryBase, 0.2f},
+                                       {kOscSymmetryBase + 1, 0.8f},
+                                       {kOscPwmAmountBase, 0.5f},
+                                       {kFmAlgorithmParam, choice(24, 99.99f)},
+                                       {kOverFilterParam, 1.0f},
+                                       {kOverFilterFreqParam, 0.6f}});
+                 }});
     for (int serial = 0; serial < 2; ++serial) // both filters on, parallel and in series
         cases.push_back({std::string("both filters, ") + (serial ? "serial" : "parallel"),
                          [serial](SynthPlugin& s)
