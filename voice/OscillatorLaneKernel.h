@@ -46,6 +46,7 @@ template <class V> struct OscillatorLanes
     int o;    // first voice of the chunk
     M active; // the chunk's voices that render
     int draw; // the next of the chunk's pre-drawn values
+    M wrappedA{}; // the lanes in which oscillator A wrapped this sample
     // Left uninitialised on purpose (run() sets them): clearing them costs more than a sample.
     F out[kOscCount];
     F bus[kVoiceBuses];
@@ -227,16 +228,18 @@ template <class V> struct OscillatorLanes
     }
 
     // A wave kind from its phase step on: the start offset, the sub-steps, the output.
-    template <LaneMode Mode> void wave(int osc, bool warp, int shaping, F fmIn)
+    // phaseA: oscillator A's phase as its advance left it (used in Mode None only, instead of
+    // reading back the masked store, which cannot be forwarded to a load).
+    template <LaneMode Mode> void wave(int osc, bool warp, int shaping, F fmIn, I phaseA = I{})
     {
         I phase;
         if constexpr (Mode == LaneMode::None)
-            phase = V::loadI(&st.phase[osc][o]); // oscillator A advanced it already
+            phase = phaseA;
         else
         {
             phase = advancedPhase(osc);
             if constexpr (Mode == LaneMode::Sync)
-                phase = V::select(V::flags(&st.oscAWrapped[o]), V::setI(0), phase);
+                phase = V::select(wrappedA, V::setI(0), phase);
             V::storeI(&st.phase[osc][o], active, phase);
         }
         I p = phase;
@@ -264,7 +267,8 @@ template <class V> struct OscillatorLanes
         const I before = V::loadI(&st.phase[osc][o]);
         const I after = advancedPhase(osc);
         V::storeI(&st.phase[osc][o], active, after);
-        const uint32_t wrapped = V::toBits(V::greater(before, after));
+        wrappedA = V::greater(before, after);
+        const uint32_t wrapped = V::toBits(wrappedA);
         const uint32_t rendering = V::toBits(active);
         for (int l = 0; l < V::kWidth; ++l)
             if ((rendering >> l) & 1u)
@@ -276,7 +280,8 @@ template <class V> struct OscillatorLanes
         else if (kind >= kOscKindFirstWave && kind < kOscKindFirstWave + kLaneWarpedKindsPerMode)
         {
             const int r = kind - kOscKindFirstWave;
-            wave<LaneMode::None>(osc, r >= kLaneWaveKindsPerMode, r % kLaneWaveKindsPerMode, V::zeroF());
+            wave<LaneMode::None>(osc, r >= kLaneWaveKindsPerMode, r % kLaneWaveKindsPerMode, V::zeroF(),
+                                 after);
         }
     }
 
