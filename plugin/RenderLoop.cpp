@@ -30,6 +30,9 @@ constexpr uint32_t kEnvelopePeriod = 4;
 constexpr uint32_t kVoiceTickPeriod = 16;
 constexpr uint32_t kVoiceModPeriod = 128;
 constexpr float kSoundingLevel = 0.001f; // a released voice is worked while its volume is above this
+// Below this many worked voices a sample renders one voice at a time even on a lane path: the lanes
+// cost nearly the same for one voice as for sixteen.
+constexpr int kFewestLaneVoices = 4;
 
 // Mix bus order.
 enum MixBus
@@ -292,6 +295,32 @@ void SynthPlugin::renderVoicesInLanes(bool full)
     const uint32_t modulationDue = dsp::laneBits(modulation);
     if (active == 0)
         return;
+    if (std::popcount(active) < kFewestLaneVoices)
+    {
+        // So few voices cost less one at a time: the scalar order, control work then sample.
+        for (int v = 0; v < voiceCount; ++v)
+        {
+            const uint32_t bit = 1u << v;
+            if (!(active & bit))
+                continue;
+            if (envelopesDue & bit)
+            {
+                updateEnvelopes(v, kEnvelopePeriod);
+                if (ticksDue & bit)
+                {
+                    tickVoiceControl(v);
+                    if (modulationDue & bit)
+                        updateVoiceModulation(v);
+                }
+            }
+            const float level = levels[v] + envelopes.envelopeIncrement[kEnvelopeSlotVolume][v];
+            envelopes.envelopeOutput[kEnvelopeSlotVolume][v] =
+                level < 0.0f ? 0.0f : (level > 1.0f ? 1.0f : level);
+            renderVoice(v);
+            mixVoice(voices.voiceOut, v, seqGain);
+        }
+        return;
+    }
     // The envelope updates read nothing that another voice's pitch and filter tick writes, so on a
     // sample without modulation updates (which change the tremolo amount the envelopes read) they
     // run across the due voices at once, ahead of the ticks.
