@@ -295,9 +295,11 @@ void SynthPlugin::renderVoicesInLanes(bool full)
     const uint32_t modulationDue = dsp::laneBits(modulation);
     if (active == 0)
         return;
-    if (std::popcount(active) < kFewestLaneVoices)
+    const int32_t factor = renderInputs.oscillators.oversampleFactor;
+    if (std::popcount(active) < kFewestLaneVoices || (factor != 1 && factor != 2 && factor != 4))
     {
-        // So few voices cost less one at a time: the scalar order, control work then sample.
+        // So few voices cost less one at a time (and the lanes take 1, 2 or 4 sub-steps only): the
+        // scalar order, control work then sample.
         for (int v = 0; v < voiceCount; ++v)
         {
             const uint32_t bit = 1u << v;

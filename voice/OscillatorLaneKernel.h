@@ -29,6 +29,7 @@ constexpr int kLaneModes = 3;
 constexpr int kLaneWaveShaping = 2;
 constexpr int kSlotPhaseShift = 11;          // one wave slot entry is 2048 phase units
 constexpr float kLaneWarpMiddle = 2047.995f; // the float 2047.9949951171875
+constexpr int kMaxLaneSubSteps = 4;          // oversampling 1, 2 or 4
 
 template <class V> struct OscillatorLanes
 {
@@ -43,9 +44,9 @@ template <class V> struct OscillatorLanes
 
     const OscillatorLaneJob& job;
     OscillatorState& st;
-    int o;    // first voice of the chunk
-    M active; // the chunk's voices that render
-    int draw; // the next of the chunk's pre-drawn values
+    int o;        // first voice of the chunk
+    M active;     // the chunk's voices that render
+    int draw;     // the next of the chunk's pre-drawn values
     M wrappedA{}; // the lanes in which oscillator A wrapped this sample
     // Left uninitialised on purpose (run() sets them): clearing them costs more than a sample.
     F out[kOscCount];
@@ -73,54 +74,32 @@ template <class V> struct OscillatorLanes
             bus[b] = V::add(bus[b], value);
     }
 
-    void noise(int osc, int32_t kind)
+    // The work of one oscillator is split in two: begin (the phase, the start offset and the table
+    // reads of all sub-steps, or the noise value) and finish (the Over-Filter chain, the sum, the
+    // output and the bus). Oscillators that do not feed one another in this sample begin one after
+    // the other and then finish in order, so the table reads of several oscillators are in flight
+    // together; begin and finish each keep the oscillators' order, which keeps the order of the
+    // random draws and of every bus sum.
+    enum class Work
     {
-        F value;
-        if (kind == kOscKindWhiteNoise)
-        {
-            const F u = nextDraw01();
-            value = V::add(V::sub(u, V::setF(1.0f)), u);
-        }
-        else
-        {
-            F sum;
-            if (job.pinkRowsDue == kPinkNoiseFullRefresh)
-            {
-                F total = V::zeroF();
-                for (int r = 0; r < kPinkRows; ++r)
-                {
-                    const F row = V::mul(nextDraw01(), V::setF(0.25f));
-                    V::storeF(&st.pinkRows[osc][r][o], active, row);
-                    total = V::add(total, row);
-                }
-                sum = V::add(total, V::mul(nextDraw01(), V::setF(0.25f)));
-            }
-            else
-            {
-                sum = V::loadF(&st.pinkSum[osc][o]);
-                for (int r = 0; r < job.pinkRowsDue; ++r)
-                {
-                    sum = V::sub(sum, V::loadF(&st.pinkRows[osc][r][o]));
-                    const F row = V::mul(nextDraw01(), V::setF(0.25f));
-                    V::storeF(&st.pinkRows[osc][r][o], active, row);
-                    sum = V::add(sum, row);
-                }
-            }
-            V::storeF(&st.pinkSum[osc][o], active, sum);
-            value = V::sub(sum, V::setF(1.0f));
-        }
-        const F factor = V::setF(static_cast<float>(job.oversampleFactor));
-        const F level = V::loadF(&job.level[osc][o]);
-        setOutput(osc, V::add(V::mul(V::add(V::mul(factor, value), V::setF(kOscEpsilon)), level),
-                              V::setF(kOscEpsilon)));
-    }
+        Nothing,
+        Noise,
+        Wave,
+    };
+    struct Pending
+    {
+        Work work;
+        LaneMode mode;
+        F fmIn;
+        F value;               // the noise value
+        F x[kMaxLaneSubSteps]; // the sub-steps' values
+    };
+    Pending pending[kOscCount];
 
-    // The sub-steps from start offset p, as sumSubSteps of the scalar path; Count is the number of
-    // sub-steps (1, 2 or 4, unrolled) or 0 for job.oversampleFactor at run time. The Over-Filter
-    // switch is read once: nothing writes the parameters while the voices render.
-    template <bool Warp, int Shaping, int Count> F subSteps(int osc, I p)
+    // The table reads of the sub-steps from start offset p, as sumSubSteps of the scalar path
+    // reads them (Count sub-steps, unrolled).
+    template <bool Warp, int Shaping, int Count> void reads(int osc, I p, F* x)
     {
-        const int count = Count > 0 ? Count : job.oversampleFactor;
         const I increment = V::loadI(&job.phaseIncrement[osc][o]);
         const F epsilon = V::setF(kOscEpsilon);
         F amount{}, drive{}, breakpoint{}, slopeLow{}, slopeHigh{};
@@ -136,9 +115,7 @@ template <class V> struct OscillatorLanes
         }
         const float* wave = job.wave[osc];
         const int32_t* shaper = job.shaper[osc];
-        // The reads of all sub-steps first (they depend only on the phase), then the filter chain.
-        F x[Count > 0 ? Count : 4];
-        auto read = [&](int k)
+        for (int k = 0; k < Count; ++k)
         {
             p = V::andI(V::addI(p, increment), static_cast<int32_t>(kPhaseMask));
             I i = V::template shiftRight<kPhaseToSlotShift>(p);
@@ -169,69 +146,36 @@ template <class V> struct OscillatorLanes
                 value = V::add(V::add(epsilon, value), V::mul(V::sub(shaped, value), amount));
             }
             x[k] = value;
-        };
-        F acc = V::zeroF();
-        if (job.params[kOverFilterParam] > 0.5f)
-        {
-            const float g = job.params[kOverFilterFreqParam] * 0.5f;
-            const F gain = V::setF(g);
-            const F keep = V::setF(1.0f - g);
-            float* filterState = &st.overFilterState[osc][o];
-            F memory = V::loadF(filterState);
-            for (int done = 0; done < count; done += (Count > 0 ? Count : 4))
-            {
-                const int n = count - done < (Count > 0 ? Count : 4) ? count - done : (Count > 0 ? Count : 4);
-                for (int k = 0; k < n; ++k)
-                    read(k);
-                for (int k = 0; k < n; ++k)
-                {
-                    memory = V::add(V::add(V::mul(x[k], gain), epsilon), V::mul(keep, memory));
-                    acc = V::add(acc, memory);
-                }
-            }
-            V::storeF(filterState, active, memory);
         }
-        else
-            for (int done = 0; done < count; done += (Count > 0 ? Count : 4))
-            {
-                const int n = count - done < (Count > 0 ? Count : 4) ? count - done : (Count > 0 ? Count : 4);
-                for (int k = 0; k < n; ++k)
-                    read(k);
-                for (int k = 0; k < n; ++k)
-                    acc = V::add(acc, x[k]);
-            }
-        return acc;
     }
 
-    template <bool Warp, int Shaping> F subStepsFor(int osc, I p)
+    template <bool Warp, int Shaping> void readsFor(int osc, I p, F* x)
     {
-        switch (job.oversampleFactor)
-        {
-        case 1:
-            return subSteps<Warp, Shaping, 1>(osc, p);
-        case 2:
-            return subSteps<Warp, Shaping, 2>(osc, p);
-        case 4:
-            return subSteps<Warp, Shaping, 4>(osc, p);
-        default:
-            return subSteps<Warp, Shaping, 0>(osc, p);
-        }
+        if (job.oversampleFactor == 1)
+            reads<Warp, Shaping, 1>(osc, p, x);
+        else if (job.oversampleFactor == 2)
+            reads<Warp, Shaping, 2>(osc, p, x);
+        else
+            reads<Warp, Shaping, 4>(osc, p, x);
     }
 
-    template <bool Warp> F subStepsOf(int shaping, int osc, I p)
+    template <bool Warp> void readsOf(int shaping, int osc, I p, F* x)
     {
         if (shaping == 0)
-            return subStepsFor<Warp, 0>(osc, p);
-        if (shaping == 1)
-            return subStepsFor<Warp, 1>(osc, p);
-        return subStepsFor<Warp, kLaneWaveShaping>(osc, p);
+            readsFor<Warp, 0>(osc, p, x);
+        else if (shaping == 1)
+            readsFor<Warp, 1>(osc, p, x);
+        else
+            readsFor<Warp, kLaneWaveShaping>(osc, p, x);
     }
 
-    // A wave kind from its phase step on: the start offset, the sub-steps, the output.
-    // phaseA: oscillator A's phase as its advance left it (used in Mode None only, instead of
-    // reading back the masked store, which cannot be forwarded to a load).
-    template <LaneMode Mode> void wave(int osc, bool warp, int shaping, F fmIn, I phaseA = I{})
+    // A wave kind up to its reads: the phase step (phaseA: oscillator A's phase as its advance left
+    // it, used instead of reading back the masked store) and the start offset.
+    template <LaneMode Mode> void beginWave(int osc, bool warp, int shaping, I phaseA)
     {
+        Pending& w = pending[osc];
+        w.work = Work::Wave;
+        w.mode = Mode;
         I phase;
         if constexpr (Mode == LaneMode::None)
             phase = phaseA;
@@ -248,20 +192,65 @@ template <class V> struct OscillatorLanes
         {
             F t = V::add(V::mul(V::loadF(&job.feedbackAmount[osc][o]), out[osc]), V::setF(kOscEpsilon));
             if constexpr (Mode == LaneMode::Fm || Mode == LaneMode::Sync)
-                t = V::add(t, V::mul(V::setF(job.globalFmAmount), fmIn));
+                t = V::add(t, V::mul(V::setF(job.globalFmAmount), w.fmIn));
             const I offset = V::shiftLeft(V::template roundHalfUp<false>(t, 0.0), kSlotPhaseShift);
             p = V::select(feedback, V::addI(p, offset), p);
         }
-        const F acc = warp ? subStepsOf<true>(shaping, osc, p) : subStepsOf<false>(shaping, osc, p);
-        const F level = V::loadF(&job.level[osc][o]);
-        const F epsilon = V::setF(kOscEpsilon);
-        if constexpr (Mode == LaneMode::Ring)
-            setOutput(osc, V::add(V::mul(V::mul(acc, V::add(fmIn, epsilon)), level), epsilon));
+        if (warp)
+            readsOf<true>(shaping, osc, p, w.x);
         else
-            setOutput(osc, V::add(V::mul(acc, level), epsilon));
+            readsOf<false>(shaping, osc, p, w.x);
     }
 
-    void oscA()
+    void beginModulatedWave(int osc, int mode, bool warp, int shaping)
+    {
+        if (mode == 0)
+            beginWave<LaneMode::Fm>(osc, warp, shaping, I{});
+        else if (mode == 1)
+            beginWave<LaneMode::Ring>(osc, warp, shaping, I{});
+        else
+            beginWave<LaneMode::Sync>(osc, warp, shaping, I{});
+    }
+
+    void beginNoise(int osc, int32_t kind)
+    {
+        Pending& w = pending[osc];
+        w.work = Work::Noise;
+        if (kind == kOscKindWhiteNoise)
+        {
+            const F u = nextDraw01();
+            w.value = V::add(V::sub(u, V::setF(1.0f)), u);
+            return;
+        }
+        F sum;
+        if (job.pinkRowsDue == kPinkNoiseFullRefresh)
+        {
+            F total = V::zeroF();
+            for (int r = 0; r < kPinkRows; ++r)
+            {
+                const F row = V::mul(nextDraw01(), V::setF(0.25f));
+                V::storeF(&st.pinkRows[osc][r][o], active, row);
+                total = V::add(total, row);
+            }
+            sum = V::add(total, V::mul(nextDraw01(), V::setF(0.25f)));
+        }
+        else
+        {
+            sum = V::loadF(&st.pinkSum[osc][o]);
+            for (int r = 0; r < job.pinkRowsDue; ++r)
+            {
+                sum = V::sub(sum, V::loadF(&st.pinkRows[osc][r][o]));
+                const F row = V::mul(nextDraw01(), V::setF(0.25f));
+                V::storeF(&st.pinkRows[osc][r][o], active, row);
+                sum = V::add(sum, row);
+            }
+        }
+        V::storeF(&st.pinkSum[osc][o], active, sum);
+        w.value = V::sub(sum, V::setF(1.0f));
+    }
+
+    // Oscillator A's phase advance (in every kind) and wrap, then its begin.
+    void beginA()
     {
         constexpr int osc = 0;
         const I before = V::loadI(&st.phase[osc][o]);
@@ -274,38 +263,32 @@ template <class V> struct OscillatorLanes
             if ((rendering >> l) & 1u)
                 st.oscAWrapped[o + l] = static_cast<uint8_t>((wrapped >> l) & 1u);
 
+        pending[osc].work = Work::Nothing;
+        pending[osc].fmIn = V::zeroF();
         const int32_t kind = job.renderKind[osc];
         if (kind == kOscKindWhiteNoise || kind == kOscKindPinkNoise)
-            noise(osc, kind);
+            beginNoise(osc, kind);
         else if (kind >= kOscKindFirstWave && kind < kOscKindFirstWave + kLaneWarpedKindsPerMode)
         {
             const int r = kind - kOscKindFirstWave;
-            wave<LaneMode::None>(osc, r >= kLaneWaveKindsPerMode, r % kLaneWaveKindsPerMode, V::zeroF(),
-                                 after);
+            beginWave<LaneMode::None>(osc, r >= kLaneWaveKindsPerMode, r % kLaneWaveKindsPerMode, after);
         }
     }
 
-    [[gnu::always_inline]] inline void modulatedWave(int osc, int mode, bool warp, int shaping, F fmIn)
+    // B (osc 1, 21 kinds) and C..F (12 kinds): the FM input from the finished modulators, then begin.
+    void beginModulated(int osc)
     {
-        if (mode == 0)
-            wave<LaneMode::Fm>(osc, warp, shaping, fmIn);
-        else if (mode == 1)
-            wave<LaneMode::Ring>(osc, warp, shaping, fmIn);
-        else
-            wave<LaneMode::Sync>(osc, warp, shaping, fmIn);
-    }
-
-    // B (osc 1, 21 kinds) and C..F (12 kinds).
-    void modulated(int osc)
-    {
+        Pending& w = pending[osc];
+        w.work = Work::Nothing;
         F fmIn = V::zeroF();
         for (int i = 0; i < kOscCount; ++i)
             if ((job.fmInputs[osc] >> i) & 1u)
                 fmIn = V::add(fmIn, out[i]);
+        w.fmIn = fmIn;
         const int32_t kind = job.renderKind[osc];
         if (kind == kOscKindWhiteNoise || kind == kOscKindPinkNoise)
         {
-            noise(osc, kind);
+            beginNoise(osc, kind);
             return;
         }
         const int r = kind - kOscKindFirstWave;
@@ -314,12 +297,52 @@ template <class V> struct OscillatorLanes
             if (r >= 0 && r < kLaneModes * kLaneWarpedKindsPerMode)
             {
                 const int within = r % kLaneWarpedKindsPerMode;
-                modulatedWave(osc, r / kLaneWarpedKindsPerMode, within >= kLaneWaveKindsPerMode,
-                              within % kLaneWaveKindsPerMode, fmIn);
+                beginModulatedWave(osc, r / kLaneWarpedKindsPerMode, within >= kLaneWaveKindsPerMode,
+                                   within % kLaneWaveKindsPerMode);
             }
         }
         else if (r >= 0 && r < kLaneModes * kLaneWaveKindsPerMode)
-            modulatedWave(osc, r / kLaneWaveKindsPerMode, false, r % kLaneWaveKindsPerMode, fmIn);
+            beginModulatedWave(osc, r / kLaneWaveKindsPerMode, false, r % kLaneWaveKindsPerMode);
+    }
+
+    // The Over-Filter chain over the sub-steps and their sum, the output and the bus.
+    void finish(int osc)
+    {
+        const Pending& w = pending[osc];
+        const F epsilon = V::setF(kOscEpsilon);
+        const F level = V::loadF(&job.level[osc][o]);
+        if (w.work == Work::Noise)
+        {
+            const F factor = V::setF(static_cast<float>(job.oversampleFactor));
+            setOutput(osc, V::add(V::mul(V::add(V::mul(factor, w.value), epsilon), level), epsilon));
+            return;
+        }
+        if (w.work != Work::Wave)
+            return;
+        const int count = job.oversampleFactor;
+        F acc = V::zeroF();
+        if (job.params[kOverFilterParam] > 0.5f)
+        {
+            // One-pole smoothing at the oversampled rate: y = g x + (1 - g) y', g = 0..0.5.
+            const float g = job.params[kOverFilterFreqParam] * 0.5f;
+            const F gain = V::setF(g);
+            const F keep = V::setF(1.0f - g);
+            float* filterState = &st.overFilterState[osc][o];
+            F memory = V::loadF(filterState);
+            for (int k = 0; k < count; ++k)
+            {
+                memory = V::add(V::add(V::mul(w.x[k], gain), epsilon), V::mul(keep, memory));
+                acc = V::add(acc, memory);
+            }
+            V::storeF(filterState, active, memory);
+        }
+        else
+            for (int k = 0; k < count; ++k)
+                acc = V::add(acc, w.x[k]);
+        if (w.mode == LaneMode::Ring)
+            setOutput(osc, V::add(V::mul(V::mul(acc, V::add(w.fmIn, epsilon)), level), epsilon));
+        else
+            setOutput(osc, V::add(V::mul(acc, level), epsilon));
     }
 
     void run()
@@ -328,10 +351,26 @@ template <class V> struct OscillatorLanes
             out[n] = V::loadF(&st.output[n][o]);
         for (F& b : bus)
             b = V::zeroF();
-        oscA();
-        if (job.modulatorsRun)
-            for (int n = 1; n < kOscCount; ++n)
-                modulated(n);
+        // Stages of oscillators that take no FM input from one another: A opens the first.
+        const int last = job.modulatorsRun ? kOscCount : 1;
+        int first = 0;
+        uint32_t stage = 1u;
+        beginA();
+        for (int n = 1; n <= last; ++n)
+        {
+            if (n == last || (job.fmInputs[n] & stage) != 0)
+            {
+                for (int k = first; k < n; ++k)
+                    finish(k);
+                first = n;
+                stage = 0;
+            }
+            if (n < last)
+            {
+                beginModulated(n);
+                stage |= 1u << n;
+            }
+        }
         for (int b = 0; b < kVoiceBuses; ++b)
             V::storeF(&st.voiceBus[b][o], active, bus[b]);
     }

@@ -41,10 +41,10 @@ struct VoiceLaneTargets
 };
 
 // Renders this sample of the voices whose bit is set in activeMask (bit v for voice v) with the lane
-// path isa (Avx2 or Avx512; the processor must run it). The other voices' state, their bus rows and
-// filter instances included, is left as it is; their lanes of the outputs are undefined.
-// in.oscillators.shapingAmount is not read: snapshot holds each voice's amounts.
-// Runs on the audio thread: no allocation, no locks.
+// path isa (Avx2 or Avx512; the processor must run it), at an oversampling factor of 1, 2 or 4. The other
+// voices' state, their bus rows and filter instances included, is left as it is; their lanes of the outputs
+// are undefined. in.oscillators.shapingAmount is not read: snapshot holds each voice's amounts. Runs on the
+// audio thread: no allocation, no locks.
 void renderVoiceLanes(dsp::LaneIsa isa, const VoiceRenderInputs& in, VoiceLaneTargets out,
                       const VoiceLaneSnapshot& snapshot, uint32_t activeMask);
 
