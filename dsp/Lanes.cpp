@@ -1,6 +1,7 @@
 #include "dsp/Lanes.h"
 
 #include <cstdlib>
+#include <emmintrin.h>
 #include <cstring>
 #include <initializer_list>
 
@@ -52,6 +53,13 @@ LaneIsa defaultLaneIsa()
 {
     static const LaneIsa chosen = supportedLaneIsaAtMost(requestedByEnvironment(LaneIsa::Avx512));
     return chosen;
+}
+
+uint32_t laneBits(const uint8_t (&flags)[kLanes])
+{
+    static_assert(kLanes == 16, "one SSE2 register of flags");
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(flags));
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_setzero_si128()))) ^ 0xFFFFu;
 }
 
 const char* laneIsaName(LaneIsa isa)

@@ -12,7 +12,6 @@
 // one instruction set can be picked by the linker for code that runs on a processor without it.
 
 #include <cstdint>
-#include <emmintrin.h>
 
 constexpr int kLanes = 16;
 
@@ -42,12 +41,9 @@ LaneIsa supportedLaneIsaAtMost(LaneIsa isa);
 // "scalar", "avx2" or "avx512".
 const char* laneIsaName(LaneIsa isa);
 
-// Bit l set for each lane l whose flag is not 0 (SSE2, which every x86-64 has).
-inline uint32_t laneBits(const uint8_t (&flags)[kLanes])
-{
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(flags));
-    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_setzero_si128()))) ^ 0xFFFFu;
-}
+// Bit l set for each lane l whose flag is not 0. (Out of line: compiled for the base instruction
+// set only, whatever the caller's translation unit is compiled for.)
+uint32_t laneBits(const uint8_t (&flags)[kLanes]);
 } // namespace dsp
 
 #if defined(__AVX2__)
