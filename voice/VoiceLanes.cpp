@@ -37,15 +37,18 @@ struct KeptFilterOutputs
 };
 
 // One filter across the lanes; a lane that does not render takes gain 0, which leaves its state.
-void runFilterLanes(FilterBank& bank, int first, const float* input, const float* gain, uint32_t activeMask,
-                    const FilterClock& clock)
+void runFilterLanes(dsp::LaneIsa isa, FilterBank& bank, int first, const float* input, const float* gain,
+                    uint32_t activeMask, const FilterClock& clock)
 {
     float laneGain[kLanes];
     for (int l = 0; l < kLanes; ++l)
         laneGain[l] = rendersLane(activeMask, l) ? gain[l] : 0.0f;
     KeptFilterOutputs kept;
     kept.save(bank, first, activeMask);
-    processFilterLanes(bank, first, kLanes, input, laneGain, clock);
+    if (isa == dsp::LaneIsa::Avx512)
+        processFilterLanesAvx512(bank, first, kLanes, input, laneGain, clock);
+    else
+        processFilterLanesAvx2(bank, first, kLanes, input, laneGain, clock);
     kept.restore(bank, first, activeMask);
 }
 
@@ -183,7 +186,7 @@ void renderVoiceLanes(dsp::LaneIsa isa, const VoiceRenderInputs& in, VoiceLaneTa
     {
         if (in.filterAInUse)
         {
-            runFilterLanes(filters, kFilterAFirst, inputA, gainA, activeMask, in.filterClock);
+            runFilterLanes(isa, filters, kFilterAFirst, inputA, gainA, activeMask, in.filterClock);
             levelAndSendLanes(outA, &in.filterOutLevel[kFilterAFirst], in.filterAPanLeft, in.filterAPanRight,
                               in.filterADestination, o);
         }
@@ -194,21 +197,21 @@ void renderVoiceLanes(dsp::LaneIsa isa, const VoiceRenderInputs& in, VoiceLaneTa
                 inputB[l] = bus[kBusFilterB][l] + bus[kBusFilterAB][l];
                 gainB[l] = busLevel[kBusFilterB][l] + busLevel[kBusFilterAB][l];
             }
-            runFilterLanes(filters, kFilterBFirst, inputB, gainB, activeMask, in.filterClock);
+            runFilterLanes(isa, filters, kFilterBFirst, inputB, gainB, activeMask, in.filterClock);
             levelAndSendLanes(outB, &in.filterOutLevel[kFilterBFirst], in.filterBPanLeft, in.filterBPanRight,
                               in.filterBDestination, o);
         }
     }
     else if (in.filterAInUse || in.filterBInUse)
     {
-        runFilterLanes(filters, kFilterAFirst, inputA, gainA, activeMask, in.filterClock);
+        runFilterLanes(isa, filters, kFilterAFirst, inputA, gainA, activeMask, in.filterClock);
         for (int l = 0; l < kLanes; ++l)
         {
             inputB[l] = outA[l] * in.filterOutLevel[kFilterAFirst + l] + kOscEpsilon + bus[kBusFilterB][l] +
                         bus[kBusFilterAB][l];
             gainB[l] = busLevel[kBusFilterA][l] + busLevel[kBusFilterB][l] + busLevel[kBusFilterAB][l];
         }
-        runFilterLanes(filters, kFilterBFirst, inputB, gainB, activeMask, in.filterClock);
+        runFilterLanes(isa, filters, kFilterBFirst, inputB, gainB, activeMask, in.filterClock);
         levelAndSendLanes(outB, &in.filterOutLevel[kFilterBFirst], in.filterBPanLeft, in.filterBPanRight,
                           in.filterBDestination, o);
     }
