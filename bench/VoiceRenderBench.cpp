@@ -1,10 +1,17 @@
-// The voice renderer's cost: 16 voices of the init program with all six oscillators on, at the
-// program's oversampling (range(0): 0 1x, 1 2x, 2 4x), in ns per voice-sample, beside the reference
-// step it is compared with (ReferenceOscillator.h).
+// The voice renderer's cost in ns per voice-sample, beside the reference step it is compared with
+// (ReferenceOscillator.h):
+// - 16 voices of the init program with all six oscillators on, at the program's oversampling
+//   (range(0): 0 1x, 1 2x, 2 4x);
+// - the same with both filters on (the oscillators spread over "Filter A", "Filter B" and
+//   "Filt A+B", a 24 dB low-pass and a band-pass in series);
+// - each factory program (range(0) 0..31) holding 16 notes, per sounding voice.
+// The voices render on the path the processor runs best; MIRN_SIMD=scalar|avx2|avx512 picks one.
+// A figure is CPU time / (voices x samples): items_per_second gives voice-samples per second.
 
 #include "HeldNotes.h"
 #include "ReferenceOscillator.h"
 
+#include "params/OptionLists.h"
 #include "params/ParameterIndices.h"
 #include "plugin/SynthPlugin.h"
 
@@ -15,6 +22,13 @@
 
 namespace
 {
+constexpr int kFrames = 512;
+
+float choiceOf(int index, float factor)
+{
+    return (static_cast<float>(index) + 0.5f) / factor;
+}
+
 void BM_ReferenceOscillatorStep(benchmark::State& state)
 {
     std::vector<float> table(4096);
@@ -26,7 +40,8 @@ void BM_ReferenceOscillatorStep(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kSteps);
 }
 
-void BM_SixteenVoicesAllOscillators(benchmark::State& state)
+// The init program with all six oscillators on at oversampling range(0), 16 voices in Poly.
+std::unique_ptr<SynthPlugin> initAllOscillators(const benchmark::State& state)
 {
     auto plugin = std::make_unique<SynthPlugin>(nullptr);
     plugin->setParameter(kInitCommand, kCommandTrigger);
@@ -36,19 +51,56 @@ void BM_SixteenVoicesAllOscillators(benchmark::State& state)
     plugin->setParameter(kOversamplingParam, kOversampling[state.range(0)]);
     plugin->setParameter(kPlayModeParam, 0.5f / 4.01f);
     plugin->setParameter(kVoicesParam, 1.0f);
-    constexpr int kFrames = 512;
+    return plugin;
+}
+
+// Renders blocks of held notes; the items are the sounding voices times the samples.
+void renderHeld(benchmark::State& state, SynthPlugin& plugin, bool needsAllVoices)
+{
     std::vector<float> left(kFrames), right(kFrames);
     float* outputs[2] = {left.data(), right.data()};
-    if (holdSixteenNotes(*plugin, outputs, kFrames) != kMaxVoices)
+    if (holdSixteenNotes(plugin, outputs, kFrames) != kMaxVoices && needsAllVoices)
         state.SkipWithError("not every voice holds a note");
+    int sounding = 0;
+    for (int v = 0; v < kMaxVoices; ++v)
+        sounding += plugin.notes.gate[v] || plugin.envelopes.envelopeOutput[kEnvelopeSlotVolume][v] > 0.001f;
     for (auto _ : state)
     {
-        plugin->processReplacing(nullptr, outputs, kFrames);
+        plugin.processReplacing(nullptr, outputs, kFrames);
         benchmark::DoNotOptimize(left.data());
     }
-    state.SetItemsProcessed(state.iterations() * kFrames * kMaxVoices);
+    state.counters["voices"] = sounding;
+    state.SetItemsProcessed(state.iterations() * kFrames * (sounding > 0 ? sounding : 1));
+}
+
+void BM_SixteenVoicesAllOscillators(benchmark::State& state)
+{
+    auto plugin = initAllOscillators(state);
+    renderHeld(state, *plugin, true);
+}
+
+void BM_SixteenVoicesBothFilters(benchmark::State& state)
+{
+    auto plugin = initAllOscillators(state);
+    constexpr int kBuses[kOscCount] = {1, 2, 3, 1, 2, 3}; // "Filter A", "Filter B", "Filt A+B"
+    for (int n = 0; n < kOscCount; ++n)
+        plugin->setParameter(kOscDestinationBase + n, choiceOf(kBuses[n], kOscDestinationFactor));
+    plugin->setParameter(kFilterTypeBase, choiceOf(5, kFilterTypeFactor));     // low-pass 24 dB
+    plugin->setParameter(kFilterTypeBase + 1, choiceOf(7, kFilterTypeFactor)); // band-pass 24 dB
+    plugin->setParameter(kFilterBase + kFilterResonanceOffset, 0.5f);
+    plugin->setParameter(kFilterModeParam, 1.0f); // "Serial"
+    renderHeld(state, *plugin, true);
+}
+
+void BM_FactoryProgram(benchmark::State& state)
+{
+    auto plugin = std::make_unique<SynthPlugin>(nullptr);
+    plugin->setProgram(static_cast<VstInt32>(state.range(0)));
+    renderHeld(state, *plugin, false);
 }
 } // namespace
 
 BENCHMARK(BM_ReferenceOscillatorStep);
 BENCHMARK(BM_SixteenVoicesAllOscillators)->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK(BM_SixteenVoicesBothFilters)->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK(BM_FactoryProgram)->DenseRange(0, 31);

@@ -1,5 +1,220 @@
 #pragma once
 // The lane width of the per-sample voice paths: one lane per voice, so a field of the voice state is
 // an array across all voices and the per-sample loops run over kLanes in voice order.
+//
+// This is also the one place for instruction-set choices. The voices of one sample can run as SIMD
+// lanes: 16 floats in one AVX-512 register, or 2 x 8 with AVX2; the scalar path (one voice after the
+// other) runs on any x86-64. Every lane does the arithmetic of the scalar path operation by
+// operation (no fused multiply-adds, no approximations), so all paths give the same bits.
+//
+// The vector wrappers below exist only in translation units compiled for their instruction set
+// (-mavx512f or -mavx2), and live in an unnamed namespace so that no inline function compiled for
+// one instruction set can be picked by the linker for code that runs on a processor without it.
+
+#include <cstdint>
 
 constexpr int kLanes = 16;
+
+namespace dsp
+{
+enum class LaneIsa : int32_t
+{
+    Scalar = 0, // one voice at a time, any x86-64
+    Avx2 = 1,   // two halves of 8 lanes
+    Avx512 = 2, // all 16 lanes at once
+};
+
+// True when this processor runs isa (Scalar always).
+bool laneIsaSupported(LaneIsa isa);
+
+// The widest path this processor runs.
+LaneIsa widestLaneIsa();
+
+// The path new instances use: the widest one, or the one the environment variable MIRN_SIMD names
+// ("scalar", "avx2", "avx512"; read once per process), lowered to what the processor runs. An
+// unknown name is ignored.
+LaneIsa defaultLaneIsa();
+
+// isa, lowered to the widest path at or below it that this processor runs.
+LaneIsa supportedLaneIsaAtMost(LaneIsa isa);
+
+// "scalar", "avx2" or "avx512".
+const char* laneIsaName(LaneIsa isa);
+
+// Bit l set for each lane l whose flag is not 0. (Out of line: compiled for the base instruction
+// set only, whatever the caller's translation unit is compiled for.)
+uint32_t laneBits(const uint8_t (&flags)[kLanes]);
+} // namespace dsp
+
+#if defined(__AVX2__)
+#include <immintrin.h>
+
+namespace dsp
+{
+namespace
+{
+// The conversions of the scalar path, as lanes: y (a float) widened to double, 0.5 added (or the
+// warp's middle and then 0.5), truncated toward zero into int32 with a NaN giving 0 and values
+// beyond the range saturating at its limits.
+constexpr double kInt32Lowest = -2147483648.0;
+constexpr double kInt32Highest = 2147483647.0;
+} // namespace
+} // namespace dsp
+#endif
+
+#if defined(__AVX512F__)
+namespace dsp
+{
+namespace
+{
+struct Avx512Lanes
+{
+    static constexpr int kWidth = 16;
+    using F = __m512;
+    using I = __m512i;
+    using M = __mmask16;
+
+    static F loadF(const float* p) { return _mm512_loadu_ps(p); }
+    static I loadI(const int32_t* p) { return _mm512_loadu_si512(p); }
+    static void storeF(float* p, M m, F v) { _mm512_mask_storeu_ps(p, m, v); }
+    static void storeI(int32_t* p, M m, I v) { _mm512_mask_storeu_epi32(p, m, v); }
+    static F setF(float x) { return _mm512_set1_ps(x); }
+    static I setI(int32_t x) { return _mm512_set1_epi32(x); }
+    static F zeroF() { return _mm512_setzero_ps(); }
+
+    static F add(F a, F b) { return _mm512_add_ps(a, b); }
+    static F sub(F a, F b) { return _mm512_sub_ps(a, b); }
+    static F mul(F a, F b) { return _mm512_mul_ps(a, b); }
+    static F div(F a, F b) { return _mm512_div_ps(a, b); }
+    static I addI(I a, I b) { return _mm512_add_epi32(a, b); }
+    static I subI(I a, I b) { return _mm512_sub_epi32(a, b); }
+    static I andI(I a, int32_t b) { return _mm512_and_si512(a, _mm512_set1_epi32(b)); }
+    template <int N> static I shiftRight(I a) { return _mm512_srli_epi32(a, N); }
+    static I shiftLeft(I a, int n) { return _mm512_sll_epi32(a, _mm_cvtsi32_si128(n)); }
+    static F toFloat(I a) { return _mm512_cvtepi32_ps(a); }
+
+    static I gather(const int32_t* base, I index) { return _mm512_i32gather_epi32(index, base, 4); }
+    static F gather(const float* base, I index) { return _mm512_i32gather_ps(index, base, 4); }
+
+    static M greaterEqual(F a, F b) { return _mm512_cmp_ps_mask(a, b, _CMP_GE_OQ); }
+    static M greater(I a, I b) { return _mm512_cmpgt_epi32_mask(a, b); }
+    static M flags(const uint8_t* p) // lanes whose byte is not 0
+    {
+        const __m512i x = _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+        return _mm512_test_epi32_mask(x, x);
+    }
+    static M bits(uint32_t b) { return static_cast<M>(b & 0xFFFFu); }
+    static uint32_t toBits(M m) { return m; }
+    static bool none(M m) { return m == 0; }
+    static M andM(M a, M b) { return static_cast<M>(a & b); }
+    static F select(M m, F a, F b) { return _mm512_mask_blend_ps(m, b, a); }
+    static I select(M m, I a, I b) { return _mm512_mask_blend_epi32(m, b, a); }
+
+    // trunc(double(y) + offset + 0.5), NaN 0, saturating; offset is added first when not 0.
+    static __m256i truncateHalf(__m512d x)
+    {
+        x = _mm512_maskz_mov_pd(_mm512_cmp_pd_mask(x, x, _CMP_ORD_Q), x);
+        x = _mm512_min_pd(_mm512_max_pd(x, _mm512_set1_pd(kInt32Lowest)), _mm512_set1_pd(kInt32Highest));
+        return _mm512_cvttpd_epi32(x);
+    }
+    template <bool WithOffset> static I roundHalfUp(F y, double offset)
+    {
+        const __m256 lowHalf = _mm512_castps512_ps256(y);
+        const __m256 highHalf = _mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(y), 1));
+        __m512d lo = _mm512_cvtps_pd(lowHalf);
+        __m512d hi = _mm512_cvtps_pd(highHalf);
+        if constexpr (WithOffset)
+        {
+            lo = _mm512_add_pd(lo, _mm512_set1_pd(offset));
+            hi = _mm512_add_pd(hi, _mm512_set1_pd(offset));
+        }
+        lo = _mm512_add_pd(lo, _mm512_set1_pd(0.5));
+        hi = _mm512_add_pd(hi, _mm512_set1_pd(0.5));
+        return _mm512_inserti64x4(_mm512_castsi256_si512(truncateHalf(lo)), truncateHalf(hi), 1);
+    }
+};
+} // namespace
+} // namespace dsp
+#elif defined(__AVX2__)
+namespace dsp
+{
+namespace
+{
+struct Avx2Lanes
+{
+    static constexpr int kWidth = 8;
+    using F = __m256;
+    using I = __m256i;
+    using M = __m256i; // all ones in a chosen lane
+
+    static F loadF(const float* p) { return _mm256_loadu_ps(p); }
+    static I loadI(const int32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+    static void storeF(float* p, M m, F v) { _mm256_maskstore_ps(p, m, v); }
+    static void storeI(int32_t* p, M m, I v) { _mm256_maskstore_epi32(reinterpret_cast<int*>(p), m, v); }
+    static F setF(float x) { return _mm256_set1_ps(x); }
+    static I setI(int32_t x) { return _mm256_set1_epi32(x); }
+    static F zeroF() { return _mm256_setzero_ps(); }
+
+    static F add(F a, F b) { return _mm256_add_ps(a, b); }
+    static F sub(F a, F b) { return _mm256_sub_ps(a, b); }
+    static F mul(F a, F b) { return _mm256_mul_ps(a, b); }
+    static F div(F a, F b) { return _mm256_div_ps(a, b); }
+    static I addI(I a, I b) { return _mm256_add_epi32(a, b); }
+    static I subI(I a, I b) { return _mm256_sub_epi32(a, b); }
+    static I andI(I a, int32_t b) { return _mm256_and_si256(a, _mm256_set1_epi32(b)); }
+    template <int N> static I shiftRight(I a) { return _mm256_srli_epi32(a, N); }
+    static I shiftLeft(I a, int n) { return _mm256_sll_epi32(a, _mm_cvtsi32_si128(n)); }
+    static F toFloat(I a) { return _mm256_cvtepi32_ps(a); }
+
+    static I gather(const int32_t* base, I index)
+    {
+        return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), index, 4);
+    }
+    static F gather(const float* base, I index) { return _mm256_i32gather_ps(base, index, 4); }
+
+    static M greaterEqual(F a, F b) { return _mm256_castps_si256(_mm256_cmp_ps(a, b, _CMP_GE_OQ)); }
+    static M greater(I a, I b) { return _mm256_cmpgt_epi32(a, b); }
+    static M flags(const uint8_t* p)
+    {
+        const __m256i x = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+        return _mm256_cmpgt_epi32(x, _mm256_setzero_si256());
+    }
+    static M bits(uint32_t b)
+    {
+        const __m256i lane = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+        const __m256i set = _mm256_and_si256(_mm256_set1_epi32(static_cast<int32_t>(b & 0xFFu)), lane);
+        return _mm256_cmpeq_epi32(set, lane);
+    }
+    static uint32_t toBits(M m) { return static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(m))); }
+    static bool none(M m) { return _mm256_testz_si256(m, m) != 0; }
+    static M andM(M a, M b) { return _mm256_and_si256(a, b); }
+    static F select(M m, F a, F b) { return _mm256_blendv_ps(b, a, _mm256_castsi256_ps(m)); }
+    static I select(M m, I a, I b)
+    {
+        return _mm256_castps_si256(
+            _mm256_blendv_ps(_mm256_castsi256_ps(b), _mm256_castsi256_ps(a), _mm256_castsi256_ps(m)));
+    }
+
+    static __m128i truncateHalf(__m256d x)
+    {
+        x = _mm256_and_pd(x, _mm256_cmp_pd(x, x, _CMP_ORD_Q));
+        x = _mm256_min_pd(_mm256_max_pd(x, _mm256_set1_pd(kInt32Lowest)), _mm256_set1_pd(kInt32Highest));
+        return _mm256_cvttpd_epi32(x);
+    }
+    template <bool WithOffset> static I roundHalfUp(F y, double offset)
+    {
+        __m256d lo = _mm256_cvtps_pd(_mm256_castps256_ps128(y));
+        __m256d hi = _mm256_cvtps_pd(_mm256_extractf128_ps(y, 1));
+        if constexpr (WithOffset)
+        {
+            lo = _mm256_add_pd(lo, _mm256_set1_pd(offset));
+            hi = _mm256_add_pd(hi, _mm256_set1_pd(offset));
+        }
+        lo = _mm256_add_pd(lo, _mm256_set1_pd(0.5));
+        hi = _mm256_add_pd(hi, _mm256_set1_pd(0.5));
+        return _mm256_set_m128i(truncateHalf(hi), truncateHalf(lo));
+    }
+};
+} // namespace
+} // namespace dsp
+#endif

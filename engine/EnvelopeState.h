@@ -66,6 +66,14 @@ struct alignas(64) EnvelopeOutputs
     float voiceBusLevel[kVoiceBusCount][kLanes]{}; // carrier levels per bus, without oversampling gain
     int32_t* playMode =
         nullptr; // the engine's stored play mode: int(4.01 "Play Mode"), written by every generator run
+    // The latest oscillator volume in dB and its gain 10^(dB / 20) per oscillator. The volumes are
+    // shared by all voices, so every voice of a sample asks for the same power: it is formed once per
+    // change of the dB value and reused while the value stays the same (the same bits either way).
+    // A NaN key matches nothing.
+    float volumeDbMemo[kOscillators]{kNoVolumeDb, kNoVolumeDb, kNoVolumeDb,
+                                     kNoVolumeDb, kNoVolumeDb, kNoVolumeDb};
+    float volumeGainMemo[kOscillators]{};
+    static constexpr float kNoVolumeDb = __builtin_nanf("");
 };
 
 // Fade-in and fade-out of the ten LFOs, shared by all voices (computeLfoFades). An LFO's amount is

@@ -212,11 +212,17 @@ void stepGenerator(EnvelopeState& st, const EnvelopeSettings& s, int e, int v, f
 
 // The gain of oscillator i of voice v before inversion and oversampling gain.
 float oscillatorGain(const EnvelopeState& st, const EnvelopeSettings& s, const EnvelopeContext& c,
-                     const EnvelopeVoiceInputs& in, int i, int v)
+                     const EnvelopeVoiceInputs& in, int i, int v, EnvelopeOutputs& out)
 {
     const float volume = c.smoothedOscVolume[i];
     const float dB = c.params[kOscVolumeRangeParam] >= 0.5f ? 70.0f * volume - 60.0f : 40.0f * volume - 30.0f;
-    float g = dB >= -39.9f ? static_cast<float>(std::pow(10.0, static_cast<double>(dB / 20.0f))) : 0.0f;
+    if (!(out.volumeDbMemo[i] == dB))
+    {
+        out.volumeDbMemo[i] = dB;
+        out.volumeGainMemo[i] =
+            dB >= -39.9f ? static_cast<float>(std::pow(10.0, static_cast<double>(dB / 20.0f))) : 0.0f;
+    }
+    float g = out.volumeGainMemo[i];
     g = in.voiceDestinations[kOscVolumeDestinations[i]] * in.voiceDestinations[kGlobalVolumeDestination] * g;
     const float a = c.tremoloAmount;
     g = std::max(g * ((1.0f - a) + a * in.tremoloUnipolarOut), 0.0f);
@@ -363,19 +369,98 @@ void updateEnvelopes(EnvelopeState& st, const EnvelopeSettings& s, const Envelop
     }
 
     const FmAlgorithmRouting& routing = fmAlgorithmRouting(c.fmAlgorithm);
-    for (int d = 0; d < kVoiceBusCount; ++d)
-        out.voiceBusLevel[d][v] = 0.0f;
+    // The sums are formed in locals (in oscillator order, from 0) and stored once.
+    float busLevel[kVoiceBusCount] = {};
     for (int i = 0; i < kOscillators; ++i)
     {
         if (!c.oscEnabled[i])
             continue;
-        float g = oscillatorGain(st, s, c, in, i, v);
+        float g = oscillatorGain(st, s, c, in, i, v, out);
         if (c.oscInvert[i])
             g = -g;
         const int32_t bus = c.oscOutputBus[i];
         // Codes 7..9 name no bus: such an oscillator counts in no sum, as it feeds no filter.
         if (routing.carriers[i] && bus >= 0 && bus < kVoiceBusCount)
-            out.voiceBusLevel[bus][v] += g;
+            busLevel[bus] += g;
         out.level[i][v] = g * c.oversampleGain;
     }
+    for (int d = 0; d < kVoiceBusCount; ++d)
+        out.voiceBusLevel[d][v] = busLevel[d];
+}
+
+void updateEnvelopeLanes(EnvelopeState& st, const EnvelopeSettings& s, const EnvelopeContext& c,
+                         const EnvelopeLaneInputs& in, uint32_t voices, int samples, EnvelopeOutputs& out)
+{
+    voices &= (1u << kLanes) - 1u;
+    if (voices == 0 || samples < 1)
+        return;
+    const float n = static_cast<float>(samples);
+    const int32_t playMode = dsp::truncateToInt(c.params[kPlayModeParam] * kPlayModeFactor);
+    const bool pedalHolds = c.holdPedal == 1 && playMode < static_cast<int32_t>(PlayMode::Sequencer);
+
+    for (int e = 0; e < kEnvelopesPerVoice; ++e)
+    {
+        bool runs = s.enabled[e] != 0;
+        if (e == kEnvelopeSlotFilterA)
+            runs = runs && c.filterAActive;
+        else if (e == kEnvelopeSlotFilterB)
+            runs = runs && c.filterBActive;
+        else if (e != kEnvelopeSlotVolume)
+            runs = runs && c.oscEnabled[e - kEnvelopeSlotOscA];
+        if (!runs)
+            continue;
+        if (out.playMode)
+            *out.playMode = playMode;
+        for (int v = 0; v < kLanes; ++v)
+            if ((voices >> v) & 1u)
+                stepGenerator(st, s, e, v, n, in.gate[v] == 1 || pedalHolds);
+    }
+
+    // The oscillator gains of oscillatorGain, formed for all lanes; only the chosen voices' values
+    // are stored.
+    const FmAlgorithmRouting& routing = fmAlgorithmRouting(c.fmAlgorithm);
+    float busLevel[kVoiceBusCount][kLanes] = {};
+    const float tremolo = c.tremoloAmount;
+    for (int i = 0; i < kOscillators; ++i)
+    {
+        if (!c.oscEnabled[i])
+            continue;
+        const float volume = c.smoothedOscVolume[i];
+        const float dB =
+            c.params[kOscVolumeRangeParam] >= 0.5f ? 70.0f * volume - 60.0f : 40.0f * volume - 30.0f;
+        if (!(out.volumeDbMemo[i] == dB))
+        {
+            out.volumeDbMemo[i] = dB;
+            out.volumeGainMemo[i] =
+                dB >= -39.9f ? static_cast<float>(std::pow(10.0, static_cast<double>(dB / 20.0f))) : 0.0f;
+        }
+        const float gain = out.volumeGainMemo[i];
+        const int e = kEnvelopeSlotOscA + i;
+        const float amount = s.amount[e];
+        const float w = c.params[kVelToOscVolumeBase + i];
+        const int32_t bus = c.oscOutputBus[i];
+        const bool summed = routing.carriers[i] && bus >= 0 && bus < kVoiceBusCount;
+        const int destination = kOscVolumeDestinations[i];
+        float level[kLanes];
+        for (int v = 0; v < kLanes; ++v)
+        {
+            float g = in.voiceDestinations[v][destination] *
+                      in.voiceDestinations[v][kGlobalVolumeDestination] * gain;
+            g = std::max(g * ((1.0f - tremolo) + tremolo * in.tremoloUnipolarOut[v]), 0.0f);
+            g = g * ((1.0f - amount) + amount * st.envelopeOutput[e][v]) *
+                ((1.0f - w) + w * in.velocityCurveValue[v]);
+            if (c.oscInvert[i])
+                g = -g;
+            if (summed)
+                busLevel[bus][v] += g;
+            level[v] = g * c.oversampleGain;
+        }
+        for (int v = 0; v < kLanes; ++v)
+            if ((voices >> v) & 1u)
+                out.level[i][v] = level[v];
+    }
+    for (int d = 0; d < kVoiceBusCount; ++d)
+        for (int v = 0; v < kLanes; ++v)
+            if ((voices >> v) & 1u)
+                out.voiceBusLevel[d][v] = busLevel[d][v];
 }

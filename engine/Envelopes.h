@@ -39,6 +39,16 @@ struct EnvelopeVoiceInputs
     const float* voiceDestinations = nullptr;
 };
 
+// The voices' inputs of updateEnvelopeLanes, as rows over the 16 voices (the fields of
+// EnvelopeVoiceInputs for every voice). None of the pointers may be null.
+struct EnvelopeLaneInputs
+{
+    const uint8_t* gate = nullptr;
+    const float* velocityCurveValue = nullptr;
+    const float* tremoloUnipolarOut = nullptr;
+    const float (*voiceDestinations)[kModRowSize] = nullptr; // [voice][destination code]
+};
+
 // The engine update's envelope step (updateEnvelopeSettings): globalEnvSpeed and the settings of slots 0..8
 // from the envelope parameters, at the sample rate (Hz, with its inverse) and rateOverTempo (sample rate /
 // tempo in BPM) of the moment. A slot that is not enabled refreshes only retriggerPeriod, preDelayEnd, the
@@ -78,3 +88,12 @@ void startEnvelopes(EnvelopeState& state, const float* params, int voice, float 
 void updateEnvelopes(EnvelopeState& state, const EnvelopeSettings& settings, const EnvelopeContext& context,
                      const EnvelopeVoiceInputs& voiceInputs, int voice, int samples,
                      EnvelopeOutputs& outputs);
+
+// updateEnvelopes for every voice whose bit is set in voices (bit v for voice v), with the same
+// results as calls voice after voice in voice order: the generators step voice by voice, and the
+// oscillator levels and bus level sums are formed across the voices at once. The caller must not
+// let anything between those calls change the context (true of the render loop's samples on which
+// no voice runs its modulation update).
+void updateEnvelopeLanes(EnvelopeState& state, const EnvelopeSettings& settings,
+                         const EnvelopeContext& context, const EnvelopeLaneInputs& voiceInputs,
+                         uint32_t voices, int samples, EnvelopeOutputs& outputs);

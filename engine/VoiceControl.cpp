@@ -54,6 +54,17 @@ bool glides(const float* p, int32_t gatedVoiceCount)
     return false;
 }
 
+// 2^exponent in double precision as a float, through the memo of its last exponent.
+float powerOfTwo(PowerMemo& memo, float exponent)
+{
+    if (!(memo.exponent == exponent))
+    {
+        memo.exponent = exponent;
+        memo.value = static_cast<float>(std::pow(2.0, static_cast<double>(exponent)));
+    }
+    return memo.value;
+}
+
 // One glide step: the rate from the note start, stopping on the note's pitch in the glide's direction.
 void stepGlide(VoiceState& voices, const float* p, int v)
 {
@@ -72,8 +83,8 @@ void stepGlide(VoiceState& voices, const float* p, int v)
 
 // Phase increment of oscillator n: the tuned 110 Hz step scaled by 2^exponent, exponent in octaves
 // from the tuning, the modulation and (with key tracking) the voice's glide pitch.
-int32_t oscillatorIncrement(const VoiceControlInputs& in, const float* destinations, float glidePitch, int v,
-                            int n)
+int32_t oscillatorIncrement(VoiceControlState& state, const VoiceControlInputs& in, const float* destinations,
+                            float glidePitch, int v, int n)
 {
     const float* p = in.params;
     const OscillatorSettings& osc = *in.oscillators;
@@ -84,7 +95,7 @@ int32_t oscillatorIncrement(const VoiceControlInputs& in, const float* destinati
                       destinations[kDestFine[n]] + destinations[kDestSemi[n]] + semitones + in.pitchBend;
     const float exponent =
         osc.oscKeytrack[n] ? (glidePitch + in.seqTuneOffset) + sum / 12.0f : sum / 12.0f + in.seqTuneOffset;
-    const float factor = static_cast<float>(std::pow(2.0, exponent));
+    const float factor = powerOfTwo(state.pitchPower[n][v], exponent);
     return dsp::truncateToInt(in.tunedBaseIncrement * in.routing->oversampleGain * osc.oscRatio[n] * factor);
 }
 
@@ -110,7 +121,7 @@ void updateFilter(VoiceControlState& state, const VoiceControlInputs& in, const 
                             destinations[layout.frequencyDestination] + lfoTerm + envelopeTerm +
                             m.filterVelocity[f][v] + smoothed);
     // 20 Hz .. 20480 Hz on the 0..1 scale, then the key scaling.
-    const float cutoffHz = m.filterKeytrack[f][v] * 20.0f * static_cast<float>(std::pow(2.0, 10.0f * y));
+    const float cutoffHz = m.filterKeytrack[f][v] * 20.0f * powerOfTwo(state.cutoffPower[f][v], 10.0f * y);
     const int type = dsp::boundedIndex(p[kFilterTypeBase + f] * kFilterTypeFactor, kFilterTypeCodes);
     hooks.updateFilterCoefficients(f * kMaxVoices + v, type, cutoffHz, m.filterResonance[f][v],
                                    m.filterDriveAmount[f][v]);
@@ -133,7 +144,8 @@ void tickVoiceControl(VoiceControlState& state, VoiceState& voices, const VoiceC
     // Oscillator A is worked on every tick, B-F only while they are on.
     for (int n = 0; n < kOscillators; ++n)
         if (n == 0 || in.oscillators->oscEnabled[n])
-            state.phaseIncrement[n][v] = oscillatorIncrement(in, destinations, voices.glidePitch[v], v, n);
+            state.phaseIncrement[n][v] =
+                oscillatorIncrement(state, in, destinations, voices.glidePitch[v], v, n);
 
     const uint8_t active[kVoiceFilters] = {in.routing->filterAActive, in.routing->filterBActive};
     for (int f = 0; f < kVoiceFilters; ++f)

@@ -21,7 +21,7 @@ void SynthPlugin::tickGlobalControl()
     ::tickGlobalControl(global, in, out, *this);
 }
 
-void SynthPlugin::updateEnvelopes(int voice, uint32_t samples)
+EnvelopeContext SynthPlugin::envelopeContext() const
 {
     EnvelopeContext context;
     context.params = parameters.params;
@@ -35,7 +35,12 @@ void SynthPlugin::updateEnvelopes(int voice, uint32_t samples)
     context.oversampleGain = engine.routing.oversampleGain;
     context.holdPedal = midi.holdPedal;
     context.tremoloAmount = lfos.amount[kLfoSlotTremolo];
+    return context;
+}
 
+void SynthPlugin::updateEnvelopes(int voice, uint32_t samples)
+{
+    const EnvelopeContext context = envelopeContext();
     EnvelopeVoiceInputs in;
     in.gate = notes.gate[voice];
     in.velocityCurveValue = notes.velocityCurveValue[voice];
@@ -45,6 +50,20 @@ void SynthPlugin::updateEnvelopes(int voice, uint32_t samples)
     envelopeOutputs.playMode = &notes.playMode;
     ::updateEnvelopes(envelopes, envelopeSettings, context, in, voice, static_cast<int>(samples),
                       envelopeOutputs);
+}
+
+void SynthPlugin::updateEnvelopeLanes(uint32_t voices, uint32_t samples)
+{
+    const EnvelopeContext context = envelopeContext();
+    EnvelopeLaneInputs in;
+    in.gate = notes.gate;
+    in.velocityCurveValue = notes.velocityCurveValue;
+    in.tremoloUnipolarOut = lfos.unipolarOut[kLfoSlotTremolo];
+    in.voiceDestinations = modulation.voiceDestinations;
+
+    envelopeOutputs.playMode = &notes.playMode;
+    ::updateEnvelopeLanes(envelopes, envelopeSettings, context, in, voices, static_cast<int>(samples),
+                          envelopeOutputs);
 }
 
 void SynthPlugin::tickVoiceControl(int voice)

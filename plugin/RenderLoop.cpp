@@ -14,8 +14,10 @@
 #include "params/OptionLists.h"
 #include "platform/FloatEnvironment.h"
 #include "voice/FilterCoefficients.h"
+#include "voice/VoiceLanes.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace
 {
@@ -28,6 +30,9 @@ constexpr uint32_t kEnvelopePeriod = 4;
 constexpr uint32_t kVoiceTickPeriod = 16;
 constexpr uint32_t kVoiceModPeriod = 128;
 constexpr float kSoundingLevel = 0.001f; // a released voice is worked while its volume is above this
+// Below this many worked voices a sample renders one voice at a time even on a lane path: the lanes
+// cost nearly the same for one voice as for sixteen.
+constexpr int kFewestLaneVoices = 4;
 
 // Mix bus order.
 enum MixBus
@@ -196,38 +201,10 @@ void SynthPlugin::renderSample(float& outL, float& outR, bool full)
     }
 
     refreshRenderInputs();
-    const int32_t voiceCount = notes.voiceCount;
-    float* levels = envelopes.envelopeOutput[kEnvelopeSlotVolume];
-    const float* increments = envelopes.envelopeIncrement[kEnvelopeSlotVolume];
-    const float seqGain = sequencerOut.seqVoiceGain;
-    for (int v = 0; v < voiceCount; ++v)
-    {
-        const uint32_t voiceCounter = ++timing.voiceCounter[v];
-        if (!notes.gate[v] && !(levels[v] > kSoundingLevel))
-            continue;
-        if (full && voiceCounter % kEnvelopePeriod == 0)
-        {
-            updateEnvelopes(v, kEnvelopePeriod);
-            if (voiceCounter % kVoiceTickPeriod == 0)
-            {
-                tickVoiceControl(v);
-                if (voiceCounter % kVoiceModPeriod == 0)
-                    updateVoiceModulation(v);
-            }
-        }
-        float level = levels[v] + increments[v];
-        level = level < 0.0f ? 0.0f : (level > 1.0f ? 1.0f : level);
-        levels[v] = level;
-        renderVoice(v);
-        const float gain = level * notes.velocityVolume[v] * seqGain;
-        const float* out = voices.voiceOut;
-        bus[kDryLeft] += out[0] * gain;
-        bus[kDryRight] += out[1] * gain;
-        bus[kFxALeft] += out[2] * gain;
-        bus[kFxARight] += out[3] * gain;
-        bus[kFxBLeft] += out[4] * gain;
-        bus[kFxBRight] += out[5] * gain;
-    }
+    if (voicePath == dsp::LaneIsa::Scalar)
+        renderVoicesScalar(full);
+    else
+        renderVoicesInLanes(full);
 
     processFxA();
     const float masterGain = global.masterGain;
@@ -257,4 +234,196 @@ void SynthPlugin::renderSample(float& outL, float& outR, bool full)
     outR = softClip(fx.outRight);
     if (sampleProbe)
         sampleProbe(*this, sampleProbeContext);
+}
+
+bool SynthPlugin::runVoiceControl(int v, bool full)
+{
+    // A voice is worked while its gate is on or its volume is still above the sounding level; its
+    // counter runs either way.
+    const uint32_t voiceCounter = ++timing.voiceCounter[v];
+    float* levels = envelopes.envelopeOutput[kEnvelopeSlotVolume];
+    if (!notes.gate[v] && !(levels[v] > kSoundingLevel))
+        return false;
+    if (full && voiceCounter % kEnvelopePeriod == 0)
+    {
+        updateEnvelopes(v, kEnvelopePeriod);
+        if (voiceCounter % kVoiceTickPeriod == 0)
+        {
+            tickVoiceControl(v);
+            if (voiceCounter % kVoiceModPeriod == 0)
+                updateVoiceModulation(v);
+        }
+    }
+    const float level = levels[v] + envelopes.envelopeIncrement[kEnvelopeSlotVolume][v];
+    levels[v] = level < 0.0f ? 0.0f : (level > 1.0f ? 1.0f : level);
+    return true;
+}
+
+void SynthPlugin::mixVoice(const float* out, int v, float seqGain)
+{
+    const float gain = envelopes.envelopeOutput[kEnvelopeSlotVolume][v] * notes.velocityVolume[v] * seqGain;
+    float* bus = fx.mixBus;
+    bus[kDryLeft] += out[0] * gain;
+    bus[kDryRight] += out[1] * gain;
+    bus[kFxALeft] += out[2] * gain;
+    bus[kFxARight] += out[3] * gain;
+    bus[kFxBLeft] += out[4] * gain;
+    bus[kFxBRight] += out[5] * gain;
+}
+
+void SynthPlugin::renderVoicesScalar(bool full)
+{
+    // Each worked voice's control work, then its sample, voice after voice.
+    const int32_t voiceCount = notes.voiceCount;
+    const float seqGain = sequencerOut.seqVoiceGain;
+    for (int v = 0; v < voiceCount; ++v)
+    {
+        if (!runVoiceControl(v, full))
+            continue;
+        renderVoice(v);
+        mixVoice(voices.voiceOut, v, seqGain);
+    }
+}
+
+void SynthPlugin::renderVoicesInLanes(bool full)
+{
+    // The control work of every worked voice first, in voice order; what the voice's sample would
+    // have read and a later voice's control work may change is kept per voice: the shared shaping
+    // amounts, and the generator's values for its noise oscillators, drawn now, where the scalar
+    // path draws them. Then all voices render at once and are mixed in voice order.
+    const int32_t voiceCount = notes.voiceCount < kLanes ? notes.voiceCount : kLanes;
+    const float seqGain = sequencerOut.seqVoiceGain;
+    // The oscillator kinds and the algorithm change only at note starts, which come before the
+    // voices' control work, so every voice of the sample draws the same count.
+    const int draws = oscillatorRandomDraws(renderInputs.oscillators);
+
+    // Which voices are worked and which control work falls due for each (the counters run for all).
+    const float* levels = envelopes.envelopeOutput[kEnvelopeSlotVolume];
+    uint8_t worked[kLanes], envelope[kLanes], tick[kLanes], modulation[kLanes];
+    const uint8_t controlDue = full ? 1 : 0;
+    for (int v = 0; v < kLanes; ++v)
+    {
+        // Branch-free over the 16 lanes; lanes at or past the voice count take no part.
+        const uint32_t counted = v < voiceCount ? 1u : 0u;
+        const uint32_t counter = timing.voiceCounter[v] + counted;
+        timing.voiceCounter[v] = counter;
+        worked[v] = static_cast<uint8_t>(counted & ((notes.gate[v] != 0) | (levels[v] > kSoundingLevel)));
+        envelope[v] = static_cast<uint8_t>(worked[v] & controlDue & (counter % kEnvelopePeriod == 0));
+        tick[v] = static_cast<uint8_t>(envelope[v] & (counter % kVoiceTickPeriod == 0));
+        modulation[v] = static_cast<uint8_t>(tick[v] & (counter % kVoiceModPeriod == 0));
+    }
+    const uint32_t active = dsp::laneBits(worked);
+    const uint32_t envelopesDue = dsp::laneBits(envelope);
+    const uint32_t ticksDue = dsp::laneBits(tick);
+    const uint32_t modulationDue = dsp::laneBits(modulation);
+    if (active == 0)
+        return;
+    const int32_t factor = renderInputs.oscillators.oversampleFactor;
+    if (std::popcount(active) < kFewestLaneVoices || (factor != 1 && factor != 2 && factor != 4))
+    {
+        // So few voices cost less one at a time (and the lanes take 1, 2 or 4 sub-steps only): the
+        // scalar order, control work then sample.
+        for (int v = 0; v < voiceCount; ++v)
+        {
+            const uint32_t bit = 1u << v;
+            if (!(active & bit))
+                continue;
+            if (envelopesDue & bit)
+            {
+                updateEnvelopes(v, kEnvelopePeriod);
+                if (ticksDue & bit)
+                {
+                    tickVoiceControl(v);
+                    if (modulationDue & bit)
+                        updateVoiceModulation(v);
+                }
+            }
+            const float level = levels[v] + envelopes.envelopeIncrement[kEnvelopeSlotVolume][v];
+            envelopes.envelopeOutput[kEnvelopeSlotVolume][v] =
+                level < 0.0f ? 0.0f : (level > 1.0f ? 1.0f : level);
+            renderVoice(v);
+            mixVoice(voices.voiceOut, v, seqGain);
+        }
+        return;
+    }
+    // The envelope updates read nothing that another voice's pitch and filter tick writes, so on a
+    // sample without modulation updates (which change the tremolo amount the envelopes read) they
+    // run across the due voices at once, ahead of the ticks.
+    const bool envelopesAtOnce = modulationDue == 0;
+    if (envelopesAtOnce && envelopesDue != 0)
+        updateEnvelopeLanes(envelopesDue, kEnvelopePeriod);
+    // The per-voice control work in voice order. The shaping amounts change only in modulation
+    // updates: every voice sees the amounts as they are now, and each update passes its amounts on
+    // to its own voice and the voices after it.
+    bool sameAmounts = laneSnapshotUniform;
+    for (int n = 0; n < kOscillators; ++n)
+        sameAmounts = sameAmounts && std::bit_cast<uint32_t>(laneSnapshot.shapingAmount[n][0]) ==
+                                         std::bit_cast<uint32_t>(voiceModulationState.shapingAmount[n]);
+    if (!sameAmounts)
+        for (int n = 0; n < kOscillators; ++n)
+            for (int v = 0; v < kLanes; ++v)
+                laneSnapshot.shapingAmount[n][v] = voiceModulationState.shapingAmount[n];
+    laneSnapshotUniform = modulationDue == 0;
+    const uint32_t perVoiceWork = (envelopesAtOnce ? ticksDue : envelopesDue) | (draws > 0 ? active : 0u);
+    for (int v = 0; v < voiceCount; ++v)
+    {
+        const uint32_t bit = 1u << v;
+        if (!(perVoiceWork & bit))
+            continue;
+        if (envelopesDue & bit)
+        {
+            if (!envelopesAtOnce)
+                updateEnvelopes(v, kEnvelopePeriod);
+            if (ticksDue & bit)
+            {
+                tickVoiceControl(v);
+                if (modulationDue & bit)
+                {
+                    updateVoiceModulation(v);
+                    for (int n = 0; n < kOscillators; ++n)
+                        for (int u = v; u < kLanes; ++u)
+                            laneSnapshot.shapingAmount[n][u] = voiceModulationState.shapingAmount[n];
+                }
+            }
+        }
+        for (int d = 0; d < draws; ++d)
+            laneSnapshot.draws[d][v] = random.next();
+    }
+    // Each worked voice's volume ramp: it reads only the voice's own envelope output, which its
+    // control work above has left for this sample.
+    float* volume = envelopes.envelopeOutput[kEnvelopeSlotVolume];
+    const float* step = envelopes.envelopeIncrement[kEnvelopeSlotVolume];
+    for (int v = 0; v < kLanes; ++v)
+    {
+        const float level = volume[v] + step[v];
+        const float ramped = level < 0.0f ? 0.0f : (level > 1.0f ? 1.0f : level);
+        volume[v] = (active >> v) & 1u ? ramped : volume[v];
+    }
+
+    renderVoiceLanes(voicePath, renderInputs, {oscillators, filters, laneOutputs}, laneSnapshot, active);
+    // The mix as mixVoice does it, voice after voice, with the six sums held in locals.
+    const float(*out)[kLanes] = laneOutputs.voiceOut;
+    float* mix = fx.mixBus;
+    float dryL = mix[kDryLeft], dryR = mix[kDryRight];
+    float fxAL = mix[kFxALeft], fxAR = mix[kFxARight];
+    float fxBL = mix[kFxBLeft], fxBR = mix[kFxBRight];
+    for (int v = 0; v < kLanes; ++v)
+    {
+        if (!((active >> v) & 1u))
+            continue;
+        const float gain =
+            envelopes.envelopeOutput[kEnvelopeSlotVolume][v] * notes.velocityVolume[v] * seqGain;
+        dryL += out[0][v] * gain;
+        dryR += out[1][v] * gain;
+        fxAL += out[2][v] * gain;
+        fxAR += out[3][v] * gain;
+        fxBL += out[4][v] * gain;
+        fxBR += out[5][v] * gain;
+    }
+    mix[kDryLeft] = dryL;
+    mix[kDryRight] = dryR;
+    mix[kFxALeft] = fxAL;
+    mix[kFxARight] = fxAR;
+    mix[kFxBLeft] = fxBL;
+    mix[kFxBRight] = fxBR;
 }

@@ -29,6 +29,7 @@
 #include "sdk/AudioEffectX.h"
 #include "voice/FilterBank.h"
 #include "voice/OscillatorState.h"
+#include "voice/VoiceLanes.h"
 #include "voice/VoiceRenderer.h"
 #include "voice/VoiceSynthState.h"
 #include "voice/VowelFormants.h"
@@ -174,10 +175,22 @@ class SynthPlugin : public AudioEffectX,
     void evaluateGlobalModMatrix();
     void advanceGlobalLfoPhases();
     void updateEnvelopes(int voice, uint32_t samples);
+    // The envelope update of the voices whose bit is set, at once (updateEnvelopeLanes).
+    void updateEnvelopeLanes(uint32_t voices, uint32_t samples);
+    EnvelopeContext envelopeContext() const;
     void tickVoiceControl(int voice);
     void updateVoiceModulation(int voice);
     // Renders one sample of voice into voices.voiceOut.
     void renderVoice(int voice);
+    // The voices' share of a sample: per worked voice its control work as due (runVoiceControl,
+    // false for a voice that is not worked), its sample, and its mix into the mix bus (mixVoice,
+    // out being its six voiceOut values, seqGain the sequencer's voice gain of the sample). The scalar path
+    // renders each voice right after its control work; the lane path runs all control work first and then all
+    // voices at once.
+    bool runVoiceControl(int voice, bool full);
+    void mixVoice(const float* out, int voice, float seqGain);
+    void renderVoicesScalar(bool full);
+    void renderVoicesInLanes(bool full);
     // The voice renderer's input record: bindRenderInputs points it at the instance's arrays (once,
     // at construction); refreshRenderInputs copies the values that change, once per sample.
     void bindRenderInputs();
@@ -220,6 +233,9 @@ class SynthPlugin : public AudioEffectX,
     VoiceSynthState voices;
     OscillatorState oscillators;
     VoiceRenderInputs renderInputs;
+    VoiceLaneSnapshot laneSnapshot;
+    bool laneSnapshotUniform = false; // every lane of laneSnapshot.shapingAmount holds lane 0's value
+    VoiceLaneOutputs laneOutputs;
     FilterBank filters;
     WaveTableBank waves;
     SpectralScratch spectralScratch;
@@ -232,6 +248,9 @@ class SynthPlugin : public AudioEffectX,
     // Test accessors: the longest run of samples between full samples (1 renders every sample in
     // full), and a probe called after every sample with the instance's state.
     int renderRunLimit = 64;
+    // How the voices render: one after the other (Scalar) or as SIMD lanes (Avx2, Avx512; only a
+    // path the processor runs, dsp::laneIsaSupported). All give the same output bits.
+    dsp::LaneIsa voicePath = dsp::defaultLaneIsa();
     void (*sampleProbe)(const SynthPlugin& plugin, void* context) = nullptr;
     void* sampleProbeContext = nullptr;
     // The host's time info for the current block, or null when the host gives none.

@@ -153,3 +153,10 @@ void processFilterSample(FilterBank& bank, int instance, float input, float gain
 // outside 0..59 are skipped.
 void processFilterLanes(FilterBank& bank, int first, int count, const float* input, const float* gain,
                         const FilterClock& clock);
+
+// processFilterLanes with the recurrences 16 lanes wide (AVX-512) or 8 wide (AVX2), the same bits;
+// only on a processor that runs the instruction set (dsp::laneIsaSupported).
+void processFilterLanesAvx512(FilterBank& bank, int first, int count, const float* input, const float* gain,
+                              const FilterClock& clock);
+void processFilterLanesAvx2(FilterBank& bank, int first, int count, const float* input, const float* gain,
+                            const FilterClock& clock);

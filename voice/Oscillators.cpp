@@ -26,7 +26,6 @@ constexpr int kWaveKindsPerMode = 3;   // none, PD, WS
 constexpr int kWarpedKindsPerMode = 6; // the three, then the three with the symmetry warp
 constexpr int kShapingWaveShaping = 2;
 constexpr uint32_t kSlotPhaseUnits = 2048; // phase units of one wave slot entry (1 << 11)
-constexpr int kPinkFullRefresh = -1;
 // 2047.995 as a float (2047.9949951171875): the warp maps the breakpoint onto the middle entry.
 constexpr float kWarpMiddle = 2047.995f;
 
@@ -143,29 +142,6 @@ void advancePhase(const OscillatorInputs& in, OscillatorState& state, int osc, i
         static_cast<int32_t>((static_cast<uint32_t>(state.phase[osc][voice]) + step) & kPhaseMask);
 }
 
-// Pink noise: seven rows of 0..0.25 refreshed on a binary schedule of the sample counter, so row r
-// changes about every 2^r samples. Returns how many rows (from row 0 up) the sample refreshes.
-int pinkRowsDue(uint32_t t)
-{
-    if (t & 1u)
-        return 0;
-    if ((t & 0xFFu) == 0)
-        return kPinkFullRefresh;
-    if ((t & 0x3Fu) == 0)
-        return 7;
-    if ((t & 0x2Fu) == 0) // bit pattern 101111: holds for t = 16 modulo 64
-        return 6;
-    if ((t & 0x1Fu) == 0)
-        return 5;
-    if ((t & 0x0Fu) == 0)
-        return 4;
-    if ((t & 7u) == 0)
-        return 3;
-    if ((t & 3u) == 0)
-        return 2;
-    return 1;
-}
-
 float pinkRowValue(uint32_t& randomState)
 {
     return static_cast<float>(nextRandom(randomState)) / 32767.0f * 0.25f;
@@ -175,8 +151,8 @@ float pinkRowValue(uint32_t& randomState)
 float stepPinkNoise(OscillatorState& state, int osc, int voice, uint32_t sampleCounter, uint32_t& randomState)
 {
     float& sum = state.pinkSum[osc][voice];
-    const int due = pinkRowsDue(sampleCounter);
-    if (due == kPinkFullRefresh)
+    const int due = pinkNoiseRowsDue(sampleCounter);
+    if (due == kPinkNoiseFullRefresh)
     {
         float total = 0;
         for (int r = 0; r < kPinkRows; ++r)
@@ -319,4 +295,39 @@ void renderOsc(int osc, const OscillatorInputs& in, OscillatorState& state, uint
         renderModulatedWave(in, state, osc, voice,
                             {modeOf(r / kWaveKindsPerMode), false, r % kWaveKindsPerMode}, fmIn);
     }
+}
+
+int pinkNoiseRowsDue(uint32_t t)
+{
+    if (t & 1u)
+        return 0;
+    if ((t & 0xFFu) == 0)
+        return kPinkNoiseFullRefresh;
+    if ((t & 0x3Fu) == 0)
+        return 7;
+    if ((t & 0x2Fu) == 0) // bit pattern 101111: holds for t = 16 modulo 64
+        return 6;
+    if ((t & 0x1Fu) == 0)
+        return 5;
+    if ((t & 0x0Fu) == 0)
+        return 4;
+    if ((t & 7u) == 0)
+        return 3;
+    if ((t & 3u) == 0)
+        return 2;
+    return 1;
+}
+
+int oscillatorRandomDraws(const OscillatorInputs& in)
+{
+    const int due = pinkNoiseRowsDue(in.sampleCounter);
+    const int pinkDraws = due == kPinkNoiseFullRefresh ? kPinkRows + 1 : due;
+    const bool modulatorsRun = in.fmAlgorithm >= 0 && in.fmAlgorithm < kFmAlgorithmRows;
+    int draws = 0;
+    for (int n = 0; n < (modulatorsRun ? kOscCount : 1); ++n)
+    {
+        const int32_t kind = in.renderKind[n];
+        draws += kind == kOscKindWhiteNoise ? 1 : (kind == kOscKindPinkNoise ? pinkDraws : 0);
+    }
+    return draws;
 }

@@ -72,3 +72,14 @@ void renderOscB(const OscillatorInputs& in, OscillatorState& state, uint32_t& ra
 // unscaled FM input fmIn. Kinds 0..11; an unknown kind changes nothing.
 void renderOsc(int osc, const OscillatorInputs& in, OscillatorState& state, uint32_t& randomState, int voice,
                float fmIn);
+
+// Pink noise: seven rows of 0..0.25 refreshed on a binary schedule of the sample counter, so row r
+// changes about every 2^r samples. How many rows (from row 0 up) sample t refreshes, or
+// kPinkNoiseFullRefresh when all seven take new values and the sum one more.
+constexpr int kPinkNoiseFullRefresh = -1;
+int pinkNoiseRowsDue(uint32_t t);
+
+// How many values one voice's sample draws from the random generator with these inputs: one per
+// white-noise oscillator and the due rows of each pink one (eight at a full refresh), counting
+// B..F only when the algorithm code runs them. The same for every voice of a sample.
+int oscillatorRandomDraws(const OscillatorInputs& in);

@@ -4,6 +4,7 @@
 
 #include "FilterModel.h"
 #include "FilterRig.h"
+#include "dsp/Lanes.h"
 
 #include <gtest/gtest.h>
 
@@ -565,7 +566,10 @@ void setLanes(FilterRig& rig, int first, int count, int type)
     }
 }
 
-void expectLanesMatchInstances(int first, int count, const std::vector<int>& types, const std::string& label)
+using LaneStep = void (*)(FilterBank&, int, int, const float*, const float*, const FilterClock&);
+
+void expectLanesMatchInstances(int first, int count, const std::vector<int>& types, const std::string& label,
+                               LaneStep laneStep = &processFilterLanes)
 {
     FilterRig lanes, single;
     for (int l = 0; l < count; ++l)
@@ -586,7 +590,7 @@ void expectLanesMatchInstances(int first, int count, const std::vector<int>& typ
         }
         lanes.tick();
         single.tick();
-        processFilterLanes(*lanes.bank, first, count, input.data(), gain.data(), lanes.clock);
+        laneStep(*lanes.bank, first, count, input.data(), gain.data(), lanes.clock);
         for (int l = 0; l < count; ++l)
             processFilterSample(*single.bank, first + l, input[static_cast<size_t>(l)],
                                 gain[static_cast<size_t>(l)], single.clock);
@@ -604,6 +608,27 @@ TEST(FilterLanes, SixteenLanesOfEachTypeMatchSingleInstancesBitForBit)
     {
         expectLanesMatchInstances(kFilterAFirst, 16, {type}, "filter A, type " + std::to_string(type));
         expectLanesMatchInstances(kFilterBFirst, 16, {type}, "filter B, type " + std::to_string(type));
+    }
+}
+
+TEST(FilterLanes, TheWideFormsMatchSingleInstancesBitForBit)
+{
+    const struct
+    {
+        dsp::LaneIsa isa;
+        LaneStep step;
+    } kForms[] = {{dsp::LaneIsa::Avx2, &processFilterLanesAvx2},
+                  {dsp::LaneIsa::Avx512, &processFilterLanesAvx512}};
+    for (const auto& form : kForms)
+    {
+        if (!dsp::laneIsaSupported(form.isa))
+            continue; // this processor does not run the form
+        const std::string name = dsp::laneIsaName(form.isa);
+        for (int type = 0; type < kFilterTypes; ++type)
+            expectLanesMatchInstances(kFilterAFirst, 16, {type}, name + ", type " + std::to_string(type),
+                                      form.step);
+        expectLanesMatchInstances(3, 7, {5}, name + ", 7 lanes from 3", form.step);
+        expectLanesMatchInstances(0, 16, {1, 2, 7, 9, 10, 11, 12, 15}, name + ", mixed types", form.step);
     }
 }
 

@@ -1,0 +1,205 @@
+// The voices' render paths (one voice at a time, AVX2 lanes, AVX-512 lanes) give the same output
+// bits: each path renders the same programs and MIDI through processReplacing, and every sample of
+// both channels must match the scalar path's. A path this processor does not run is skipped.
+
+#include "support/PluginSupport.h"
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using testing_support::choice;
+
+namespace
+{
+constexpr int kFrames = 3072;
+constexpr int kBlock = 256;
+constexpr int kReleaseAt = 2048; // the notes are let go here, so releases render too
+
+struct PathCase
+{
+    std::string name;
+    std::function<void(SynthPlugin&)> setUp;
+    std::vector<int> notes{48, 52, 55, 59, 62, 67, 71, 74};
+};
+
+void setParameters(SynthPlugin& plugin, std::initializer_list<std::pair<int, float>> values)
+{
+    for (const auto& [index, value] : values)
+        plugin.setParameter(index, value);
+}
+
+// The init program with all six oscillators on, each on its own wave, at oversampling factor f.
+void initAllOscillators(SynthPlugin& plugin, float oversampling = 0.5f)
+{
+    plugin.setParameter(kInitCommand, kCommandTrigger);
+    constexpr int kWaves[kOscCount] = {1, 0, 2, 3, 20, 40}; // saw, sine, square, triangle, spectra
+    for (int n = 0; n < kOscCount; ++n)
+    {
+        plugin.setParameter(kOscStatusBase + n, 1.0f);
+        plugin.setParameter(kOscWaveBase + n, choice(kWaves[n], 199.99f));
+        plugin.setParameter(kOscTuningBase + n, 0.5f + 0.01f * static_cast<float>(n));
+    }
+    plugin.setParameter(kOversamplingParam, oversampling);
+    plugin.setParameter(kPlayModeParam, choice(0, 4.01f));
+    plugin.setParameter(kVoicesParam, 1.0f);
+}
+
+// Renders the case on path: both channels, interleaved, with the notes on at staggered samples and
+// off at kReleaseAt.
+std::vector<float> renderOn(dsp::LaneIsa path, const PathCase& c)
+{
+    auto plugin = testing_support::makePlugin();
+    plugin->voicePath = path;
+    plugin->random.seed(0x2545F491u);
+    c.setUp(*plugin);
+    std::vector<float> out;
+    std::vector<float> left(kBlock), right(kBlock);
+    float* outputs[2] = {left.data(), right.data()};
+    for (int done = 0; done < kFrames; done += kBlock)
+    {
+        for (size_t i = 0; i < c.notes.size(); ++i)
+        {
+            const int on = static_cast<int>(i) * 37;
+            if (on >= done && on < done + kBlock)
+                testing_support::queueMidi(*plugin, 0x90, static_cast<unsigned char>(c.notes[i]),
+                                           static_cast<unsigned char>(60 + 7 * i), on - done);
+            if (kReleaseAt >= done && kReleaseAt < done + kBlock)
+                testing_support::queueMidi(*plugin, 0x80, static_cast<unsigned char>(c.notes[i]), 0,
+                                           kReleaseAt - done + static_cast<int>(i));
+        }
+        plugin->processReplacing(nullptr, outputs, kBlock);
+        for (int k = 0; k < kBlock; ++k)
+        {
+            out.push_back(left[k]);
+            out.push_back(right[k]);
+        }
+    }
+    return out;
+}
+
+std::vector<PathCase> pathCases()
+{
+    std::vector<PathCase> cases;
+    for (int p = 0; p < 32; ++p)
+        cases.push_back({"factory program " + std::to_string(p), [p](SynthPlugin& s) { s.setProgram(p); }});
+    constexpr float kOversampling[] = {0.0f, 0.5f, 1.0f};
+    for (int f = 0; f < 3; ++f)
+        cases.push_back({"init, all oscillators, oversampling " + std::to_string(1 << f),
+                         [f, kOversampling](SynthPlugin& s) { initAllOscillators(s, kOversampling[f]); }});
+    for (int a = 0; a < 33; ++a)
+    {
+        const int code = a < 32 ? a : 40; // and one code that runs oscillator A alone
+        cases.push_back({"FM algorithm " + std::to_string(code), [code](SynthPlugin& s)
+                         {
+                             initAllOscillators(s);
+                             setParameters(s, {{kFmAlgorithmParam, choice(code, 99.99f)},
+                                               {kOscFeedbackBase + 5, 0.7f},
+                                               {kOscDestinationBase + 5, choice(0, 9.99f)}});
+                         }});
+    }
+    for (int mode = 0; mode < 3; ++mode) // "FM", "Ring", "Sync<A" on B..F, with feedback
+        for (int f = 0; f < 3; ++f)
+            cases.push_back({"mode " + std::to_string(mode) + ", oversampling " + std::to_string(1 << f),
+                             [mode, f, kOversampling](SynthPlugin& s)
+                             {
+                                 initAllOscillators(s, kOversampling[f]);
+                                 s.setParameter(kFmAlgorithmParam, choice(19, 99.99f));
+                                 for (int n = 1; n < kOscCount; ++n)
+                                 {
+                                     s.setParameter(kOscModeBase + n, choice(mode, 2.99f));
+                                     s.setParameter(kOscFeedbackBase + n, 0.3f + 0.1f * n);
+                                 }
+                             }});
+    cases.push_back({"white and pink noise", [](SynthPlugin& s)
+                     {
+                         initAllOscillators(s);
+                         setParameters(s, {{kOscWaveBase + 0, choice(7, 199.99f)},
+                                           {kOscWaveBase + 2, choice(99, 199.99f)},
+                                           {kOscWaveBase + 3, choice(7, 199.99f)},
+                                           {kOscWaveBase + 5, choice(99, 199.99f)}});
+                     }});
+    for (int ws = 0; ws < 2; ++ws) // PD and WS with the symmetry warp on A and B, the Over-Filter on
+        for (int f = 0; f < 3; ++f)
+            cases.push_back(
+                {std::string(ws ? "WS" : "PD") + ", symmetry, oversampling " + std::to_string(1 << f),
+                 [ws, f, kOversampling](SynthPlugin& s)
+                 {
+                     initAllOscillators(s, kOversampling[f]);
+                     for (int n = 0; n < kOscCount; ++n)
+                     {
+                         s.setParameter(kOscShapingModeBase + n, ws ? 1.0f : 0.0f);
+                         s.setParameter(kOscShapingBase + n, 0.35f + 0.1f * n);
+                         s.setParameter(kOscModeBase + n, choice(n % 3, 2.99f));
+                         for (int j = 0; j < kShaperPointCount; ++j)
+                             s.setParameter(kOscShaperBase + kShaperPointCount * n + j,
+                                            0.5f + 0.5f * std::sin(0.3f * j * (n + 1)));
+                     }
+                     setParameters(s, {{kOscSymmetryBase, 0.2f},
+                                       {kOscSymmetryBase + 1, 0.8f},
+                                       {kOscPwmAmountBase, 0.5f},
+                                       {kFmAlgorithmParam, choice(24, 99.99f)},
+                                       {kOverFilterParam, 1.0f},
+                                       {kOverFilterFreqParam, 0.6f}});
+                 }});
+    for (int serial = 0; serial < 2; ++serial) // both filters on, parallel and in series
+        cases.push_back({std::string("both filters, ") + (serial ? "serial" : "parallel"),
+                         [serial](SynthPlugin& s)
+                         {
+                             initAllOscillators(s);
+                             for (int n = 0; n < kOscCount; ++n)
+                                 s.setParameter(kOscDestinationBase + n, choice(n % 4, 9.99f));
+                             setParameters(s, {{kFilterTypeBase, choice(5, 19.99f)},
+                                               {kFilterTypeBase + 1, choice(7, 19.99f)},
+                                               {kFilterBase + kFilterResonanceOffset, 0.6f},
+                                               {kFilterBase + kFilterStride + kFilterFrequencyOffset, 0.4f},
+                                               {kFilterBase + kFilterDestOffset, choice(3, 9.99f)},
+                                               {kFilterModeParam, serial ? 1.0f : 0.0f}});
+                         }});
+    return cases;
+}
+
+class VoicePaths : public testing::TestWithParam<dsp::LaneIsa>
+{
+};
+
+TEST_P(VoicePaths, RenderTheSameBitsAsOneVoiceAtATime)
+{
+    const dsp::LaneIsa path = GetParam();
+    if (!dsp::laneIsaSupported(path))
+        GTEST_SKIP() << "this processor does not run " << dsp::laneIsaName(path);
+    for (const PathCase& c : pathCases())
+    {
+        SCOPED_TRACE(c.name);
+        const std::vector<float> scalar = renderOn(dsp::LaneIsa::Scalar, c);
+        const std::vector<float> lanes = renderOn(path, c);
+        ASSERT_EQ(scalar.size(), lanes.size());
+        size_t firstDifference = scalar.size();
+        for (size_t i = 0; i < scalar.size() && firstDifference == scalar.size(); ++i)
+            if (std::memcmp(&scalar[i], &lanes[i], sizeof(float)) != 0)
+                firstDifference = i;
+        EXPECT_EQ(firstDifference, scalar.size())
+            << "sample " << firstDifference / 2 << (firstDifference % 2 ? " right" : " left") << ": scalar "
+            << scalar[firstDifference] << ", " << dsp::laneIsaName(path) << " " << lanes[firstDifference];
+        double energy = 0;
+        for (float x : scalar)
+            energy += static_cast<double>(x) * x;
+        EXPECT_GT(energy, 0.0) << "the case renders sound";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LanePaths, VoicePaths, testing::Values(dsp::LaneIsa::Avx2, dsp::LaneIsa::Avx512),
+                         [](const testing::TestParamInfo<dsp::LaneIsa>& info)
+                         { return std::string(dsp::laneIsaName(info.param)); });
+
+TEST(VoicePaths, TheDefaultPathIsOneTheProcessorRuns)
+{
+    EXPECT_TRUE(dsp::laneIsaSupported(dsp::defaultLaneIsa()));
+    EXPECT_TRUE(dsp::laneIsaSupported(dsp::widestLaneIsa()));
+    EXPECT_EQ(dsp::supportedLaneIsaAtMost(dsp::LaneIsa::Scalar), dsp::LaneIsa::Scalar);
+    EXPECT_TRUE(dsp::laneIsaSupported(dsp::supportedLaneIsaAtMost(dsp::LaneIsa::Avx512)));
+}
+} // namespace

@@ -1,0 +1,20 @@
+// The filter bank's lane kernels compiled for AVX2 (this file only is built with -mavx2):
+// 8 instances in one register.
+
+#define MIRN_FILTER_VECTOR_BYTES 32
+#include "voice/FilterLaneKernel.h"
+
+#if !defined(__AVX2__) || defined(__AVX512F__)
+#error "FilterLanesAvx2.cpp must be compiled with -mavx2 and without AVX-512"
+#endif
+
+void processFilterLanesAvx2(FilterBank& bank, int first, int count, const float* input, const float* gain,
+                            const FilterClock& clock)
+{
+    if (first < 0 || count < 1 || first > kFilterInstances - count)
+    {
+        processFilterLanes(bank, first, count, input, gain, clock);
+        return;
+    }
+    runFilterLanesOf(bank, first, count, input, gain, clock);
+}

@@ -1,0 +1,20 @@
+// The filter bank's lane kernels compiled for AVX-512 (this file only is built with -mavx512f):
+// 16 instances in one register.
+
+#define MIRN_FILTER_VECTOR_BYTES 64
+#include "voice/FilterLaneKernel.h"
+
+#if !defined(__AVX512F__)
+#error "FilterLanesAvx512.cpp must be compiled with -mavx512f"
+#endif
+
+void processFilterLanesAvx512(FilterBank& bank, int first, int count, const float* input, const float* gain,
+                              const FilterClock& clock)
+{
+    if (first < 0 || count < 1 || first > kFilterInstances - count)
+    {
+        processFilterLanes(bank, first, count, input, gain, clock);
+        return;
+    }
+    runFilterLanesOf(bank, first, count, input, gain, clock);
+}

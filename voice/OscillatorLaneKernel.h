@@ -1,0 +1,390 @@
+#pragma once
+// The oscillator stage of the lane render, written once over a lane type V of dsp/Lanes.h
+// (Avx512Lanes: one chunk of 16 voices; Avx2Lanes: two chunks of 8). Included only by the
+// translation units compiled for an instruction set; everything here has internal linkage.
+//
+// Per chunk of voices, the six oscillators run in A..F order exactly as renderOscA, renderOscB and
+// renderOsc do per voice: the same operations in the same order in every lane, the conversions
+// through double with the saturating truncation, the table reads as gathers. A lane whose voice
+// does not render this sample computes too (every table index is masked into its table), but none
+// of its state is stored.
+
+#include "params/ParameterIndices.h"
+#include "voice/Oscillators.h"
+#include "voice/VoiceLanes.h"
+
+namespace
+{
+enum class LaneMode
+{
+    None, // oscillator A: no FM input
+    Fm,
+    Ring,
+    Sync,
+};
+
+constexpr int kLaneWaveKindsPerMode = 3;   // none, PD, WS
+constexpr int kLaneWarpedKindsPerMode = 6; // the three, then with the symmetry warp
+constexpr int kLaneModes = 3;
+constexpr int kLaneWaveShaping = 2;
+constexpr int kSlotPhaseShift = 11;          // one wave slot entry is 2048 phase units
+constexpr float kLaneWarpMiddle = 2047.995f; // the float 2047.9949951171875
+constexpr int kMaxLaneSubSteps = 4;          // oversampling 1, 2 or 4
+
+template <class V> struct OscillatorLanes
+{
+    using F = typename V::F;
+    using I = typename V::I;
+    using M = typename V::M;
+
+    OscillatorLanes(const OscillatorLaneJob& j, OscillatorState& s, int first, M rendering)
+        : job(j), st(s), o(first), active(rendering), draw(0)
+    {
+    }
+
+    const OscillatorLaneJob& job;
+    OscillatorState& st;
+    int o;        // first voice of the chunk
+    M active;     // the chunk's voices that render
+    int draw;     // the next of the chunk's pre-drawn values
+    M wrappedA{}; // the lanes in which oscillator A wrapped this sample
+    // Left uninitialised on purpose (run() sets them): clearing them costs more than a sample.
+    F out[kOscCount];
+    F bus[kVoiceBuses];
+
+    // The stored phase moves by one sample: phaseIncrement << oversampleShift, wrapped to 23 bits.
+    I advancedPhase(int osc) const
+    {
+        const I step = V::shiftLeft(V::loadI(&job.phaseIncrement[osc][o]), job.oversampleShift & 31);
+        return V::andI(V::addI(V::loadI(&st.phase[osc][o]), step), static_cast<int32_t>(kPhaseMask));
+    }
+
+    F nextDraw01()
+    {
+        const F r = V::toFloat(V::loadI(&job.draws[draw++][o]));
+        return V::div(r, V::setF(32767.0f));
+    }
+
+    void setOutput(int osc, F value)
+    {
+        out[osc] = value;
+        V::storeF(&st.output[osc][o], active, value);
+        const int32_t b = job.carrierBus[osc];
+        if (b >= 0)
+            bus[b] = V::add(bus[b], value);
+    }
+
+    // The work of one oscillator is split in two: begin (the phase, the start offset and the table
+    // reads of all sub-steps, or the noise value) and finish (the Over-Filter chain, the sum, the
+    // output and the bus). Oscillators that do not feed one another in this sample begin one after
+    // the other and then finish in order, so the table reads of several oscillators are in flight
+    // together; begin and finish each keep the oscillators' order, which keeps the order of the
+    // random draws and of every bus sum.
+    enum class Work
+    {
+        Nothing,
+        Noise,
+        Wave,
+    };
+    struct Pending
+    {
+        Work work;
+        LaneMode mode;
+        F fmIn;
+        F value;               // the noise value
+        F x[kMaxLaneSubSteps]; // the sub-steps' values
+    };
+    Pending pending[kOscCount];
+
+    // The table reads of the sub-steps from start offset p, as sumSubSteps of the scalar path
+    // reads them (Count sub-steps, unrolled).
+    template <bool Warp, int Shaping, int Count> void reads(int osc, I p, F* x)
+    {
+        const I increment = V::loadI(&job.phaseIncrement[osc][o]);
+        const F epsilon = V::setF(kOscEpsilon);
+        F amount{}, drive{}, breakpoint{}, slopeLow{}, slopeHigh{};
+        if constexpr (Shaping > 0)
+            amount = V::loadF(&job.shapingAmount[osc][o]);
+        if constexpr (Shaping == kLaneWaveShaping)
+            drive = V::loadF(&job.wsDrive[osc][o]);
+        if constexpr (Warp)
+        {
+            breakpoint = V::loadF(&job.pdBreakpoint[osc][o]);
+            slopeLow = V::loadF(&job.pdSlopeLow[osc][o]);
+            slopeHigh = V::loadF(&job.pdSlopeHigh[osc][o]);
+        }
+        const float* wave = job.wave[osc];
+        const int32_t* shaper = job.shaper[osc];
+        for (int k = 0; k < Count; ++k)
+        {
+            p = V::andI(V::addI(p, increment), static_cast<int32_t>(kPhaseMask));
+            I i = V::template shiftRight<kPhaseToSlotShift>(p);
+            if constexpr (Warp)
+            {
+                const F fi = V::toFloat(i);
+                const M high = V::greaterEqual(fi, breakpoint);
+                const I above = V::template roundHalfUp<true>(V::mul(V::sub(fi, breakpoint), slopeHigh),
+                                                              static_cast<double>(kLaneWarpMiddle));
+                const I below = V::template roundHalfUp<false>(V::mul(fi, slopeLow), 0.0);
+                i = V::andI(V::select(high, above, below), static_cast<int32_t>(kSlotIndexMask));
+            }
+            if constexpr (Shaping > 0)
+            {
+                const I target = V::gather(shaper, i);
+                const F towards = V::add(V::mul(V::toFloat(V::subI(target, i)), amount), epsilon);
+                i = V::andI(V::addI(i, V::template roundHalfUp<false>(towards, 0.0)),
+                            static_cast<int32_t>(kSlotIndexMask));
+            }
+            F value = V::gather(wave, i);
+            if constexpr (Shaping == kLaneWaveShaping)
+            {
+                const F position = V::add(V::mul(V::mul(drive, value), V::setF(2047.0f)), V::setF(2048.0f));
+                const I j = V::andI(V::template roundHalfUp<false>(position, 0.0),
+                                    static_cast<int32_t>(kSlotIndexMask));
+                const F shaped =
+                    V::sub(V::mul(V::toFloat(V::gather(shaper, j)), V::setF(1.0f / 2048.0f)), V::setF(1.0f));
+                value = V::add(V::add(epsilon, value), V::mul(V::sub(shaped, value), amount));
+            }
+            x[k] = value;
+        }
+    }
+
+    template <bool Warp, int Shaping> void readsFor(int osc, I p, F* x)
+    {
+        if (job.oversampleFactor == 1)
+            reads<Warp, Shaping, 1>(osc, p, x);
+        else if (job.oversampleFactor == 2)
+            reads<Warp, Shaping, 2>(osc, p, x);
+        else
+            reads<Warp, Shaping, 4>(osc, p, x);
+    }
+
+    template <bool Warp> void readsOf(int shaping, int osc, I p, F* x)
+    {
+        if (shaping == 0)
+            readsFor<Warp, 0>(osc, p, x);
+        else if (shaping == 1)
+            readsFor<Warp, 1>(osc, p, x);
+        else
+            readsFor<Warp, kLaneWaveShaping>(osc, p, x);
+    }
+
+    // A wave kind up to its reads: the phase step (phaseA: oscillator A's phase as its advance left
+    // it, used instead of reading back the masked store) and the start offset.
+    template <LaneMode Mode> void beginWave(int osc, bool warp, int shaping, I phaseA)
+    {
+        Pending& w = pending[osc];
+        w.work = Work::Wave;
+        w.mode = Mode;
+        I phase;
+        if constexpr (Mode == LaneMode::None)
+            phase = phaseA;
+        else
+        {
+            phase = advancedPhase(osc);
+            if constexpr (Mode == LaneMode::Sync)
+                phase = V::select(wrappedA, V::setI(0), phase);
+            V::storeI(&st.phase[osc][o], active, phase);
+        }
+        I p = phase;
+        const M feedback = V::andM(V::flags(&job.feedbackActive[osc][o]), active);
+        if (!V::none(feedback))
+        {
+            F t = V::add(V::mul(V::loadF(&job.feedbackAmount[osc][o]), out[osc]), V::setF(kOscEpsilon));
+            if constexpr (Mode == LaneMode::Fm || Mode == LaneMode::Sync)
+                t = V::add(t, V::mul(V::setF(job.globalFmAmount), w.fmIn));
+            const I offset = V::shiftLeft(V::template roundHalfUp<false>(t, 0.0), kSlotPhaseShift);
+            p = V::select(feedback, V::addI(p, offset), p);
+        }
+        if (warp)
+            readsOf<true>(shaping, osc, p, w.x);
+        else
+            readsOf<false>(shaping, osc, p, w.x);
+    }
+
+    void beginModulatedWave(int osc, int mode, bool warp, int shaping)
+    {
+        if (mode == 0)
+            beginWave<LaneMode::Fm>(osc, warp, shaping, I{});
+        else if (mode == 1)
+            beginWave<LaneMode::Ring>(osc, warp, shaping, I{});
+        else
+            beginWave<LaneMode::Sync>(osc, warp, shaping, I{});
+    }
+
+    void beginNoise(int osc, int32_t kind)
+    {
+        Pending& w = pending[osc];
+        w.work = Work::Noise;
+        if (kind == kOscKindWhiteNoise)
+        {
+            const F u = nextDraw01();
+            w.value = V::add(V::sub(u, V::setF(1.0f)), u);
+            return;
+        }
+        F sum;
+        if (job.pinkRowsDue == kPinkNoiseFullRefresh)
+        {
+            F total = V::zeroF();
+            for (int r = 0; r < kPinkRows; ++r)
+            {
+                const F row = V::mul(nextDraw01(), V::setF(0.25f));
+                V::storeF(&st.pinkRows[osc][r][o], active, row);
+                total = V::add(total, row);
+            }
+            sum = V::add(total, V::mul(nextDraw01(), V::setF(0.25f)));
+        }
+        else
+        {
+            sum = V::loadF(&st.pinkSum[osc][o]);
+            for (int r = 0; r < job.pinkRowsDue; ++r)
+            {
+                sum = V::sub(sum, V::loadF(&st.pinkRows[osc][r][o]));
+                const F row = V::mul(nextDraw01(), V::setF(0.25f));
+                V::storeF(&st.pinkRows[osc][r][o], active, row);
+                sum = V::add(sum, row);
+            }
+        }
+        V::storeF(&st.pinkSum[osc][o], active, sum);
+        w.value = V::sub(sum, V::setF(1.0f));
+    }
+
+    // Oscillator A's phase advance (in every kind) and wrap, then its begin.
+    void beginA()
+    {
+        constexpr int osc = 0;
+        const I before = V::loadI(&st.phase[osc][o]);
+        const I after = advancedPhase(osc);
+        V::storeI(&st.phase[osc][o], active, after);
+        wrappedA = V::greater(before, after);
+        const uint32_t wrapped = V::toBits(wrappedA);
+        const uint32_t rendering = V::toBits(active);
+        for (int l = 0; l < V::kWidth; ++l)
+            if ((rendering >> l) & 1u)
+                st.oscAWrapped[o + l] = static_cast<uint8_t>((wrapped >> l) & 1u);
+
+        pending[osc].work = Work::Nothing;
+        pending[osc].fmIn = V::zeroF();
+        const int32_t kind = job.renderKind[osc];
+        if (kind == kOscKindWhiteNoise || kind == kOscKindPinkNoise)
+            beginNoise(osc, kind);
+        else if (kind >= kOscKindFirstWave && kind < kOscKindFirstWave + kLaneWarpedKindsPerMode)
+        {
+            const int r = kind - kOscKindFirstWave;
+            beginWave<LaneMode::None>(osc, r >= kLaneWaveKindsPerMode, r % kLaneWaveKindsPerMode, after);
+        }
+    }
+
+    // B (osc 1, 21 kinds) and C..F (12 kinds): the FM input from the finished modulators, then begin.
+    void beginModulated(int osc)
+    {
+        Pending& w = pending[osc];
+        w.work = Work::Nothing;
+        F fmIn = V::zeroF();
+        for (int i = 0; i < kOscCount; ++i)
+            if ((job.fmInputs[osc] >> i) & 1u)
+                fmIn = V::add(fmIn, out[i]);
+        w.fmIn = fmIn;
+        const int32_t kind = job.renderKind[osc];
+        if (kind == kOscKindWhiteNoise || kind == kOscKindPinkNoise)
+        {
+            beginNoise(osc, kind);
+            return;
+        }
+        const int r = kind - kOscKindFirstWave;
+        if (osc < kPwmOscCount)
+        {
+            if (r >= 0 && r < kLaneModes * kLaneWarpedKindsPerMode)
+            {
+                const int within = r % kLaneWarpedKindsPerMode;
+                beginModulatedWave(osc, r / kLaneWarpedKindsPerMode, within >= kLaneWaveKindsPerMode,
+                                   within % kLaneWaveKindsPerMode);
+            }
+        }
+        else if (r >= 0 && r < kLaneModes * kLaneWaveKindsPerMode)
+            beginModulatedWave(osc, r / kLaneWaveKindsPerMode, false, r % kLaneWaveKindsPerMode);
+    }
+
+    // The Over-Filter chain over the sub-steps and their sum, the output and the bus.
+    void finish(int osc)
+    {
+        const Pending& w = pending[osc];
+        const F epsilon = V::setF(kOscEpsilon);
+        const F level = V::loadF(&job.level[osc][o]);
+        if (w.work == Work::Noise)
+        {
+            const F factor = V::setF(static_cast<float>(job.oversampleFactor));
+            setOutput(osc, V::add(V::mul(V::add(V::mul(factor, w.value), epsilon), level), epsilon));
+            return;
+        }
+        if (w.work != Work::Wave)
+            return;
+        const int count = job.oversampleFactor;
+        F acc = V::zeroF();
+        if (job.params[kOverFilterParam] > 0.5f)
+        {
+            // One-pole smoothing at the oversampled rate: y = g x + (1 - g) y', g = 0..0.5.
+            const float g = job.params[kOverFilterFreqParam] * 0.5f;
+            const F gain = V::setF(g);
+            const F keep = V::setF(1.0f - g);
+            float* filterState = &st.overFilterState[osc][o];
+            F memory = V::loadF(filterState);
+            for (int k = 0; k < count; ++k)
+            {
+                memory = V::add(V::add(V::mul(w.x[k], gain), epsilon), V::mul(keep, memory));
+                acc = V::add(acc, memory);
+            }
+            V::storeF(filterState, active, memory);
+        }
+        else
+            for (int k = 0; k < count; ++k)
+                acc = V::add(acc, w.x[k]);
+        if (w.mode == LaneMode::Ring)
+            setOutput(osc, V::add(V::mul(V::mul(acc, V::add(w.fmIn, epsilon)), level), epsilon));
+        else
+            setOutput(osc, V::add(V::mul(acc, level), epsilon));
+    }
+
+    void run()
+    {
+        for (int n = 0; n < kOscCount; ++n)
+            out[n] = V::loadF(&st.output[n][o]);
+        for (F& b : bus)
+            b = V::zeroF();
+        // Stages of oscillators that take no FM input from one another: A opens the first.
+        const int last = job.modulatorsRun ? kOscCount : 1;
+        int first = 0;
+        uint32_t stage = 1u;
+        beginA();
+        for (int n = 1; n <= last; ++n)
+        {
+            if (n == last || (job.fmInputs[n] & stage) != 0)
+            {
+                for (int k = first; k < n; ++k)
+                    finish(k);
+                first = n;
+                stage = 0;
+            }
+            if (n < last)
+            {
+                beginModulated(n);
+                stage |= 1u << n;
+            }
+        }
+        for (int b = 0; b < kVoiceBuses; ++b)
+            V::storeF(&st.voiceBus[b][o], active, bus[b]);
+    }
+};
+
+template <class V> void renderOscillatorLanesWith(const OscillatorLaneJob& job, OscillatorState& state)
+{
+    for (int o = 0; o < kLanes; o += V::kWidth)
+    {
+        const typename V::M active = V::bits(job.activeMask >> o);
+        if (V::none(active))
+            continue;
+        OscillatorLanes<V> lanes(job, state, o, active);
+        lanes.run();
+    }
+}
+} // namespace
