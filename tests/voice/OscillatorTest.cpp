@@ -1,5 +1,6 @@
 #include "voice/Oscillators.h"
 
+#include "tests/support/Spectrum.h"
 #include "tests/voice/OscillatorRig.h"
 
 #include <cmath>
@@ -76,34 +77,7 @@ double zeroCrossingFrequency(const std::vector<float>& x)
     return (crossings - 1) / (last - first) * kSampleRate;
 }
 
-// In-place radix-2 transform (size a power of two).
-void fft(std::vector<std::complex<double>>& a)
-{
-    const size_t n = a.size();
-    for (size_t i = 1, j = 0; i < n; ++i)
-    {
-        size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1)
-            j ^= bit;
-        j ^= bit;
-        if (i < j)
-            std::swap(a[i], a[j]);
-    }
-    for (size_t len = 2; len <= n; len <<= 1)
-    {
-        const std::complex<double> w = std::polar(1.0, -2.0 * M_PI / static_cast<double>(len));
-        for (size_t b = 0; b < n; b += len)
-        {
-            std::complex<double> wk = 1.0;
-            for (size_t m = 0; m < len / 2; ++m, wk *= w)
-            {
-                const std::complex<double> u = a[b + m], v = a[b + m + len / 2] * wk;
-                a[b + m] = u + v;
-                a[b + m + len / 2] = u - v;
-            }
-        }
-    }
-}
+using testing_support::fft;
 
 // Amplitude of each bin of one block (a sine of amplitude a on an exact bin reads a).
 std::vector<double> amplitudeSpectrum(const std::vector<float>& x)
