@@ -10,6 +10,10 @@
 #include "params/ParameterIndices.h"
 
 class CControl;
+class CHorizontalBar;
+class CRepeatButton;
+class CTextKickButton;
+class CVerticalBar;
 class COnOffButton;
 class COptionMenu;
 class CKickButton;
@@ -100,4 +104,53 @@ struct EditorViews
     CTextOptionMenu* playModeMenu = nullptr;
     CTextOptionMenu* portModeMenu = nullptr;
     CTextOptionMenu* oversamplingMenu = nullptr;
+
+    // Easy page: the global offsets and speeds.
+    CHorizontalBar* easyBars[18]{};
+    CStaticText* easyLabels[18]{};
+    // Alg page.
+    CRepeatButton* algorithmPrev = nullptr;
+    CRepeatButton* algorithmNext = nullptr;
+    CTextDisplay* algorithmName = nullptr;
+    // PD/WS page (the oscillator tabs and the curve view are above).
+    CStaticText* shaperPdLabel = nullptr;
+    CStaticText* shaperWsLabel = nullptr;
+    // Env page: tab i selects envelope slot i; bars and labels by the envelope bar table.
+    CTextSelectButton* envelopeTabs[9]{};
+    CStaticText* envelopeLabels[11]{};
+    CHorizontalBar* envelopeBars[15]{};
+    int lastEnvelopeSlot = -1; // the slot the page showed last (-1: none yet)
+    // Multi-Env page.
+    CTextSelectButton* multiEnvelopeTabs[kMenvCount]{};
+    CStaticText* envLengthLabel = nullptr;
+    CHorizontalBar* envLengthBar = nullptr;
+    CTextSwitch* envSyncSwitch = nullptr;
+    CTextSwitch* envReleaseSwitch = nullptr;
+    CTextSwitch* envLoopSwitch = nullptr;
+    CStaticText* keyToEnvLabel = nullptr;
+    CHorizontalBar* keyToEnvBar = nullptr;
+    // LFO page.
+    CTextSelectButton* lfoTabs[kLfoSlotCount]{};
+    CStaticText* lfoLabels[10]{};
+    CHorizontalBar* lfoBars[7]{};
+    CTextOptionMenu* lfoShapeMenu = nullptr;
+    CTextSwitch* lfoSwitches[2]{};
+    CVerticalBar* lfoAmountBar = nullptr;
+    CStaticText* lfoAmountLabel = nullptr;
+    // Mods page.
+    CTextSelectButton* matrixPageTabs[2]{};
+    // Step Seq page.
+    CTextSelectButton* stepSeqTabs[kStepModCount]{};
+    CStaticText* stepSeqLabels[4]{};
+    CTextOptionMenu* stepSeqStartMenu = nullptr;
+    CTextOptionMenu* stepSeqEndMenu = nullptr;
+    CTextSwitch* stepSeqResetSwitch = nullptr;
+    CHorizontalBar* stepSeqSpeedBar = nullptr;
+    CHorizontalBar* stepSeqSmoothBar = nullptr;
+    // Global page (its menus are above): 31 labels and the set-up label, 24 bars, 4 switches.
+    CStaticText* globalLabels[32]{};
+    CHorizontalBar* globalBars[24]{};
+    CTextSwitch* globalSwitches[4]{};
+    CTextKickButton* setupLoadButton = nullptr;
+    CTextKickButton* setupSaveButton = nullptr;
 };
