@@ -9,6 +9,7 @@
 
 #include "params/ParameterIndices.h"
 
+class CBankBrowser;
 class CControl;
 class CHorizontalBar;
 class CRepeatButton;
@@ -153,4 +154,45 @@ struct EditorViews
     CTextSwitch* globalSwitches[4]{};
     CTextKickButton* setupLoadButton = nullptr;
     CTextKickButton* setupSaveButton = nullptr;
+
+    // Presets page (the program list is above).
+    CBankBrowser* bankBrowser = nullptr;
+    CTextKickButton* renameButton = nullptr;
+    CTextKickButton* copyButton = nullptr;
+    CTextKickButton* pasteButton = nullptr;
+    CTextKickButton* clearButton = nullptr;
+    CTextKickButton* programLoadButton = nullptr;
+    CTextKickButton* programSaveButton = nullptr;
+    CTextKickButton* compareButton = nullptr;
+    CTextKickButton* goDefaultButton = nullptr;
+    CTextKickButton* setDefaultButton = nullptr;
+    CTextKickButton* bankLoadButton = nullptr;
+    CTextKickButton* bankSaveButton = nullptr;
+    CRepeatButton* browserScrollUpButton = nullptr;
+    CRepeatButton* browserScrollDownButton = nullptr;
+    CKickButton* browserTopButton = nullptr;
+    CKickButton* browserParentButton = nullptr;
+    // FX page: titles "FX A", "FX B", "FX Routing"; labels 9 s + j of slot s (bars 0..6, Mix, Pan)
+    // and 18 + 2 s + r of its gate rows; bars 0..6, Mix, Pan per slot. The per-type settings: the
+    // defaults, and per slot the values each type had last while the window is open.
+    CStaticText* effectTitles[3]{};
+    CTextOptionMenu* effectTypeMenus[kFxSlotCount]{};
+    CStaticText* effectLabels[22]{};
+    CHorizontalBar* effectBars[kFxSlotCount][9]{};
+    CTextSwitch* routingSwitch = nullptr;
+    float effectTypeDefaults[20][9]{};
+    float effectTypeMemory[kFxSlotCount][20][9]{};
+    // Sequencer page, sequencer set (the editor and its step displays are above).
+    CTextSelectButton* sequencerPageTabs[2]{};
+    CStaticText* sequencerLabels[5]{};
+    CHorizontalBar* sequencerBars[5]{};
+    CTextSwitch* sequencerSyncSwitch = nullptr;
+    // Sequencer page, arpeggiator set.
+    CStaticText* arpLabels[10]{};
+    CHorizontalBar* arpBars[5]{};
+    CTextOptionMenu* arpModeMenu = nullptr;
+    CTextOptionMenu* arpOctaveMenu = nullptr;
+    CTextOptionMenu* arpStepsMenu = nullptr;
+    CTextSwitch* arpLatchSwitch = nullptr;
+    CTextSwitch* arpSyncSwitch = nullptr;
 };
