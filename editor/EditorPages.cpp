@@ -1,5 +1,6 @@
 #include "editor/EditorPages.h"
 
+#include "editor/pages/PlayingPages.h"
 #include "editor/pages/SoundPages.h"
 
 namespace
@@ -7,7 +8,7 @@ namespace
 // Pages 0 Presets, 1 Easy, 2 Alg, 3 PD/WS, 4 Env, 5 Multi-Env, 6 LFO, 7 Mods, 8 Step Seq,
 // 9 Sequencer, 10 FX, 11 Global.
 const EditorPage kPages[12] = {
-    {"Presets", nullptr, nullptr, nullptr},
+    {"Presets", pages::buildPresetsPage, nullptr, pages::handlePresetsPage},
     {"Easy", pages::buildEasyPage, nullptr, nullptr},
     {"Alg", pages::buildAlgorithmPage, nullptr, pages::routeAlgorithmPage},
     {"PD/WS", pages::buildShaperPage, nullptr, pages::routeShaperPage},
@@ -16,8 +17,8 @@ const EditorPage kPages[12] = {
     {"LFO", pages::buildLfoPage, nullptr, pages::routeLfoPage},
     {"Mods", pages::buildModMatrixPage, nullptr, pages::routeModMatrixPage},
     {"Step Seq", pages::buildStepSeqPage, nullptr, pages::routeStepSeqPage},
-    {"Sequencer", nullptr, nullptr, nullptr},
-    {"FX", nullptr, nullptr, nullptr},
+    {"Sequencer", pages::buildSequencerPage, nullptr, pages::routeSequencerPage},
+    {"FX", pages::buildEffectsPage, nullptr, pages::swapEffectTypeMemory},
     {"Global", pages::buildGlobalPage, nullptr, pages::handleGlobalPage},
 };
 
@@ -28,8 +29,8 @@ const EditorPageHooks kHooks = {
     .refreshEnvelopePage = pages::refreshEnvelopePage,
     .refreshStepSeqPage = pages::refreshStepSeqPage,
     .refreshMultiEnvelopePage = pages::refreshMultiEnvelopePage,
-    .refreshEffectsPage = nullptr,
-    .refreshArpSettings = nullptr,
+    .refreshEffectsPage = pages::refreshEffectsPage,
+    .refreshArpSettings = pages::refreshArpSettings,
     .showFmAlgorithm = pages::showFmAlgorithm,
     .multiEnvelopeReadout = pages::multiEnvelopeReadout,
     .stepModReadout = pages::stepModReadout,
