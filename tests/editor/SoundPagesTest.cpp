@@ -754,3 +754,128 @@ TEST(SoundPages, SweepOfEveryParameterOfThesePagesRenders)
         }
     }
 }
+
+namespace
+{
+// Chooses the entry whose shown text is `wanted` wherever it stands in a popup (the opened menu or
+// one of its submenus), and records the shown texts of every choosable entry of the last popup.
+class TextMenuChooser
+{
+  public:
+    TextMenuChooser()
+    {
+        previous = gui::setMenuChooser(
+            [this](COptionMenu& menu, CFrame*, const CRect&)
+            {
+                ++popups;
+                entries.clear();
+                gui::MenuChoice choice;
+                collect(menu, choice);
+                return choice;
+            });
+    }
+    ~TextMenuChooser() { gui::setMenuChooser(previous); }
+    std::string wanted;
+    std::vector<std::string> entries;
+    int popups = 0;
+
+  private:
+    void collect(COptionMenu& menu, gui::MenuChoice& choice)
+    {
+        for (long i = 0; i < menu.getNbEntries(); ++i)
+        {
+            if (COptionMenu* sub = menu.getSubMenu(i))
+            {
+                collect(*sub, choice);
+                continue;
+            }
+            if (menu.isSeparator(i) || menu.isGreyed(i))
+                continue;
+            char text[256] = {};
+            menu.getEntry(i, text);
+            entries.push_back(text);
+            if (!choice.menu && wanted == text)
+                choice = gui::MenuChoice{&menu, i};
+        }
+    }
+    gui::MenuChooser previous;
+};
+} // namespace
+
+TEST(SoundPages, MatrixMenusListEveryCodeAndWriteWhatTheEngineReads)
+{
+    PageEditor open(kModsPage);
+    SynthEditor& editor = open.editor();
+    SynthPlugin& plugin = open.plugin();
+    ASSERT_NE(editor.modMatrixView, nullptr);
+    ASSERT_TRUE(editor.pageContainer->isChild(editor.modMatrixView));
+    const CRect view = inWindow(editor.modMatrixView);
+    // The cell of row r in column c (0 slot, 1 source, 2 amount, 3 destination).
+    const long edges[5] = {0, 70, 260, 450, 640};
+    auto cell = [&](int row, int column)
+    { return CPoint(view.left + (edges[column] + edges[column + 1]) / 2, view.top + 20 + 15 * row + 7); };
+
+    const struct
+    {
+        int column, base, count;
+        const char* const* texts;
+    } lists[] = {{1, kMatrixSourceBase, kModSourceCount, kModSourceTexts},
+                 {3, kMatrixDestinationBase, kModDestinationCount, kModDestinationTexts}};
+    // Page 2 shows slots 11 to 20: its row 4 is slot 14.
+    for (int page = 0; page < 2; ++page)
+    {
+        open.click(editor.matrixPageTabs[page]);
+        const int row = 4, slot = 10 * page + row;
+        for (const auto& list : lists)
+        {
+            SCOPED_TRACE(list.base);
+            TextMenuChooser chooser;
+            int firstOfText = 0, offered = 0;
+            for (int code = 0; code < list.count; ++code)
+            {
+                SCOPED_TRACE(code);
+                // The two unused destination codes ("xxx") are offered in no menu.
+                if (std::strcmp(list.texts[code], "xxx") == 0)
+                    continue;
+                ++offered;
+                // A text that an earlier code has too picks that earlier code.
+                firstOfText = code;
+                for (int k = 0; k < code; ++k)
+                    if (std::strcmp(list.texts[k], list.texts[code]) == 0)
+                    {
+                        firstOfText = k;
+                        break;
+                    }
+                chooser.wanted = list.texts[code];
+                open.host.takeEvents();
+                gt::click(*open.frame, cell(row, list.column));
+                const float v = plugin.getParameter(list.base + slot);
+                EXPECT_EQ(static_cast<int>(v * 199.99f), firstOfText);
+                EXPECT_EQ(static_cast<int>(v * 200.0f), firstOfText);
+                // The host hears the choice as automation.
+                const std::vector<editortest::HostEvent> events = open.host.takeEvents();
+                EXPECT_TRUE(std::any_of(events.begin(), events.end(),
+                                        [&](const editortest::HostEvent& e) {
+                                            return e.kind == editortest::HostEvent::Automate &&
+                                                   e.index == list.base + slot;
+                                        }));
+                // The display text the view shows is the chosen one.
+                char display[64] = {};
+                plugin.getParameterDisplay(list.base + slot, display);
+                EXPECT_STREQ(display, list.texts[code]);
+            }
+            EXPECT_EQ(chooser.popups, offered);
+            EXPECT_EQ(offered, list.base == kMatrixSourceBase ? kModSourceCount : kModDestinationCount - 2);
+            // Every offered text of the list is on the menu, once.
+            for (int code = 0; code < list.count; ++code)
+                EXPECT_EQ(std::count(chooser.entries.begin(), chooser.entries.end(), list.texts[code]),
+                          std::strcmp(list.texts[code], "xxx") == 0 ? 0 : 1)
+                    << list.texts[code];
+            EXPECT_EQ(static_cast<int>(chooser.entries.size()), offered);
+        }
+    }
+    // The amount of slot 14 follows a host change in the drawn text at the next idle.
+    open.hostSets(kMatrixAmountBase + 14, 0.75f);
+    const gui::PixelBuffer& window = open.draw();
+    EXPECT_TRUE(gui::writePng(window, renderPath("sound-page-07-slots-11-20.png").c_str()));
+}
