@@ -169,8 +169,26 @@ TEST_F(StepFilesFixture, TheFilesAreWrittenAndReadInTheCLocaleWhateverTheProcess
 {
     const char* previous = std::setlocale(LC_ALL, nullptr);
     const std::string saved = previous ? previous : "C";
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && !std::setlocale(LC_ALL, "fr_FR.UTF-8"))
-        GTEST_SKIP() << "no locale with a decimal comma installed";
+    const char* locpath = std::getenv("LOCPATH");
+    const std::string savedLocpath = locpath ? locpath : "";
+    const bool hadLocpath = locpath != nullptr;
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+    {
+        // Not installed: made once for the build folder from the system's locale sources.
+        const std::string locales = std::string(MIRN_BINARY_DIR) + "/test-locales";
+        if (!std::filesystem::exists(locales + "/de_DE.UTF-8"))
+        {
+            std::filesystem::create_directories(locales);
+            const std::string command = "localedef -i de_DE -f UTF-8 '" + locales + "/de_DE.UTF-8' >/dev/null 2>&1";
+            (void)std::system(command.c_str());
+        }
+        setenv("LOCPATH", locales.c_str(), 1);
+        if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+            GTEST_SKIP() << "no locale with a decimal comma can be had";
+    }
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 0.5);
+    ASSERT_STREQ(probe, "0,5") << "the process locale writes a decimal comma";
     for (const FileKind& kind : kinds())
     {
         show(kind);
@@ -182,6 +200,10 @@ TEST_F(StepFilesFixture, TheFilesAreWrittenAndReadInTheCLocaleWhateverTheProcess
         EXPECT_EQ(plugin().getParameter(kind.parameters[0]), 0.25f);
     }
     std::setlocale(LC_ALL, saved.c_str());
+    if (hadLocpath)
+        setenv("LOCPATH", savedLocpath.c_str(), 1);
+    else
+        unsetenv("LOCPATH");
 }
 
 TEST_F(StepFilesFixture, CrLfLinesOutOfRangeValuesAndTheDoubledSlideLineLoadAsTheyShould)
