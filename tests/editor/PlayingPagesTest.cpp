@@ -482,3 +482,325 @@ TEST(SequencerPage, ShowsTheSetOfThePlayModeAndItsTabsAndMenusWrite)
     const gui::PixelBuffer& window = open.draw();
     EXPECT_TRUE(gui::writePng(window, renderPath("playing-page-arpeggiator-menus.png").c_str()));
 }
+
+// ---- Presets page
+
+namespace
+{
+struct PresetsPage : ::testing::Test
+{
+    PresetsPage() : open(kPresetsPage), editor(open.editor()), plugin(open.plugin()) {}
+    void click(const CView* view) { open.click(view); }
+    const platform::ScriptedDialogs::Call& lastCall()
+    {
+        static const platform::ScriptedDialogs::Call none{};
+        return open.dialogs.calls.empty() ? none : open.dialogs.calls.back();
+    }
+    // Clicks the browser's entry in row (first column) after a redraw has read its listing.
+    void clickBrowserRow(int row)
+    {
+        open.draw();
+        open.clickAt(editor.bankBrowser, 20, 20 + 13 * row + 6);
+    }
+    PageEditor open;
+    SynthEditor& editor;
+    SynthPlugin& plugin;
+    const std::string folder = testing_support::scratchFolder("presets-page");
+};
+
+std::vector<float> triggers(size_t count)
+{
+    return std::vector<float>(count, kCommandTrigger);
+}
+} // namespace
+
+TEST_F(PresetsPage, ProgramsAndBanksLoadAndSaveThroughTheButtonsTheBrowserAndTheDialogs)
+{
+    platform::ScriptedDialogs& dialogs = open.dialogs;
+    char name[] = "Lead";
+    plugin.setProgramName(name);
+    open.hostSets(kOscFeedbackBase, 0.3f);
+
+    // Program save proposes the program's name; the file is the program file.
+    const std::string programPath = folder + "/lead.fxp";
+    dialogs.saveAnswers.push_back(programPath);
+    open.host.takeEvents();
+    click(editor.programSaveButton);
+    EXPECT_EQ(lastCall().kind, "save");
+    EXPECT_EQ(lastCall().title, "Preset Save");
+    EXPECT_EQ(lastCall().text, "Lead.fxp");
+    EXPECT_EQ(open.automationOf(kProgramSaveCommand), triggers(1));
+    EXPECT_EQ(std::filesystem::file_size(programPath), 10056u);
+
+    // Cancelled, missing and too long paths send no command.
+    for (const std::string& answer : {std::string(), folder + "/missing.fxp", folder + "/" + std::string(600, 'x')})
+    {
+        dialogs.openAnswers.push_back(answer);
+        click(editor.programLoadButton);
+        EXPECT_EQ(lastCall().title, "Preset Loader");
+        EXPECT_EQ(lastCall().text, "*.fxp");
+        EXPECT_TRUE(open.automationOf(kProgramLoadCommand).empty()) << answer.size();
+    }
+    dialogs.saveAnswers.push_back(folder + "/" + std::string(600, 'y') + ".fxp");
+    click(editor.programSaveButton);
+    EXPECT_TRUE(open.automationOf(kProgramSaveCommand).empty());
+
+    // Program load brings the saved values back.
+    open.hostSets(kOscFeedbackBase, 0.9f);
+    dialogs.openAnswers.push_back(programPath);
+    click(editor.programLoadButton);
+    EXPECT_EQ(open.automationOf(kProgramLoadCommand), triggers(1));
+    EXPECT_EQ(plugin.getParameter(kOscFeedbackBase), 0.3f);
+    EXPECT_EQ(editor.oscFeedbackKnobs[0]->getValue(), 0.3f);
+
+    // Bank save proposes "MirnBank.fxb" and clears the bank's modified flag.
+    const std::string bankPath = folder + "/MyBank.fxb";
+    dialogs.saveAnswers.push_back(bankPath);
+    click(editor.bankSaveButton);
+    EXPECT_EQ(lastCall().title, "Bank Save");
+    EXPECT_EQ(lastCall().text, "MirnBank.fxb");
+    EXPECT_EQ(open.automationOf(kBankSaveCommand), triggers(1));
+    EXPECT_EQ(std::filesystem::file_size(bankPath), 321948u);
+    EXPECT_EQ(plugin.files.bankModified, 0);
+
+    // "Go Def" shows the stored bank folder; the bank is picked in the browser.
+    writeSetting("Bank", folder.c_str());
+    click(editor.goDefaultButton);
+    EXPECT_EQ(std::string(editor.bankBrowser->folderPath), folder + "/");
+    open.hostSets(kOscFeedbackBase, 0.6f);
+    ASSERT_NE(plugin.files.bankModified, 0);
+    const size_t callsBefore = dialogs.calls.size();
+    dialogs.messageAnswers.push_back(platform::MessageResult::No);
+    clickBrowserRow(0);
+    ASSERT_EQ(dialogs.calls.size(), callsBefore + 1);
+    EXPECT_EQ(lastCall().kind, "message");
+    EXPECT_EQ(lastCall().text,
+              "Do you want to load a new bank? \nUnsaved changes of the current bank\nwill be overwritten!");
+    EXPECT_TRUE(open.automationOf(kBankLoadCommand).empty());
+    EXPECT_EQ(plugin.getParameter(kOscFeedbackBase), 0.6f);
+
+    dialogs.messageAnswers.push_back(platform::MessageResult::Yes);
+    clickBrowserRow(0);
+    EXPECT_EQ(std::string(editor.bankBrowser->pickedPath), bankPath);
+    EXPECT_EQ(open.automationOf(kBankLoadCommand), triggers(1));
+    EXPECT_EQ(plugin.getParameter(kOscFeedbackBase), 0.3f);
+    EXPECT_EQ(plugin.files.bankModified, 0);
+    char shownName[256];
+    plugin.copyBankDisplayName(shownName, sizeof shownName);
+    EXPECT_STREQ(shownName, "MyBank");
+    // With the bank unmodified no question is asked.
+    const size_t callsAfter = dialogs.calls.size();
+    clickBrowserRow(0);
+    EXPECT_EQ(dialogs.calls.size(), callsAfter);
+    EXPECT_EQ(open.automationOf(kBankLoadCommand), triggers(1));
+
+    // The bank row's "Load" runs the open dialog for banks.
+    open.hostSets(kOscFeedbackBase, 0.7f);
+    dialogs.openAnswers.push_back(bankPath);
+    click(editor.bankLoadButton);
+    EXPECT_EQ(lastCall().title, "Bank Loader");
+    EXPECT_EQ(lastCall().text, "*.fxb");
+    EXPECT_EQ(plugin.getParameter(kOscFeedbackBase), 0.3f);
+    // A file of the wrong size is refused by the plug-in with its message, shown at the idle.
+    const std::string shortBank = folder + "/short.fxb";
+    std::ofstream(shortBank) << "short";
+    dialogs.openAnswers.push_back(shortBank);
+    click(editor.bankLoadButton);
+    open.host.idle();
+    EXPECT_EQ(lastCall().kind, "message");
+    EXPECT_EQ(lastCall().text, "Invalid .fxb file!");
+}
+
+TEST_F(PresetsPage, StoredFolderArrowsAndTheProgramList)
+{
+    CBankBrowser& browser = *editor.bankBrowser;
+    // "Set Def" stores the folder without its last '/'; "Go Def" adds it again.
+    std::filesystem::create_directories(folder + "/inner");
+    std::snprintf(browser.folderPath, sizeof browser.folderPath, "%s/", folder.c_str());
+    click(editor.setDefaultButton);
+    char stored[256];
+    readSetting("Bank", stored, sizeof stored);
+    EXPECT_EQ(std::string(stored), folder);
+    std::snprintf(browser.folderPath, sizeof browser.folderPath, "/");
+    click(editor.goDefaultButton);
+    EXPECT_EQ(std::string(browser.folderPath), folder + "/");
+    writeSetting("Bank", (folder + "/").c_str());
+    click(editor.goDefaultButton);
+    EXPECT_EQ(std::string(browser.folderPath), folder + "/");
+    writeSetting("Bank", "");
+    click(editor.goDefaultButton);
+    EXPECT_STREQ(browser.folderPath, "/");
+    // At the drive list nothing is stored.
+    browser.folderPath[0] = 0;
+    click(editor.setDefaultButton);
+    readSetting("Bank", stored, sizeof stored);
+    EXPECT_STREQ(stored, "");
+    // The page builds with the stored folder and a '/' added.
+    writeSetting("Bank", folder.c_str());
+    open.host.dispatch(effEditClose);
+    ASSERT_EQ(open.host.openEditor(), 1);
+    open.frame = editor.getFrame();
+    open.host.idle();
+    EXPECT_EQ(std::string(editor.bankBrowser->folderPath), folder + "/");
+
+    // The arrows: one folder up, back to the first entry, scrolled down and up.
+    click(editor.browserParentButton);
+    EXPECT_EQ(std::string(editor.bankBrowser->folderPath), std::filesystem::path(folder).parent_path().string() + "/");
+    editor.bankBrowser->firstShown = 3;
+    click(editor.browserTopButton);
+    EXPECT_EQ(editor.bankBrowser->firstShown, 0);
+    editor.bankBrowser->firstShown = 2;
+    click(editor.browserScrollUpButton);
+    EXPECT_EQ(editor.bankBrowser->firstShown, 1);
+
+    // A name in the program list makes its program current: column 2, row 3 is program 19.
+    open.clickAt(editor.presetList, 125 * 2 + 10, 14 + 16 * 3 + 5);
+    EXPECT_EQ(plugin.getProgram(), 19);
+    // The page's buttons all report to the page, also when released.
+    open.host.takeEvents();
+    CControl* release = editor.compareButton;
+    release->setValue(0);
+    editor.valueChanged(nullptr, release);
+    EXPECT_TRUE(open.host.takeEvents().empty());
+}
+
+TEST_F(PresetsPage, CommandButtonsRenameAndThePresetLabel)
+{
+    struct CommandCase
+    {
+        CControl* button;
+        int command;
+    };
+    const CommandCase commands[] = {{editor.compareButton, kCompareCommand},
+                                    {editor.copyButton, kCopyCommand},
+                                    {editor.pasteButton, kPasteCommand},
+                                    {editor.clearButton, kInitCommand}};
+    open.host.takeEvents();
+    for (const CommandCase& c : commands)
+    {
+        click(c.button);
+        click(c.button);
+        EXPECT_EQ(open.automationOf(c.command), triggers(2)) << c.command;
+    }
+
+    // Rename: OK with a name renames; cancel sets the same name again; an empty name does nothing.
+    char name[] = "Pad";
+    plugin.setProgramName(name);
+    open.dialogs.textAnswers.push_back({true, "Bass 2"});
+    click(editor.renameButton);
+    EXPECT_EQ(lastCall().title, "Preset Name");
+    EXPECT_EQ(lastCall().text, "New Preset Name");
+    char shown[80];
+    plugin.getProgramName(shown);
+    EXPECT_STREQ(shown, "Bass 2");
+    for (const std::pair<bool, std::string>& answer : {std::pair<bool, std::string>{false, ""}, {true, ""}})
+    {
+        open.dialogs.textAnswers.push_back(answer);
+        click(editor.renameButton);
+        plugin.getProgramName(shown);
+        EXPECT_STREQ(shown, "Bass 2");
+    }
+
+    // The label strip under the names asks for the preset label: one character code / 256 each,
+    // control characters dropped, at most 49 characters, ended by 0.
+    auto labelStrip = [&] { open.clickAt(editor.presetList, 20, 14 + 128 + 6); };
+    open.dialogs.textAnswers.push_back({true, "AB"});
+    labelStrip();
+    EXPECT_EQ(lastCall().title, "Preset Label");
+    EXPECT_EQ(lastCall().text, "Enter Preset Label");
+    EXPECT_EQ(plugin.getParameter(kPresetLabelBase), 65.0f / 256);
+    EXPECT_EQ(plugin.getParameter(kPresetLabelBase + 1), 66.0f / 256);
+    EXPECT_EQ(plugin.getParameter(kPresetLabelBase + 2), 0.0f);
+    char label[CPresetList::kLabelSize];
+    CPresetList::presetLabel(plugin, label);
+    EXPECT_STREQ(label, "AB");
+    std::string sixty = "C\tD";
+    while (sixty.size() < 60)
+        sixty += static_cast<char>('a' + sixty.size() % 26);
+    open.dialogs.textAnswers.push_back({true, sixty});
+    labelStrip();
+    CPresetList::presetLabel(plugin, label);
+    std::string expected = "CD" + sixty.substr(3, 46); // 49 positions looked at, the tab dropped
+    EXPECT_EQ(std::string(label), expected);
+    EXPECT_EQ(plugin.getParameter(kPresetLabelBase + 48), 0.0f);
+    // Cancel writes the label as read; an empty answer keeps it.
+    for (const std::pair<bool, std::string>& answer : {std::pair<bool, std::string>{false, ""}, {true, ""}})
+    {
+        open.dialogs.textAnswers.push_back(answer);
+        labelStrip();
+        CPresetList::presetLabel(plugin, label);
+        EXPECT_EQ(std::string(label), expected);
+    }
+}
+
+TEST_F(PresetsPage, ASaveThatCannotWriteKeepsTheOldFile)
+{
+    const std::string bankPath = folder + "/kept.fxb", programPath = folder + "/kept.fxp";
+    open.dialogs.saveAnswers.push_back(bankPath);
+    click(editor.bankSaveButton);
+    open.dialogs.saveAnswers.push_back(programPath);
+    click(editor.programSaveButton);
+    const std::string oldBank = readFile(bankPath), oldProgram = readFile(programPath);
+    ASSERT_EQ(oldBank.size(), 321948u);
+    ASSERT_EQ(oldProgram.size(), 10056u);
+    open.hostSets(kOscFeedbackBase, 0.45f);
+    char name[] = "Changed";
+    plugin.setProgramName(name);
+
+    // Files may grow to 4096 bytes only: every save fails in its write.
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit small = saved;
+    small.rlim_cur = 4096;
+    auto* previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    open.dialogs.saveAnswers.push_back(bankPath);
+    click(editor.bankSaveButton);
+    open.dialogs.saveAnswers.push_back(programPath);
+    click(editor.programSaveButton);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(readFile(bankPath), oldBank);
+    EXPECT_EQ(readFile(programPath), oldProgram);
+    EXPECT_NE(plugin.files.bankModified, 0);
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        EXPECT_TRUE(entry.path() == bankPath || entry.path() == programPath) << entry.path();
+    open.host.idle();
+    std::vector<std::string> messages;
+    for (const auto& call : open.dialogs.calls)
+        if (call.kind == "message")
+            messages.push_back(call.text);
+    EXPECT_EQ(messages, (std::vector<std::string>{"Could not save the .fxb file!", "Could not save the .fxp file!"}));
+}
+
+// ---- The whole editor, headless
+
+TEST(PlayingPages, TourOfAllPagesAndTheInfoScreenByClicksThenClose)
+{
+    PageEditor open(kPresetsPage);
+    SynthEditor& editor = open.editor();
+    for (int round = 0; round < 2; ++round)
+    {
+        for (int page : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11})
+        {
+            open.showPage(page);
+            EXPECT_EQ(editor.currentPage, page);
+            EXPECT_EQ(editor.pageTabs[page]->getValue(), 1.0f);
+            open.draw();
+        }
+        gt::click(*open.frame, PageEditor::centre(editor.infoButton, false));
+        open.host.idle();
+        ASSERT_TRUE(editor.isInfoScreenShown());
+        open.draw();
+        gt::click(*open.frame, PageEditor::centre(editor.infoCloseButton, false));
+        open.host.idle();
+        EXPECT_FALSE(editor.isInfoScreenShown());
+        EXPECT_EQ(editor.currentPage, 11);
+        open.hostSets(kPlayModeParam, playMode(4)); // the second round shows the arpeggiator set
+    }
+    open.host.dispatch(effEditClose);
+    EXPECT_FALSE(editor.isOpen());
+    EXPECT_EQ(editor.effectTypeMenus[0], nullptr);
+    EXPECT_EQ(editor.presetList, nullptr);
+}

@@ -1,0 +1,151 @@
+// A tour of the whole editor in a real X11 window under a virtual X server, by clicks only: it
+// opens, visits the twelve pages (the Presets, Sequencer and FX pages with a click on one of their
+// own controls) and the info screen, compares each page's screenshot with what the frame drew,
+// and closes. The sanitizer build runs it too. Skipped only when Xvfb cannot start.
+
+#include "EditorTestHost.h"
+
+#include "controls/BankBrowser.h"
+#include "controls/Buttons.h"
+#include "controls/SequencerEditor.h"
+#include "controls/StepControls.h"
+#include "gui/Bitmap.h"
+#include "gui/Frame.h"
+#include "plugin/UserSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+// Xlib's macros (None, Bool, Status) last, after every header that uses those words.
+#include "VirtualDisplay.h"
+
+using editortest::EditorTestHost;
+
+namespace
+{
+constexpr int kHostX = 40, kHostY = 24; // the host window's corner on the screen
+constexpr long kPageX = 38, kPageY = 372;
+
+template <class Done> bool idleUntil(EditorTestHost& host, Done done, int timeoutMs = 5000)
+{
+    for (int t = 0; t < timeoutMs; t += 10)
+    {
+        host.idle();
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+void clickOnScreen(const CView* view, long offsetX = 0, long offsetY = 0)
+{
+    CRect r;
+    view->getViewSize(r);
+    const std::string command = "xdotool mousemove --sync " +
+                                std::to_string(kHostX + offsetX + (r.left + r.right) / 2) + " " +
+                                std::to_string(kHostY + offsetY + (r.top + r.bottom) / 2) + " click 1 >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+}
+
+// Pixels of rect (window coordinates) where the screen differs from the frame's back buffer.
+long differingPixels(const gui::PixelBuffer& shot, const gui::PixelBuffer& drawn, const CRect& rect, long* compared)
+{
+    long different = 0;
+    for (long y = rect.top; y < rect.bottom; ++y)
+        for (long x = rect.left; x < rect.right; ++x, ++*compared)
+            if ((shot.row(static_cast<int>(kHostY + y))[kHostX + x] & 0xFFFFFF) !=
+                (drawn.row(static_cast<int>(y))[x] & 0xFFFFFF))
+                ++different;
+    return different;
+}
+
+::testing::AssertionResult screenShowsFrame(SynthEditor& editor, const std::string& name, const CRect& rect)
+{
+    const std::string shotPath = editortest::renderFolder() + "/x11-tour-" + name + ".png";
+    if (std::system(("import -window root '" + shotPath + "' >/dev/null 2>&1").c_str()) != 0)
+        return ::testing::AssertionFailure() << "no screenshot";
+    gui::PixelBuffer shot;
+    if (!gui::readPng(shotPath.c_str(), shot))
+        return ::testing::AssertionFailure() << "unreadable screenshot";
+    long compared = 0;
+    const long different = differingPixels(shot, editor.getFrame()->getBackBuffer(), rect, &compared);
+    if (compared < 10000 || different != 0)
+        return ::testing::AssertionFailure() << different << " of " << compared << " pixels differ";
+    return ::testing::AssertionSuccess();
+}
+} // namespace
+
+TEST(PlayingPagesX11, TourOfAllPagesAndTheInfoScreenByClicks)
+{
+    editortest::VirtualDisplay xvfb;
+    if (!xvfb.display)
+        GTEST_SKIP() << "Xvfb cannot start here";
+    Display* d = xvfb.display;
+    const Window hostWindow = XCreateSimpleWindow(d, DefaultRootWindow(d), kHostX, kHostY, kEditorWidth,
+                                                  kEditorHeight, 0, 0, 0x202020);
+    XMapWindow(d, hostWindow);
+    XSync(d, False);
+
+    EditorTestHost host;
+    SynthEditor& editor = host.editor();
+    SynthPlugin& plugin = host.plugin();
+    writeSetting("Panel", "11");
+    plugin.setParameter(kFxTypeParamA, (11 + 0.5f) / 19.99f); // the Gator: its gate rows show
+    ASSERT_EQ(host.openEditor(reinterpret_cast<void*>(hostWindow)), 1);
+    idleUntil(host, [] { return false; }, 300);
+
+    struct Stop
+    {
+        int page;
+        CView* control;             // one of the page's own controls clicked there (null: none)
+        std::function<bool()> done; // what that click did
+    };
+    const Stop tour[] = {
+        {0, editor.clearButton, [&] { return plugin.files.programModified != 0; }},
+        {1, nullptr, nullptr},
+        {2, nullptr, nullptr},
+        {3, nullptr, nullptr},
+        {4, nullptr, nullptr},
+        {5, nullptr, nullptr},
+        {6, nullptr, nullptr},
+        {7, nullptr, nullptr},
+        {8, nullptr, nullptr},
+        {9, editor.sequencerPageTabs[1],
+         [&] { return static_cast<CSequencerEditor*>(editor.sequencerEditor)->lanePage == 1; }},
+        {10, editor.gateRows[0][0], [&] { return plugin.getParameter(kFxParamBaseA + 3) > 0; }},
+        {11, nullptr, nullptr},
+    };
+    plugin.files.programModified = 0;
+    for (const Stop& stop : tour)
+    {
+        SCOPED_TRACE(stop.page);
+        clickOnScreen(editor.pageTabs[stop.page]);
+        ASSERT_TRUE(idleUntil(host, [&] { return editor.currentPage == stop.page; }));
+        if (stop.control)
+        {
+            clickOnScreen(stop.control, kPageX, kPageY);
+            EXPECT_TRUE(idleUntil(host, stop.done));
+        }
+        idleUntil(host, [] { return false; }, 200);
+        EXPECT_TRUE(screenShowsFrame(editor, "page-" + std::to_string(stop.page), CRect(kPageX, kPageY, 814, 560)));
+    }
+
+    clickOnScreen(editor.infoButton);
+    ASSERT_TRUE(idleUntil(host, [&] { return editor.isInfoScreenShown(); }));
+    idleUntil(host, [] { return false; }, 200);
+    EXPECT_TRUE(screenShowsFrame(editor, "info", CRect(0, 0, kEditorWidth, kEditorHeight)));
+    clickOnScreen(editor.infoCloseButton);
+    ASSERT_TRUE(idleUntil(host, [&] { return !editor.isInfoScreenShown(); }));
+    EXPECT_EQ(editor.currentPage, 11);
+
+    host.dispatch(effEditClose);
+    EXPECT_FALSE(editor.isOpen());
+    EXPECT_EQ(editor.bankBrowser, nullptr);
+    XDestroyWindow(d, hostWindow);
+    XSync(d, False);
+}
