@@ -125,16 +125,23 @@ void CMultiEnvelopeEditor::draw(CDrawContext* context)
     const long startX = static_cast<long>(param(timeBase + loopStart) * kWidth);
     const long endX = static_cast<long>(param(timeBase + loopEnd) * kWidth);
 
-    // Order repair of the inner points but the one before the last.
+    // Order repair of the inner points but the one before the last: a point at or past its right
+    // neighbour goes 0.001 before it, one at or before its left neighbour 0.001 after that. A repair
+    // is written only when it puts the point between its neighbours: where they lie too close (or out
+    // of order themselves) it would move the point back and forth at every draw, and each draw would
+    // send the host another automation value.
     if (n > 3)
         for (int i = 1; i <= n - 3; ++i)
         {
             const float t = param(timeBase + i), previous = param(timeBase + i - 1),
                         next = param(timeBase + i + 1);
+            float repaired = t;
             if (t >= next)
-                write(timeBase + i, next - kOrderGap);
+                repaired = next - kOrderGap;
             if (t <= previous)
-                write(timeBase + i, previous + kOrderGap);
+                repaired = previous + kOrderGap;
+            if (repaired != t && previous < repaired && repaired < next)
+                write(timeBase + i, repaired);
         }
 
     for (int k = 0; k < kPoints; ++k)

@@ -107,6 +107,21 @@ TEST(MultiEnvelopeEditor, ADrawRepairsTheOrderOfTheInnerPointsButTheOneBeforeThe
     EXPECT_FLOAT_EQ(rig.p(rig.time(2)), 0.4f);
     EXPECT_EQ(viewstest::automatedIndices(), std::set<VstInt32>{rig.time(1)});
 
+    // Points that cannot be put in order between their neighbours are left as they are, so a redraw
+    // does not send the host automation again and again.
+    rig.setPoints({0.0f, 0.5f, 0.5f, 0.5f, 0.5f, 1.0f}, {0, 1, 0, 1, 0, 1});
+    for (int draw = 0; draw < 4; ++draw)
+    {
+        controlstest::hostEvents().clear();
+        renderKept(*rig.view, "menv-repair-equal");
+        if (draw == 0)
+            EXPECT_EQ(viewstest::automatedIndices(), std::set<VstInt32>{rig.time(1)});
+        else
+            EXPECT_TRUE(viewstest::automatedIndices().empty()) << "draw " << draw;
+    }
+    EXPECT_NEAR(rig.p(rig.time(1)), 0.499f, 1e-6f);
+    EXPECT_FLOAT_EQ(rig.p(rig.time(2)), 0.5f) << "between 0.499 and 0.5 there is no room of 0.001";
+
     // Three points are never repaired.
     rig.setPoints({0.0f, 0.7f, 0.2f}, {0, 1, 0});
     controlstest::hostEvents().clear();
