@@ -95,7 +95,6 @@ TEST(PlayingPagesX11, TourOfAllPagesAndTheInfoScreenByClicks)
     SynthEditor& editor = host.editor();
     SynthPlugin& plugin = host.plugin();
     writeSetting("Panel", "11");
-    plugin.setParameter(kFxTypeParamA, (11 + 0.5f) / 19.99f); // the Gator: its gate rows show
     ASSERT_EQ(host.openEditor(reinterpret_cast<void*>(hostWindow)), 1);
     idleUntil(host, [] { return false; }, 300);
 
@@ -105,8 +104,9 @@ TEST(PlayingPagesX11, TourOfAllPagesAndTheInfoScreenByClicks)
         CView* control;             // one of the page's own controls clicked there (null: none)
         std::function<bool()> done; // what that click did
     };
+    float gateBefore = 0;
     const Stop tour[] = {
-        {0, editor.clearButton, [&] { return plugin.files.programModified != 0; }},
+        {0, editor.presetList, [&] { return plugin.getProgram() == 20; }}, // column 2, row 4
         {1, nullptr, nullptr},
         {2, nullptr, nullptr},
         {3, nullptr, nullptr},
@@ -117,13 +117,18 @@ TEST(PlayingPagesX11, TourOfAllPagesAndTheInfoScreenByClicks)
         {8, nullptr, nullptr},
         {9, editor.sequencerPageTabs[1],
          [&] { return static_cast<CSequencerEditor*>(editor.sequencerEditor)->lanePage == 1; }},
-        {10, editor.gateRows[0][0], [&] { return plugin.getParameter(kFxParamBaseA + 3) > 0; }},
+        {10, editor.gateRows[0][0], [&] { return plugin.getParameter(kFxParamBaseA + 3) != gateBefore; }},
         {11, nullptr, nullptr},
     };
-    plugin.files.programModified = 0;
     for (const Stop& stop : tour)
     {
         SCOPED_TRACE(stop.page);
+        if (stop.page == 10)
+        {
+            // The host makes FX A a Gator, whose gate rows the page then shows.
+            plugin.setParameter(kFxTypeParamA, (11 + 0.5f) / 19.99f);
+            gateBefore = plugin.getParameter(kFxParamBaseA + 3);
+        }
         clickOnScreen(editor.pageTabs[stop.page]);
         ASSERT_TRUE(idleUntil(host, [&] { return editor.currentPage == stop.page; }));
         if (stop.control)
