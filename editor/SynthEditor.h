@@ -162,6 +162,11 @@ class SynthEditor : public AEffGUIEditor, public CControlListener, public MidiLe
     // MidiLearnHost.
     CFrame* learnMenuFrame() const override { return frame; }
     SynthPlugin* learnMenuPlugin() const override { return frame ? plugin : nullptr; }
+    void controllerSetupLoaded() override
+    {
+        if (multiEnvelopeEditor)
+            multiEnvelopeEditor->setDirty(true);
+    }
 
   private:
     friend struct EditorPages;

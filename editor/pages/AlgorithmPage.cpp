@@ -4,6 +4,7 @@
 // menu's title, and the mode switch of a modulated oscillator offers FM, ring and sync.
 
 #include "controls/Buttons.h"
+#include "controls/FmAlgorithmView.h"
 #include "controls/TextControls.h"
 #include "editor/SynthEditor.h"
 #include "editor/pages/PageViews.h"
@@ -14,11 +15,6 @@
 
 #include <cstdio>
 #include <cstring>
-
-#if __has_include("controls/FmAlgorithmView.h")
-#include "controls/FmAlgorithmView.h"
-#define MIRN_HAVE_FM_ALGORITHM_VIEW 1
-#endif
 
 namespace pages
 {
@@ -40,53 +36,6 @@ CRepeatButton* makeArrow(SynthEditor& editor, long x, long y, long pictureId)
     picture->forget(); // the button holds the only reference
     return button;
 }
-
-int oscillatorOf(char c)
-{
-    return c >= 'A' && c <= 'F' ? c - 'A' : -1;
-}
-
-// Reads the routing from an algorithm's name, from its last character to its first: a letter is
-// the current target; "X-" makes X modulate the target and then the target; "(...)-" makes each
-// letter inside the brackets modulate the target. Never reads before the name's first character.
-// modulates[o] gets the target of oscillator o (-1 none), modulated[o] whether o is modulated.
-void parseRouting(const char* name, int modulates[kOscCount], bool modulated[kOscCount])
-{
-    for (int o = 0; o < kOscCount; ++o)
-        modulates[o] = -1, modulated[o] = false;
-    int target = 0;
-    long i = static_cast<long>(std::strlen(name)) - 1;
-    while (i >= 0)
-    {
-        const char c = name[i];
-        if (oscillatorOf(c) >= 0)
-        {
-            target = oscillatorOf(c);
-            --i;
-        }
-        else if (c == '-' && i >= 1 && name[i - 1] == ')')
-        {
-            long j = i - 2;
-            for (; j >= 0 && name[j] != '('; --j)
-                if (const int o = oscillatorOf(name[j]); o >= 0)
-                {
-                    modulates[o] = target;
-                    modulated[target] = true;
-                }
-            i = j - 1; // left of the "(" (or past the start when there is none)
-        }
-        else if (c == '-' && i >= 1 && oscillatorOf(name[i - 1]) >= 0)
-        {
-            const int o = oscillatorOf(name[i - 1]);
-            modulates[o] = target;
-            modulated[target] = true;
-            target = o;
-            i -= 2;
-        }
-        else
-            --i;
-    }
-}
 } // namespace
 
 void buildAlgorithmPage(SynthEditor& editor)
@@ -99,9 +48,7 @@ void buildAlgorithmPage(SynthEditor& editor)
     editor.algorithmName->setFont(kNormalFontSmall);
     editor.algorithmName->setHoriAlign(kCenterText);
     editor.algorithmName->setText(kFirstName);
-#ifdef MIRN_HAVE_FM_ALGORITHM_VIEW
     editor.algorithmView = editor.ownOnPage(kPage, new CFmAlgorithmView(CRect(60, 27, 700, 178)));
-#endif
 }
 
 bool routeAlgorithmPage(SynthEditor& editor, CControl* control)
@@ -127,16 +74,24 @@ void showFmAlgorithm(SynthEditor& editor, int algorithm, bool write)
         editor.automate(kFmAlgorithmParam, selectorValue(algorithm, kFmAlgorithmFactor));
     const char* name = kFmAlgorithmTexts[algorithm];
     editor.algorithmName->setText(name);
-#ifdef MIRN_HAVE_FM_ALGORITHM_VIEW
     if (auto* view = static_cast<CFmAlgorithmView*>(editor.algorithmView))
     {
         view->setDiagram(name);
         view->setDirty(true);
     }
-#endif
-    int modulates[kOscCount];
-    bool modulated[kOscCount];
-    parseRouting(name, modulates, modulated);
+    // The routing as the name spells it: the destination menu of a modulator names its target, the
+    // mode switch of a modulated oscillator offers FM and ring modulation.
+    const FmDiagram routing = parseFmDiagram(name);
+    int modulates[kOscCount] = {-1, -1, -1, -1, -1, -1};
+    bool modulated[kOscCount] = {};
+    for (int m = 0; m < routing.modulationCount; ++m)
+    {
+        const FmDiagram::Modulation& link = routing.modulations[m];
+        if (link.source < 0 || link.source >= kOscCount || link.target < 0 || link.target >= kOscCount)
+            continue;
+        modulates[link.source] = link.target;
+        modulated[link.target] = true;
+    }
     for (int o = 0; o < kOscCount; ++o)
         if (CTextOptionMenu* menu = editor.oscDestMenus[o])
         {

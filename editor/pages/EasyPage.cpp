@@ -13,8 +13,24 @@ namespace pages
 namespace
 {
 constexpr int kPage = 1;
-constexpr int kEasyTags[18] = {kGlobalTransposeParam, kGlobalFmParam, kGlobalFeedbackParam, 81, 82, 83, 84, 85,
-                               86, 87, 88, 89, 90, 91, 92, 93, 94, 95};
+constexpr int kEasyTags[18] = {kGlobalTransposeParam,
+                               kGlobalFmParam,
+                               kGlobalFeedbackParam,
+                               81,
+                               82,
+                               83,
+                               84,
+                               85,
+                               86,
+                               87,
+                               88,
+                               89,
+                               90,
+                               91,
+                               92,
+                               93,
+                               94,
+                               95};
 static_assert(kEasyTags[3] == kGlobalSymParam && kEasyTags[16] == kGlobalFxMixBase);
 } // namespace
 

@@ -5,6 +5,7 @@
 // volume envelope) or the amount bar (the oscillator envelopes) in the bottom row.
 
 #include "controls/Buttons.h"
+#include "controls/EnvelopeView.h"
 #include "controls/LearnControls.h"
 #include "controls/TextControls.h"
 #include "editor/SynthEditor.h"
@@ -14,21 +15,16 @@
 #include "params/OptionLists.h"
 #include "plugin/SynthPlugin.h"
 
-#if __has_include("controls/EnvelopeView.h")
-#include "controls/EnvelopeView.h"
-#define MIRN_HAVE_ENVELOPE_VIEW 1
-#endif
-
 namespace pages
 {
 namespace
 {
 constexpr int kPage = 4;
-constexpr float kSlotFactor = 9.999f;     // how the slot is read
-constexpr float kSlotTabFactor = 9.99f;   // how a tab writes it
-constexpr int kSlotTabs = 9;              // slot 9 has no tab
-constexpr int kVelocityBar = 0;           // shown for the volume envelope only
-constexpr int kAmountBar = 4;             // shown for the oscillator envelopes only
+constexpr float kSlotFactor = 9.999f;   // how the slot is read
+constexpr float kSlotTabFactor = 9.99f; // how a tab writes it
+constexpr int kSlotTabs = 9;            // slot 9 has no tab
+constexpr int kVelocityBar = 0;         // shown for the volume envelope only
+constexpr int kAmountBar = 4;           // shown for the oscillator envelopes only
 
 struct EnvelopeBar
 {
@@ -69,9 +65,7 @@ void buildEnvelopePage(SynthEditor& editor)
 {
     if (!editor.getPlugin())
         return;
-#ifdef MIRN_HAVE_ENVELOPE_VIEW
     editor.envelopeView = editor.ownOnPage(kPage, new CEnvelopeView(CRect(86, 8, 446, 136)));
-#endif
     for (int k = 1; k < kSlotTabs; ++k)
     {
         const long y = 8 + 19 * (k - 1);
@@ -82,13 +76,15 @@ void buildEnvelopePage(SynthEditor& editor)
     {
         const long x = 92 + 140 * i;
         editor.envelopeBars[i] = makeBar(editor, pageOf(i), x, 158, kBars[i].base, kBars[i].centred);
-        editor.envelopeLabels[i] = makeLabel(editor, pageOf(i), CRect(x, 143, x + 100, 159), kBars[i].label, kCenterText);
+        editor.envelopeLabels[i] =
+            makeLabel(editor, pageOf(i), CRect(x, 143, x + 100, 159), kBars[i].label, kCenterText);
     }
     for (int i = 5; i <= 10; ++i)
     {
         const long y = 8 + 22 * (i - 5);
         editor.envelopeBars[i] = makeBar(editor, kPage, 560, y, kBars[i].base, false);
-        editor.envelopeLabels[i] = makeLabel(editor, kPage, CRect(450, y + 1, 560, y + 17), kBars[i].label, kLeftText);
+        editor.envelopeLabels[i] =
+            makeLabel(editor, kPage, CRect(450, y + 1, 560, y + 17), kBars[i].label, kLeftText);
     }
     for (int i = 11; i <= 14; ++i)
         editor.envelopeBars[i] = makeBar(editor, kPage, 670, kCurveBarTop[i - 11], kBars[i].base, true);
@@ -121,7 +117,7 @@ void refreshEnvelopePage(SynthEditor& editor)
             container->removeView(view, false);
         // The velocity bar edits the one velocity setting; for the other slots it is re-tagged
         // below like every bar but stays hidden.
-        const int shown = e == kEnvelopeSlotVolume ? kVelocityBar
+        const int shown = e == kEnvelopeSlotVolume                                   ? kVelocityBar
                           : (e == kEnvelopeSlotFilterA || e == kEnvelopeSlotFilterB) ? -1
                                                                                      : kAmountBar;
         if (shown >= 0 && editor.envelopeBars[shown] && editor.envelopeLabels[shown])

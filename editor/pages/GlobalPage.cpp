@@ -25,13 +25,14 @@ constexpr int kRows = 8;
 constexpr float kOversamplingFactor = 2.99f;
 
 constexpr int kGlobalTags[31] = {
-    kGlobalTuningParam, kPlayModeParam,      kMonoUnisonParam,   kPortModeParam,       kPortTimeParam,
-    kBendUpParam,       kBendDownParam,      kVoicesParam,       kTempoModeParam,      kTempoParam,
-    kFilterSmoothParam, kVelocityCurveParam, kOversamplingParam, kOverFilterParam,     kOverFilterFreqParam,
-    kOscVolumeRangeParam, kOscPrecisionBase, kOscPrecisionBase + 1, kOscPrecisionBase + 2,
-    kOscPrecisionBase + 3, kOscPrecisionBase + 4, kOscPrecisionBase + 5, kPrecMinSpeedParam,
-    kPrecMaxSpeedParam, kEqualizerParam,     kLowFreqParam,      kLowVolParam,         kHighFreqParam,
-    kHighVolParam,      kDryVolumeParam,     kDryPanParam,
+    kGlobalTuningParam,    kPlayModeParam,        kMonoUnisonParam,      kPortModeParam,
+    kPortTimeParam,        kBendUpParam,          kBendDownParam,        kVoicesParam,
+    kTempoModeParam,       kTempoParam,           kFilterSmoothParam,    kVelocityCurveParam,
+    kOversamplingParam,    kOverFilterParam,      kOverFilterFreqParam,  kOscVolumeRangeParam,
+    kOscPrecisionBase,     kOscPrecisionBase + 1, kOscPrecisionBase + 2, kOscPrecisionBase + 3,
+    kOscPrecisionBase + 4, kOscPrecisionBase + 5, kPrecMinSpeedParam,    kPrecMaxSpeedParam,
+    kEqualizerParam,       kLowFreqParam,         kLowVolParam,          kHighFreqParam,
+    kHighVolParam,         kDryVolumeParam,       kDryPanParam,
 };
 
 constexpr const char* kOversamplingTexts[3] = {"Off", "2xOver", "4xOver"};
@@ -62,7 +63,8 @@ void switchVolumeRange(SynthPlugin& plugin, float v)
     for (int i = kOscVolumeBase; i < kOscVolumeBase + kOscCount; ++i)
     {
         const float volume = plugin.getParameter(i);
-        plugin.setParameter(i, v >= 0.5f ? (volume * 40.0f + 30.0f) / 70.0f : (volume * 70.0f - 30.0f) / 40.0f);
+        plugin.setParameter(i,
+                            v >= 0.5f ? (volume * 40.0f + 30.0f) / 70.0f : (volume * 70.0f - 30.0f) / 40.0f);
     }
 }
 } // namespace
@@ -82,11 +84,13 @@ void buildGlobalPage(SynthEditor& editor)
         {
         case kPlayModeParam:
         case kPortModeParam:
-        case kOversamplingParam: {
+        case kOversamplingParam:
+        {
             const char* const* texts = tag == kPlayModeParam   ? kPlayModeTexts
                                        : tag == kPortModeParam ? kPortModeTexts
                                                                : kOversamplingTexts;
-            CTextOptionMenu* menu = makeMenu(editor, kPage, controlRect, texts, tag == kOversamplingParam ? 3 : 5);
+            CTextOptionMenu* menu =
+                makeMenu(editor, kPage, controlRect, texts, tag == kOversamplingParam ? 3 : 5);
             if (nextMenu < std::size(menus))
                 *menus[nextMenu++] = menu;
             break;
@@ -108,12 +112,14 @@ void buildGlobalPage(SynthEditor& editor)
                      makeSwitch(editor, kPage, controlRect, tag, kEqualizerTexts, 2, 1));
             break;
         default:
-            keepNext(editor.globalBars, nextBar, makeBar(editor, kPage, x + 79, y + 5, tag, isCentredBar(tag)));
+            keepNext(editor.globalBars, nextBar,
+                     makeBar(editor, kPage, x + 79, y + 5, tag, isCentredBar(tag)));
             break;
         }
         editor.globalLabels[i] = makeNameLabel(editor, kPage, CRect(x, y + 5, x + 79, y + 22), tag);
     }
-    editor.globalLabels[31] = makeLabel(editor, kPage, CRect(589, 166, 768, 183), "Ex. Con. Setup", kLeftText);
+    editor.globalLabels[31] =
+        makeLabel(editor, kPage, CRect(589, 166, 768, 183), "Ex. Con. Setup", kLeftText);
     editor.setupLoadButton = makeButton(editor, kPage, CRect(668, 166, 713, 182), "Load");
     editor.setupSaveButton = makeButton(editor, kPage, CRect(723, 166, 768, 182), "Save");
 }
@@ -129,7 +135,8 @@ bool handleGlobalPage(SynthEditor& editor, CControl* control)
         return true;
     }
     auto chosen = [control] { return static_cast<const COptionMenu*>(control)->getCurrent(); };
-    if (control == editor.playModeMenu || control == editor.portModeMenu || control == editor.oversamplingMenu)
+    if (control == editor.playModeMenu || control == editor.portModeMenu ||
+        control == editor.oversamplingMenu)
     {
         const long entry = chosen();
         const int count = control == editor.oversamplingMenu ? 3 : 5;
@@ -149,14 +156,16 @@ bool handleGlobalPage(SynthEditor& editor, CControl* control)
     char path[256] = {};
     if (load)
     {
-        if (!platform::dialogs().chooseOpenFile(kControllerSetupLoadTitle, kControllerSetupPattern, path, sizeof path))
+        if (!platform::dialogs().chooseOpenFile(kControllerSetupLoadTitle, kControllerSetupPattern, path,
+                                                sizeof path))
             return true;
         if (path[0] && loadControllerSetup(*plugin, path) && editor.multiEnvelopeEditor)
             editor.multiEnvelopeEditor->setDirty(true);
     }
     else
     {
-        if (!platform::dialogs().chooseSaveFile(kControllerSetupSaveTitle, kControllerSetupPattern, path, sizeof path))
+        if (!platform::dialogs().chooseSaveFile(kControllerSetupSaveTitle, kControllerSetupPattern, path,
+                                                sizeof path))
             return true;
         if (path[0])
             saveControllerSetup(*plugin, path);

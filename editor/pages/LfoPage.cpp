@@ -44,11 +44,16 @@ struct Setting
 };
 // In layout order: column j / 3, row j mod 3.
 constexpr Setting kSettings[10] = {
-    {"Type", kLfoShapeBase, Kind::Menu},          {"Key>Speed", kKeyToLfoSpeedBase, Kind::CentredBar},
-    {"Attack", kLfoAttackBase, Kind::PlainBar},   {"Reset", kLfoResetModeBase, Kind::Switch},
-    {"Symmetry", kLfoSymmetryBase, Kind::CentredBar}, {"Decay", kLfoDecayBase, Kind::PlainBar},
-    {"Sync", kLfoSyncBase, Kind::Switch},         {"Smooth", kLfoSmoothBase, Kind::PlainBar},
-    {"Humanize", kLfoHumanizeBase, Kind::PlainBar}, {"Speed", kLfoSpeedBase, Kind::PlainBar},
+    {"Type", kLfoShapeBase, Kind::Menu},
+    {"Key>Speed", kKeyToLfoSpeedBase, Kind::CentredBar},
+    {"Attack", kLfoAttackBase, Kind::PlainBar},
+    {"Reset", kLfoResetModeBase, Kind::Switch},
+    {"Symmetry", kLfoSymmetryBase, Kind::CentredBar},
+    {"Decay", kLfoDecayBase, Kind::PlainBar},
+    {"Sync", kLfoSyncBase, Kind::Switch},
+    {"Smooth", kLfoSmoothBase, Kind::PlainBar},
+    {"Humanize", kLfoHumanizeBase, Kind::PlainBar},
+    {"Speed", kLfoSpeedBase, Kind::PlainBar},
 };
 
 int selectedLfo(SynthPlugin& plugin)
@@ -71,7 +76,8 @@ void buildLfoPage(SynthEditor& editor)
     {
         const Setting& s = kSettings[j];
         const long x = 205 + 116 * (j / 3), r = j % 3;
-        editor.lfoLabels[j] = makeLabel(editor, kPage, CRect(x, 14 + 58 * r, x + 100, 30 + 58 * r), s.label, kCenterText);
+        editor.lfoLabels[j] =
+            makeLabel(editor, kPage, CRect(x, 14 + 58 * r, x + 100, 30 + 58 * r), s.label, kCenterText);
         const CRect small(x, 32 + 58 * r, x + 100, 48 + 58 * r);
         switch (s.kind)
         {
@@ -81,7 +87,8 @@ void buildLfoPage(SynthEditor& editor)
         case Kind::CentredBar:
         case Kind::PlainBar:
             if (bar < 7)
-                editor.lfoBars[bar++] = makeBar(editor, kPage, x, 31 + 58 * r, s.base, s.kind == Kind::CentredBar);
+                editor.lfoBars[bar++] =
+                    makeBar(editor, kPage, x, 31 + 58 * r, s.base, s.kind == Kind::CentredBar);
             break;
         case Kind::Switch:
             if (textSwitch < 2)
@@ -114,7 +121,8 @@ bool routeLfoPage(SynthEditor& editor, CControl* control)
     {
         const long entry = static_cast<const COptionMenu*>(control)->getCurrent();
         if (entry >= 0 && entry < kShapeCount)
-            editor.automate(kLfoShapeBase + selectedLfo(*plugin), selectorValue(static_cast<int>(entry), kShapeFactor));
+            editor.automate(kLfoShapeBase + selectedLfo(*plugin),
+                            selectorValue(static_cast<int>(entry), kShapeFactor));
         return true;
     }
     return false;
@@ -136,7 +144,8 @@ void refreshLfoPage(SynthEditor& editor)
         if (s.kind == Kind::Menu)
         {
             if (editor.lfoShapeMenu)
-                editor.lfoShapeMenu->setCurrent(selectorCode(plugin->getParameter(kLfoShapeBase + k), kShapeFactor));
+                editor.lfoShapeMenu->setCurrent(
+                    selectorCode(plugin->getParameter(kLfoShapeBase + k), kShapeFactor));
         }
         else if (s.kind == Kind::Switch)
             editor.retagControl(editor.lfoSwitches[textSwitch++], s.base + k);

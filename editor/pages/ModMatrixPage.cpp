@@ -3,16 +3,12 @@
 // its parameters itself, so nothing here is registered.
 
 #include "controls/Buttons.h"
+#include "controls/ModMatrixView.h"
 #include "editor/SynthEditor.h"
 #include "editor/pages/PageViews.h"
 #include "editor/pages/SoundPages.h"
 
 #include <cstdio>
-
-#if __has_include("controls/ModMatrixView.h")
-#include "controls/ModMatrixView.h"
-#define MIRN_HAVE_MOD_MATRIX_VIEW 1
-#endif
 
 namespace pages
 {
@@ -22,11 +18,8 @@ constexpr int kPage = 7;
 
 int shownMatrixPage(SynthEditor& editor)
 {
-#ifdef MIRN_HAVE_MOD_MATRIX_VIEW
     if (auto* view = static_cast<CModMatrixView*>(editor.modMatrixView))
         return view->page;
-#endif
-    (void)editor;
     return 0;
 }
 } // namespace
@@ -35,9 +28,7 @@ void buildModMatrixPage(SynthEditor& editor)
 {
     if (!editor.getPlugin())
         return;
-#ifdef MIRN_HAVE_MOD_MATRIX_VIEW
     editor.modMatrixView = editor.ownOnPage(kPage, new CModMatrixView(CRect(10, 9, 650, 180)));
-#endif
     for (int i = 0; i < 2; ++i)
     {
         char text[16];
@@ -55,13 +46,11 @@ bool routeModMatrixPage(SynthEditor& editor, CControl* control)
         return false;
     if (CTextSelectButton* other = editor.matrixPageTabs[1 - tab])
         other->setValue(0);
-#ifdef MIRN_HAVE_MOD_MATRIX_VIEW
     if (auto* view = static_cast<CModMatrixView*>(editor.modMatrixView))
     {
         view->page = tab;
         view->setDirty(true);
     }
-#endif
     return true;
 }
 } // namespace pages

@@ -4,6 +4,7 @@
 
 #include "controls/Buttons.h"
 #include "controls/LearnControls.h"
+#include "controls/MultiEnvelopeEditor.h"
 #include "controls/TextControls.h"
 #include "editor/SynthEditor.h"
 #include "editor/pages/PageViews.h"
@@ -12,11 +13,6 @@
 #include "plugin/SynthPlugin.h"
 
 #include <cstdio>
-
-#if __has_include("controls/MultiEnvelopeEditor.h")
-#include "controls/MultiEnvelopeEditor.h"
-#define MIRN_HAVE_MULTI_ENVELOPE_EDITOR 1
-#endif
 
 namespace pages
 {
@@ -33,9 +29,7 @@ void buildMultiEnvelopePage(SynthEditor& editor)
 {
     if (!editor.getPlugin())
         return;
-#ifdef MIRN_HAVE_MULTI_ENVELOPE_EDITOR
     editor.multiEnvelopeEditor = editor.ownOnPage(kPage, new CMultiEnvelopeEditor(CRect(86, 13, 598, 173)));
-#endif
     for (int e = 0; e < kMenvCount; ++e)
     {
         char text[16];
@@ -45,10 +39,12 @@ void buildMultiEnvelopePage(SynthEditor& editor)
     }
     editor.envLengthLabel = makeLabel(editor, kPage, CRect(622, 13, 722, 29), "Env Length", kCenterText);
     editor.envLengthBar = makeBar(editor, kPage, 622, 30, kMultiEnvLengthBase, false);
-    editor.envSyncSwitch = makeSwitch(editor, kPage, CRect(622, 58, 722, 74), kMultiEnvSyncBase, kSyncTexts, 2, 0);
+    editor.envSyncSwitch =
+        makeSwitch(editor, kPage, CRect(622, 58, 722, 74), kMultiEnvSyncBase, kSyncTexts, 2, 0);
     editor.envReleaseSwitch =
         makeSwitch(editor, kPage, CRect(622, 82, 722, 98), kMultiEnvReleaseBase, kReleaseTexts, 2, 1);
-    editor.envLoopSwitch = makeSwitch(editor, kPage, CRect(622, 106, 722, 122), kMenvLoopFirst, kLoopTexts, 2, 1);
+    editor.envLoopSwitch =
+        makeSwitch(editor, kPage, CRect(622, 106, 722, 122), kMenvLoopFirst, kLoopTexts, 2, 1);
     editor.keyToEnvLabel = makeLabel(editor, kPage, CRect(622, 129, 722, 145), "Key > Env", kCenterText);
     // On the centred picture, but filling from the left.
     editor.keyToEnvBar = makeBarOn(editor, kPage, 622, 146, kMultiEnvKeyToEnvBase, true, false);
@@ -82,11 +78,7 @@ void refreshMultiEnvelopePage(SynthEditor& editor)
 
 void multiEnvelopeReadout(SynthEditor& editor, int x, int y, char* text, size_t size)
 {
-#ifdef MIRN_HAVE_MULTI_ENVELOPE_EDITOR
     if (auto* view = static_cast<CMultiEnvelopeEditor*>(editor.multiEnvelopeEditor))
         view->getPointReadout(text, size, x, y);
-#else
-    (void)editor, (void)x, (void)y, (void)text, (void)size;
-#endif
 }
 } // namespace pages

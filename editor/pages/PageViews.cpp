@@ -22,8 +22,8 @@ template <class View> View* keep(SynthEditor& editor, int page, View* view)
 }
 } // namespace
 
-CStaticText* makeLabel(SynthEditor& editor, int page, const CRect& rect, const char* text, CHoriTxtAlign align,
-                       CFont font)
+CStaticText* makeLabel(SynthEditor& editor, int page, const CRect& rect, const char* text,
+                       CHoriTxtAlign align, CFont font)
 {
     auto* label = keep(editor, page, new CStaticText(rect, text));
     label->setFont(font);
@@ -44,8 +44,9 @@ CHorizontalBar* makeBarOn(SynthEditor& editor, int page, long x, long y, long ta
                           bool centredFill)
 {
     CBitmap* picture = centredPicture ? editor.bipolarBarBitmap : editor.unipolarBarBitmap;
-    auto* bar = keep(editor, page,
-                     new CHorizontalBar(CRect(x, y, x + kBarWidth, y + kBarHeight), &editor, tag, picture, centredFill));
+    auto* bar = keep(
+        editor, page,
+        new CHorizontalBar(CRect(x, y, x + kBarWidth, y + kBarHeight), &editor, tag, picture, centredFill));
     editor.addControl(bar);
     return bar;
 }
@@ -58,16 +59,19 @@ CHorizontalBar* makeBar(SynthEditor& editor, int page, long x, long y, long tag,
 CTextSwitch* makeSwitch(SynthEditor& editor, int page, const CRect& rect, long tag, const char* const* texts,
                         int count, int highlight)
 {
-    auto* textSwitch = keep(editor, page, new CTextSwitch(rect, &editor, tag, nullptr, texts, count, highlight));
+    auto* textSwitch =
+        keep(editor, page, new CTextSwitch(rect, &editor, tag, nullptr, texts, count, highlight));
     textSwitch->setFont(kNormalFontSmall);
     editor.addControl(textSwitch);
     return textSwitch;
 }
 
-CTextOptionMenu* makeMenu(SynthEditor& editor, int page, const CRect& rect, const char* const* texts, int count)
+CTextOptionMenu* makeMenu(SynthEditor& editor, int page, const CRect& rect, const char* const* texts,
+                          int count)
 {
-    auto* menu = keep(editor, page,
-                      new CTextOptionMenu(rect, &editor, controls::kUnboundTag, nullptr, nullptr, kPopupStyle));
+    auto* menu =
+        keep(editor, page,
+             new CTextOptionMenu(rect, &editor, controls::kUnboundTag, nullptr, nullptr, kPopupStyle));
     for (int i = 0; i < count; ++i)
         menu->addEntry(texts[i], -1);
     menu->setFont(kNormalFontSmall);

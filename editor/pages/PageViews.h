@@ -38,7 +38,8 @@ CTextSwitch* makeSwitch(SynthEditor& editor, int page, const CRect& rect, long t
                         int count, int highlight);
 // An option menu with the unbound tag that opens at its top edge, with count entries, in
 // kNormalFontSmall.
-CTextOptionMenu* makeMenu(SynthEditor& editor, int page, const CRect& rect, const char* const* texts, int count);
+CTextOptionMenu* makeMenu(SynthEditor& editor, int page, const CRect& rect, const char* const* texts,
+                          int count);
 CTextSelectButton* makeTab(SynthEditor& editor, int page, const CRect& rect, const char* text);
 CTextKickButton* makeButton(SynthEditor& editor, int page, const CRect& rect, const char* text);
 

@@ -3,17 +3,13 @@
 // the selected oscillator; the view writes its parameters itself.
 
 #include "controls/Buttons.h"
+#include "controls/ShaperCurveView.h"
 #include "controls/TextControls.h"
 #include "editor/SynthEditor.h"
 #include "editor/pages/PageViews.h"
 #include "editor/pages/SoundPages.h"
 
 #include <cstdio>
-
-#if __has_include("controls/ShaperCurveView.h")
-#include "controls/ShaperCurveView.h"
-#define MIRN_HAVE_SHAPER_CURVE_VIEW 1
-#endif
 
 namespace pages
 {
@@ -34,11 +30,11 @@ void buildShaperPage(SynthEditor& editor)
         const long y = 13 + 20 * i;
         editor.shaperOscTabs[i] = makeTab(editor, kPage, CRect(10, y, 71, y + 16), text);
     }
-#ifdef MIRN_HAVE_SHAPER_CURVE_VIEW
     editor.shaperView = editor.ownOnPage(kPage, new CShaperCurveView(CRect(75, 13, 661, 174)));
-#endif
-    editor.shaperPdLabel = makeLabel(editor, kPage, CRect(666, 35, 766, 55), "Osc After PD", kLeftText, kNormalFont);
-    editor.shaperWsLabel = makeLabel(editor, kPage, CRect(666, 131, 766, 151), "Osc After WS", kLeftText, kNormalFont);
+    editor.shaperPdLabel =
+        makeLabel(editor, kPage, CRect(666, 35, 766, 55), "Osc After PD", kLeftText, kNormalFont);
+    editor.shaperWsLabel =
+        makeLabel(editor, kPage, CRect(666, 131, 766, 151), "Osc After WS", kLeftText, kNormalFont);
 }
 
 bool routeShaperPage(SynthEditor& editor, CControl* control)

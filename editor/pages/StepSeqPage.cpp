@@ -5,6 +5,7 @@
 
 #include "controls/Buttons.h"
 #include "controls/LearnControls.h"
+#include "controls/StepModEditor.h"
 #include "controls/TextControls.h"
 #include "editor/SynthEditor.h"
 #include "editor/pages/PageViews.h"
@@ -13,11 +14,6 @@
 #include "plugin/SynthPlugin.h"
 
 #include <cstdio>
-
-#if __has_include("controls/StepModEditor.h")
-#include "controls/StepModEditor.h"
-#define MIRN_HAVE_STEP_MOD_EDITOR 1
-#endif
 
 namespace pages
 {
@@ -54,9 +50,7 @@ void buildStepSeqPage(SynthEditor& editor)
         const long y = 13 + 20 * s;
         editor.stepSeqTabs[s] = makeTab(editor, kPage, CRect(10, y, 71, y + 16), text);
     }
-#ifdef MIRN_HAVE_STEP_MOD_EDITOR
     editor.stepModEditor = editor.ownOnPage(kPage, new CStepModEditor(CRect(85, 13, 633, 173)));
-#endif
     for (int i = 0; i < 4; ++i)
         editor.stepSeqLabels[i] =
             makeLabel(editor, kPage, CRect(646, 13 + 40 * i, 746, 29 + 40 * i), kLabelTexts[i], kCenterText);
@@ -121,11 +115,7 @@ void refreshStepSeqPage(SynthEditor& editor)
 
 void stepModReadout(SynthEditor& editor, int x, int y, char* text, size_t size)
 {
-#ifdef MIRN_HAVE_STEP_MOD_EDITOR
     if (auto* view = static_cast<CStepModEditor*>(editor.stepModEditor))
         view->getStepReadout(text, size, x, y);
-#else
-    (void)editor, (void)x, (void)y, (void)text, (void)size;
-#endif
 }
 } // namespace pages

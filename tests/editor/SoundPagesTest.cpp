@@ -36,8 +36,8 @@ namespace gt = gui::testing;
 
 namespace
 {
-constexpr uint32_t kPanelRgb = 0x184570; // (24, 69, 112)
-constexpr uint32_t kLineRgb = 0x7AC7FD;  // (122, 199, 253)
+constexpr uint32_t kPanelRgb = 0x184570;  // (24, 69, 112)
+constexpr uint32_t kLineRgb = 0x7AC7FD;   // (122, 199, 253)
 constexpr long kPageX = 38, kPageY = 372; // the page container's corner in the window
 
 constexpr int kEasyPage = 1, kAlgPage = 2, kShaperPage = 3, kEnvPage = 4, kMultiEnvPage = 5, kLfoPage = 6,
@@ -204,14 +204,17 @@ TEST(SoundPages, EachPageRendersItsTabsBarsAndLabels)
         {kShaperPage, editor.shaperOscTabs, 6, 4, nullptr, 0, editor.shaperPdLabel, "Osc After PD"},
         {kEnvPage, editor.envelopeTabs, 9, 3, editor.envelopeBars[6], 0.62f, editor.envelopeLabels[6],
          "Attack Time / Curve"},
-        {kEnvPage, editor.envelopeTabs, 9, 3, editor.envelopeBars[12], 0.2f, editor.envelopeLabels[4], "Amount"},
-        {kMultiEnvPage, editor.multiEnvelopeTabs, 4, 2, editor.keyToEnvBar, 0.7f, editor.keyToEnvLabel, "Key > Env"},
+        {kEnvPage, editor.envelopeTabs, 9, 3, editor.envelopeBars[12], 0.2f, editor.envelopeLabels[4],
+         "Amount"},
+        {kMultiEnvPage, editor.multiEnvelopeTabs, 4, 2, editor.keyToEnvBar, 0.7f, editor.keyToEnvLabel,
+         "Key > Env"},
         {kLfoPage, editor.lfoTabs, 10, 7, editor.lfoBars[2], 0.25f, editor.lfoLabels[4], "Symmetry"},
         {kModsPage, editor.matrixPageTabs, 2, 0, nullptr, 0, nullptr, nullptr},
         {kStepSeqPage, editor.stepSeqTabs, 3, 1, editor.stepSeqSmoothBar, 0.9f, editor.stepSeqLabels[0],
          "Sequence Start/Stop"},
         {kGlobalPage, nullptr, 0, -1, editor.globalBars[0], 0.1f, editor.globalLabels[0], "Global Tuning"},
-        {kGlobalPage, nullptr, 0, -1, editor.globalBars[23], 0.55f, editor.globalLabels[31], "Ex. Con. Setup"},
+        {kGlobalPage, nullptr, 0, -1, editor.globalBars[23], 0.55f, editor.globalLabels[31],
+         "Ex. Con. Setup"},
     };
     for (const Case& c : cases)
     {
@@ -263,11 +266,13 @@ TEST(SoundPages, LabelsAndPlacesFollowTheTables)
     CRect r;
     // Global: column c = i / 8, row i mod 8, x = 13 + 192c, y = 23r; bars counted in table order.
     EXPECT_STREQ(editor.globalLabels[12]->getText(), "Oversampling");
-    EXPECT_EQ(editor.oversamplingMenu->getViewSize(r), CRect(13 + 192 + 79, 23 * 4 + 6, 13 + 192 + 179, 23 * 4 + 22));
+    EXPECT_EQ(editor.oversamplingMenu->getViewSize(r),
+              CRect(13 + 192 + 79, 23 * 4 + 6, 13 + 192 + 179, 23 * 4 + 22));
     EXPECT_EQ(editor.globalBars[0]->getTag(), kGlobalTuningParam);
     EXPECT_TRUE(editor.globalBars[0]->centred);
     EXPECT_EQ(editor.globalBars[23]->getTag(), kDryPanParam);
-    EXPECT_EQ(editor.globalBars[23]->getViewSize(r), CRect(13 + 576 + 79, 23 * 6 + 5, 13 + 576 + 179, 23 * 6 + 24));
+    EXPECT_EQ(editor.globalBars[23]->getViewSize(r),
+              CRect(13 + 576 + 79, 23 * 6 + 5, 13 + 576 + 179, 23 * 6 + 24));
     EXPECT_EQ(editor.globalBars[22]->getTag(), kDryVolumeParam);
     EXPECT_FALSE(editor.globalBars[22]->centred);
     const int switchTags[4] = {kTempoModeParam, kOverFilterParam, kOscVolumeRangeParam, kEqualizerParam};
@@ -416,7 +421,8 @@ TEST(SoundPages, MemberTabsRetagTheControlsToTheChosenMember)
     {
         int slot;
         bool velocityShown, amountShown;
-    } envCases[] = {{3, false, true}, {0, true, false}, {7, false, false}, {8, false, false}, {6, false, true}};
+    } envCases[] = {
+        {3, false, true}, {0, true, false}, {7, false, false}, {8, false, false}, {6, false, true}};
     for (const auto& c : envCases)
     {
         SCOPED_TRACE(c.slot);
@@ -458,7 +464,8 @@ TEST(SoundPages, MemberTabsRetagTheControlsToTheChosenMember)
     EXPECT_EQ(editor.envReleaseSwitch->getTag(), kMultiEnvReleaseBase + 2);
     EXPECT_EQ(editor.envLoopSwitch->getTag(), kMenvLoopFirst + 2);
     EXPECT_EQ(editor.keyToEnvBar->getTag(), kMultiEnvKeyToEnvBase + 2);
-    for (int index : {kMultiEnvLengthBase + 2, kMultiEnvSyncBase + 2, kMenvLoopFirst + 2, kMultiEnvKeyToEnvBase + 2})
+    for (int index :
+         {kMultiEnvLengthBase + 2, kMultiEnvSyncBase + 2, kMenvLoopFirst + 2, kMultiEnvKeyToEnvBase + 2})
     {
         const float v = plugin.getParameter(index) > 0.5f ? 0.1f : 0.9f;
         open.hostSets(index, v);
@@ -530,7 +537,8 @@ TEST(SoundPages, AProgramChangeRetagsToThatProgramsMembers)
     EXPECT_EQ(editor.stepSeqSpeedBar->getTag(), kStepSpeedBase + 2);
     EXPECT_EQ(editor.envLengthBar->getTag(), kMultiEnvLengthBase + 3);
     for (int i = 0; i < editor.boundControlCount; ++i)
-        EXPECT_EQ(editor.boundControls[i]->getValue(), plugin.getParameter(editor.boundControls[i]->getTag()));
+        EXPECT_EQ(editor.boundControls[i]->getValue(),
+                  plugin.getParameter(editor.boundControls[i]->getTag()));
 }
 
 TEST(SoundPages, GlobalMenusSwitchAndSetupFiles)
@@ -623,7 +631,8 @@ TEST(SoundPages, GlobalMenusSwitchAndSetupFiles)
     const std::vector<editortest::HostEvent> events = open.host.takeEvents();
     auto automated = [&events](int index)
     {
-        return std::any_of(events.begin(), events.end(), [index](const editortest::HostEvent& e)
+        return std::any_of(events.begin(), events.end(),
+                           [index](const editortest::HostEvent& e)
                            { return e.kind == editortest::HostEvent::Automate && e.index == index; });
     };
     EXPECT_TRUE(automated(kTempoParam));
@@ -685,10 +694,10 @@ TEST(SoundPages, AlgorithmButtonsStepAndTheOscillatorsFollow)
     EXPECT_EQ(editor.currentFmAlgorithm(), 30);
 
     // Every algorithm's routing as the names spell it: the modulated oscillators offer FM.
-    const char* modulated[32] = {"",     "F",    "F",    "F",    "EF",   "EF",   "DE",   "DEF",
-                                 "B",    "BF",   "BF",   "BF",   "BEF",  "BEF",  "BDE",  "BDEF",
-                                 "F",    "E",    "EF",   "BCEF", "CEF",  "CF",   "BC",   "C",
-                                 "BCDE", "BCDEF", "CEF", "DF",   "DEF",  "EF",   "F",    "CDEF"};
+    const char* modulated[32] = {"",     "F",     "F",   "F",    "EF",  "EF",  "DE",  "DEF",
+                                 "B",    "BF",    "BF",  "BF",   "BEF", "BEF", "BDE", "BDEF",
+                                 "F",    "E",     "EF",  "BCEF", "CEF", "CF",  "BC",  "C",
+                                 "BCDE", "BCDEF", "CEF", "DF",   "DEF", "EF",  "F",   "CDEF"};
     for (int a = 0; a < 32; ++a)
     {
         open.hostSets(kFmAlgorithmParam, (a + 0.5f) / 99.99f);
@@ -737,7 +746,10 @@ TEST(SoundPages, SweepOfEveryParameterOfThesePagesRenders)
     {
         SCOPED_TRACE(round);
         for (int index : indices)
-            plugin.setParameter(index, round == 0 ? 0.0f : round == 1 ? 0.5f : round == 2 ? 1.0f : unit(random));
+            plugin.setParameter(index, round == 0   ? 0.0f
+                                       : round == 1 ? 0.5f
+                                       : round == 2 ? 1.0f
+                                                    : unit(random));
         open.host.idle();
         for (int page : kOwnPages)
         {

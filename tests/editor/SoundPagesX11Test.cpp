@@ -45,8 +45,9 @@ void clickOnScreen(const CView* view, long offsetX = 0, long offsetY = 0, bool h
 {
     CRect r;
     view->getViewSize(r);
-    const std::string move = "xdotool mousemove --sync " + std::to_string(kHostX + offsetX + (r.left + r.right) / 2) +
-                             " " + std::to_string(kHostY + offsetY + (r.top + r.bottom) / 2);
+    const std::string move = "xdotool mousemove --sync " +
+                             std::to_string(kHostX + offsetX + (r.left + r.right) / 2) + " " +
+                             std::to_string(kHostY + offsetY + (r.top + r.bottom) / 2);
     if (!held)
     {
         ASSERT_EQ(std::system((move + " click 1 >/dev/null 2>&1").c_str()), 0);
@@ -74,14 +75,15 @@ TEST(SoundPagesX11, TourOfThePagesByClicksShowsWhatTheFrameDrew)
     writeSetting("Panel", "0");
     plugin.setParameter(kFmAlgorithmParam, 0.0f); // so that the next button has a step to take
     ASSERT_EQ(host.openEditor(reinterpret_cast<void*>(hostWindow)), 1);
-    idleUntil(host, [] { return false; }, 300);
+    idleUntil(
+        host, [] { return false; }, 300);
 
     struct Stop
     {
         int page;
-        CControl* tab;   // a member tab clicked on the page (null: none)
-        int selector;    // the parameter it writes
-        float expected;  // and the value
+        CControl* tab;  // a member tab clicked on the page (null: none)
+        int selector;   // the parameter it writes
+        float expected; // and the value
     };
     const Stop tour[] = {
         {1, nullptr, -1, 0},
@@ -104,16 +106,21 @@ TEST(SoundPagesX11, TourOfThePagesByClicksShowsWhatTheFrameDrew)
             const float before = stop.selector >= 0 ? plugin.getParameter(stop.selector) : 0;
             clickOnScreen(stop.tab, kPageX, kPageY, stop.page == 2);
             if (stop.selector >= 0)
-                EXPECT_TRUE(idleUntil(host, [&] {
-                    return stop.expected >= 0 ? plugin.getParameter(stop.selector) == stop.expected
-                                              : plugin.getParameter(stop.selector) != before;
-                }));
+                EXPECT_TRUE(idleUntil(host,
+                                      [&]
+                                      {
+                                          return stop.expected >= 0
+                                                     ? plugin.getParameter(stop.selector) == stop.expected
+                                                     : plugin.getParameter(stop.selector) != before;
+                                      }));
             else
                 EXPECT_TRUE(idleUntil(host, [&] { return stop.tab->getValue() == 1.0f; }));
         }
-        idleUntil(host, [] { return false; }, 200);
+        idleUntil(
+            host, [] { return false; }, 200);
 
-        const std::string shotPath = editortest::renderFolder() + "/x11-sound-page-" + std::to_string(stop.page) + ".png";
+        const std::string shotPath =
+            editortest::renderFolder() + "/x11-sound-page-" + std::to_string(stop.page) + ".png";
         ASSERT_EQ(std::system(("import -window root '" + shotPath + "' >/dev/null 2>&1").c_str()), 0);
         gui::PixelBuffer shot;
         ASSERT_TRUE(gui::readPng(shotPath.c_str(), shot));
