@@ -505,7 +505,9 @@ struct PresetsPage : ::testing::Test
     PageEditor open;
     SynthEditor& editor;
     SynthPlugin& plugin;
-    const std::string folder = testing_support::scratchFolder("presets-page");
+    // A folder of each test's own: ctest runs the tests side by side.
+    const std::string folder = testing_support::scratchFolder(
+        std::string("presets-page-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
 };
 
 std::vector<float> triggers(size_t count)
