@@ -114,6 +114,11 @@ TEST(ShaperCurveView, ThePreviewsReadOnlyTheSlotsTheBankHas)
     { return r.width() * r.height() - countColour(p, r, kPanelColor) - countColour(p, r, kLineColor); };
     EXPECT_GT(inked(sine, CRect(522, 1, 585, 20)), 0) << "the sine reaches the preview's top";
     EXPECT_GT(inked(sine, CRect(522, 45, 585, 64)), 0) << "and its bottom";
+    // A quarter period in (point 16 of 63), the sine's peak lies at the bottom of both boxes.
+    EXPECT_NE(controlstest::pixelAt(sine, 538, 62), kPanelColor);
+    EXPECT_NE(controlstest::pixelAt(sine, 538, 96 + 62), kPanelColor);
+    EXPECT_EQ(controlstest::pixelAt(sine, 538, 10), kPanelColor);
+    EXPECT_EQ(controlstest::pixelAt(sine, 538, 96 + 10), kPanelColor);
     rig.plugin.setParameter(kOscWaveBase, 1.0f);
     const gui::PixelBuffer silent = renderKept(*rig.view, "shaper-code-199");
     // Flat lines through the middle rows (32 of each box), in the line colour at full weight.
