@@ -891,3 +891,41 @@ TEST(SoundPages, MatrixMenusListEveryCodeAndWriteWhatTheEngineReads)
     const gui::PixelBuffer& window = open.draw();
     EXPECT_TRUE(gui::writePng(window, renderPath("sound-page-07-slots-11-20.png").c_str()));
 }
+
+TEST(SoundPages, TheStatusLineReadsOutTheGraphicalEditorsAndTheRetaggedBars)
+{
+    PageEditor open(kMultiEnvPage);
+    SynthEditor& editor = open.editor();
+    SynthPlugin& plugin = open.plugin();
+    ASSERT_NE(editor.multiEnvelopeEditor, nullptr);
+    const int e = selectorCode(plugin.getParameter(kShownMultiEnvParam), 3.99f);
+    // Tempo sync on (below one half), a length of "1/1": four quarter beats over the view's width.
+    plugin.setParameter(kMultiEnvSyncBase + e, 0.0f);
+    plugin.setParameter(kMultiEnvLengthBase + e, 17.5f / 30.99f);
+    open.host.idle();
+    const CRect view = inWindow(editor.multiEnvelopeEditor);
+    open.frame->setPointerState(CPoint(view.left + 256, view.top + 80), 0);
+    open.host.idle();
+    EXPECT_STREQ(editor.statusDisplay->getText(), "2.00 qb, 50.3 %");
+
+    open.showPage(kStepSeqPage);
+    ASSERT_NE(editor.stepModEditor, nullptr);
+    const CRect steps = inWindow(editor.stepModEditor);
+    open.frame->setPointerState(CPoint(steps.left + 5, steps.top + 50), 0);
+    open.host.idle();
+    const int s = selectorCode(plugin.getParameter(kShownStepModParam), 2.999f);
+    char first[16];
+    std::snprintf(first, sizeof first, "Step Seq %c-1:", 'A' + s);
+    EXPECT_EQ(std::string(editor.statusDisplay->getText()).rfind(first, 0), 0u) << editor.statusDisplay->getText();
+
+    // A re-tagged bar reads out the parameter it stands for now.
+    open.showPage(kLfoPage);
+    open.click(editor.lfoTabs[4]);
+    open.host.idle();
+    open.frame->setPointerState(PageEditor::centre(editor.lfoBars[6]), 0);
+    open.host.idle();
+    char name[128] = {};
+    plugin.getParameterName(kLfoSpeedBase + 4, name);
+    EXPECT_EQ(std::string(editor.statusDisplay->getText()).rfind(std::string(name) + ": ", 0), 0u)
+        << editor.statusDisplay->getText();
+}
