@@ -15,6 +15,7 @@
 #include "params/OptionLists.h"
 #include "plugin/SynthPlugin.h"
 
+#include <atomic>
 #include <cstdio>
 
 namespace pages
@@ -33,24 +34,24 @@ constexpr const char* kRoutingTexts[2] = {"Parallel", "Serial"}; // the switch k
 // The default settings of each type: effect parameters 1..7, Mix, Pan. The Gator's 4 and 5 are its
 // gate patterns: 0.333333 (just below 1/3) reads as every second step on.
 constexpr float kTypeDefaults[kFilledRows][kValuesPerRow] = {
-    {0, 0, 0, 0, 0, 0, 0, 0.5f, 0.5f},                                      // None
-    {0.54f, 0.6f, 0.92f, 0.19f, 0, 0, 0, 0.15f, 0.5f},                      // Mono Delay
-    {0.67f, 0.57f, 0.69f, 0.5f, 0.91f, 0.19f, 0, 0.15f, 0.5f},              // Stereo Delay
-    {0.481f, 0.44f, 0.42f, 0.36f, 0.98f, 0, 0, 0.36f, 0.5f},                // Chorus
-    {0.15f, 1, 0.43f, 0.09f, 0, 0.92f, 0.19f, 0.25f, 0.5f},                 // Flanger
-    {0.5f, 0.53f, 0.14f, 0.85f, 0.44f, 0.91f, 0.68f, 0.5f, 0.5f},           // Phaser
-    {0.88f, 0.72f, 0.57f, 0.46f, 0.81f, 0.28f, 0.55f, 0.89f, 0.5f},         // Distort
-    {0.52f, 0.95f, 1, 0.45f, 0, 0, 0, 1, 0.5f},                             // Low Fi
-    {1, 0.24f, 0.31f, 0.92f, 0.19f, 0, 0, 0.5f, 0.5f},                      // Stereo Widener
-    {0.69f, 0.79f, 0.09f, 0.97f, 0.06f, 0, 0, 0.11f, 0.5f},                 // Reverb
-    {0.1f, 0.75f, 0, 0.1f, 0.75f, 0, 0, 0.5f, 0.5f},                        // Comb
-    {0.46f, 0.7f, 0, 0.333333f, 0.333333f, 0, 0, 1, 0.5f},                  // Gator
-    {0, 0, 0.5f, 0.5f, 0.5f, 0, 0, 1, 0.5f},                                // Amp Sim
-    {0, 1, 0.48f, 0.5f, 0, 0, 0, 1, 0.5f},                                  // Wah/Delay
-    {1, 0.48f, 0, 0, 0, 0, 0, 1, 0.5f},                                     // AutoPan
-    {0.41f, 0.34f, 0.65f, 0.35f, 0.56f, 0.36f, 0, 0.37f, 0.5f},             // Chorus/Delay
-    {0, 0, 0, 1, 0, 0, 0, 1, 0.5f},                                         // Waveshaper
-    {0.5f, 0.53f, 0.14f, 0.85f, 0.44f, 0.91f, 0.68f, 0.5f, 0.5f},           // Neg Phaser (as Phaser)
+    {0, 0, 0, 0, 0, 0, 0, 0.5f, 0.5f},                              // None
+    {0.54f, 0.6f, 0.92f, 0.19f, 0, 0, 0, 0.15f, 0.5f},              // Mono Delay
+    {0.67f, 0.57f, 0.69f, 0.5f, 0.91f, 0.19f, 0, 0.15f, 0.5f},      // Stereo Delay
+    {0.481f, 0.44f, 0.42f, 0.36f, 0.98f, 0, 0, 0.36f, 0.5f},        // Chorus
+    {0.15f, 1, 0.43f, 0.09f, 0, 0.92f, 0.19f, 0.25f, 0.5f},         // Flanger
+    {0.5f, 0.53f, 0.14f, 0.85f, 0.44f, 0.91f, 0.68f, 0.5f, 0.5f},   // Phaser
+    {0.88f, 0.72f, 0.57f, 0.46f, 0.81f, 0.28f, 0.55f, 0.89f, 0.5f}, // Distort
+    {0.52f, 0.95f, 1, 0.45f, 0, 0, 0, 1, 0.5f},                     // Low Fi
+    {1, 0.24f, 0.31f, 0.92f, 0.19f, 0, 0, 0.5f, 0.5f},              // Stereo Widener
+    {0.69f, 0.79f, 0.09f, 0.97f, 0.06f, 0, 0, 0.11f, 0.5f},         // Reverb
+    {0.1f, 0.75f, 0, 0.1f, 0.75f, 0, 0, 0.5f, 0.5f},                // Comb
+    {0.46f, 0.7f, 0, 0.333333f, 0.333333f, 0, 0, 1, 0.5f},          // Gator
+    {0, 0, 0.5f, 0.5f, 0.5f, 0, 0, 1, 0.5f},                        // Amp Sim
+    {0, 1, 0.48f, 0.5f, 0, 0, 0, 1, 0.5f},                          // Wah/Delay
+    {1, 0.48f, 0, 0, 0, 0, 0, 1, 0.5f},                             // AutoPan
+    {0.41f, 0.34f, 0.65f, 0.35f, 0.56f, 0.36f, 0, 0.37f, 0.5f},     // Chorus/Delay
+    {0, 0, 0, 1, 0, 0, 0, 1, 0.5f},                                 // Waveshaper
+    {0.5f, 0.53f, 0.14f, 0.85f, 0.44f, 0.91f, 0.68f, 0.5f, 0.5f},   // Neg Phaser (as Phaser)
 };
 
 // The parameter of column c of slot s's row.
@@ -109,7 +110,8 @@ void fillTypeTables(SynthEditor& editor)
 }
 } // namespace
 
-static_assert(kTableRows == sizeof(SynthEditor::effectTypeDefaults) / sizeof(SynthEditor::effectTypeDefaults[0]));
+static_assert(kTableRows ==
+              sizeof(SynthEditor::effectTypeDefaults) / sizeof(SynthEditor::effectTypeDefaults[0]));
 
 void buildEffectsPage(SynthEditor& editor)
 {
@@ -124,20 +126,27 @@ void buildEffectsPage(SynthEditor& editor)
         char text[32];
         std::snprintf(text, sizeof text, "FX %c", letter);
         editor.effectTitles[s] = makeLabel(editor, kPage, CRect(x0 + 13, 8, x0 + 92, 25), text);
-        editor.effectTypeMenus[s] = makeMenu(editor, kPage, CRect(x0 + 92, 9, x0 + 192, 25), kFxTypeTexts, kFxTypeCount);
+        editor.effectTypeMenus[s] =
+            makeMenu(editor, kPage, CRect(x0 + 92, 9, x0 + 192, 25), kFxTypeTexts, kFxTypeCount);
         for (int j = 0; j < kFxParameterCount; ++j)
         {
             const long y = 25 * j + 8;
-            editor.effectLabels[9 * s + j] = makeLabel(editor, kPage, CRect(x0 + 205, y, x0 + 284, y + 17), "");
+            editor.effectLabels[9 * s + j] =
+                makeLabel(editor, kPage, CRect(x0 + 205, y, x0 + 284, y + 17), "");
             // Shown by the refresh, where the slot's type has a parameter j.
-            editor.effectBars[s][j] = makeBar(editor, kRefresherAdds, x0 + 284, y, slotParameter(s, j), false);
+            editor.effectBars[s][j] =
+                makeBar(editor, kRefresherAdds, x0 + 284, y, slotParameter(s, j), false);
         }
         std::snprintf(text, sizeof text, "FX %c Mix", letter);
-        editor.effectLabels[9 * s + kMixColumn] = makeLabel(editor, kPage, CRect(x0 + 13, 33, x0 + 92, 50), text);
+        editor.effectLabels[9 * s + kMixColumn] =
+            makeLabel(editor, kPage, CRect(x0 + 13, 33, x0 + 92, 50), text);
         std::snprintf(text, sizeof text, "FX %c Pan", letter);
-        editor.effectLabels[9 * s + kPanColumn] = makeLabel(editor, kPage, CRect(x0 + 13, 58, x0 + 92, 75), text);
-        editor.effectBars[s][kMixColumn] = makeBar(editor, kPage, x0 + 92, 33, slotParameter(s, kMixColumn), false);
-        editor.effectBars[s][kPanColumn] = makeBar(editor, kPage, x0 + 92, 58, slotParameter(s, kPanColumn), true);
+        editor.effectLabels[9 * s + kPanColumn] =
+            makeLabel(editor, kPage, CRect(x0 + 13, 58, x0 + 92, 75), text);
+        editor.effectBars[s][kMixColumn] =
+            makeBar(editor, kPage, x0 + 92, 33, slotParameter(s, kMixColumn), false);
+        editor.effectBars[s][kPanColumn] =
+            makeBar(editor, kPage, x0 + 92, 58, slotParameter(s, kPanColumn), true);
     }
     for (int s = 0; s < kFxSlotCount; ++s)
     {
@@ -150,11 +159,12 @@ void buildEffectsPage(SynthEditor& editor)
         for (int r = 0; r < 2; ++r)
         {
             const long x0 = kSlotWidth * s, y = 25 * r + 83;
-            editor.gateRows[s][r] =
-                editor.own(new CStepPatternRow(CRect(x0 + 94, y, x0 + 384, y + 17), &editor, gateParameter(s, r)));
+            editor.gateRows[s][r] = editor.own(
+                new CStepPatternRow(CRect(x0 + 94, y, x0 + 384, y + 17), &editor, gateParameter(s, r)));
         }
     editor.effectTitles[2] = makeLabel(editor, kPage, CRect(13, 158, 92, 175), "FX Routing");
-    editor.routingSwitch = makeSwitch(editor, kPage, CRect(92, 159, 192, 175), kFxRoutingParam, kRoutingTexts, 2, -1);
+    editor.routingSwitch =
+        makeSwitch(editor, kPage, CRect(92, 159, 192, 175), kFxRoutingParam, kRoutingTexts, 2, -1);
 }
 
 void refreshEffectsPage(SynthEditor& editor, int slot)
@@ -173,8 +183,10 @@ void refreshEffectsPage(SynthEditor& editor, int slot)
         setLabel(editor.effectLabels[9 * slot + j], name);
         const float defaultValue = editor.effectTypeDefaults[type][j];
         // The defaults of the type: what a control + click on the bar, "Set to default" and the init
-        // command give.
-        plugin->parameters.initTemplate[slotParameter(slot, j)] = defaultValue;
+        // command give. Written here on the user-interface thread only; the init command may read
+        // the template on the audio thread, hence the relaxed store.
+        std::atomic_ref<float>(plugin->parameters.initTemplate[slotParameter(slot, j)])
+            .store(defaultValue, std::memory_order_relaxed);
         if (!bar)
             continue;
         bar->setDefaultValue(defaultValue);
@@ -223,7 +235,8 @@ bool swapEffectTypeMemory(SynthEditor& editor, CControl* control)
         for (int c = 0; c < kValuesPerRow; ++c)
             editor.automate(slotParameter(s, c), editor.effectTypeMemory[s][newType][c]);
         // The type once more after the recall, as the host saw it before.
-        editor.automate(typeParameter, selectorValue(static_cast<int>(menu->getCurrent(nullptr, false)), kFxTypeFactor));
+        editor.automate(typeParameter,
+                        selectorValue(static_cast<int>(menu->getCurrent(nullptr, false)), kFxTypeFactor));
         refreshEffectsPage(editor, s);
         return true;
     }

@@ -46,7 +46,8 @@ template <class Button> Button* makeArrow(SynthEditor& editor, long x, long pict
     if constexpr (std::is_same_v<Button, CRepeatButton>)
         button = new CRepeatButton(rect, &editor, kArrowImageHeight, picture, CPoint(0, 0));
     else
-        button = new CKickButton(rect, &editor, controls::kUnboundTag, kArrowImageHeight, picture, CPoint(0, 0));
+        button =
+            new CKickButton(rect, &editor, controls::kUnboundTag, kArrowImageHeight, picture, CPoint(0, 0));
     picture->forget(); // the button holds the only reference
     return editor.ownOnPage(kPage, button);
 }

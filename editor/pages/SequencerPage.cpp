@@ -26,7 +26,8 @@ namespace
 constexpr int kSequencerSet = kSequencerPage;
 constexpr int kArpeggiatorSet = kArpeggiatorViewSet;
 // The switches keep pointing at their texts.
-constexpr const char* kSyncingTexts[3] = {"Sequencer Syncing Off", "Sequencer Syncing On", "Sequencer Syncing Auto"};
+constexpr const char* kSyncingTexts[3] = {"Sequencer Syncing Off", "Sequencer Syncing On",
+                                          "Sequencer Syncing Auto"};
 constexpr const char* kLatchTexts[2] = {"Off", "On"};
 constexpr const char* kArpSyncTexts[2] = {"On", "Off"};
 
@@ -65,8 +66,8 @@ void buildSequencerSet(SynthEditor& editor)
         editor.sequencerLabels[i] = makeLabel(editor, kSequencerSet, CRect(609, y, 671, y + 17), labels[i]);
         editor.sequencerBars[i] = makeBar(editor, kSequencerSet, 671, y, tags[i], i == 1);
     }
-    editor.sequencerSyncSwitch =
-        makeSwitch(editor, kSequencerSet, CRect(609, 163, 771, 179), kSequencerSyncingParam, kSyncingTexts, 3, 1);
+    editor.sequencerSyncSwitch = makeSwitch(editor, kSequencerSet, CRect(609, 163, 771, 179),
+                                            kSequencerSyncingParam, kSyncingTexts, 3, 1);
 }
 
 void buildArpeggiatorSet(SynthEditor& editor)
@@ -84,14 +85,17 @@ void buildArpeggiatorSet(SynthEditor& editor)
     for (int i = 0; i < 5; ++i)
         editor.arpBars[i] = makeBar(editor, kArpeggiatorSet, 671, 50 + 22 * i, tags[i], i == 0);
 
-    editor.arpModeMenu = makeMenu(editor, kArpeggiatorSet, CRect(671, 7, 771, 23), kArpModeTexts, kArpModeCount);
+    editor.arpModeMenu =
+        makeMenu(editor, kArpeggiatorSet, CRect(671, 7, 771, 23), kArpModeTexts, kArpModeCount);
     editor.arpOctaveMenu = makeMenu(editor, kArpeggiatorSet, CRect(742, 29, 771, 45), kOctaveTexts, 4);
     editor.arpStepsMenu =
         makeMenu(editor, kArpeggiatorSet, CRect(671, 161, 699, 177), kStepNumberTexts, kStepNumberCount);
 
-    editor.arpLatchSwitch = makeSwitch(editor, kArpeggiatorSet, CRect(671, 29, 699, 45), kArpLatchParam, kLatchTexts, 2, 1);
+    editor.arpLatchSwitch =
+        makeSwitch(editor, kArpeggiatorSet, CRect(671, 29, 699, 45), kArpLatchParam, kLatchTexts, 2, 1);
     // The arpeggiator's sync is on below one half: "On" stands for the lower values.
-    editor.arpSyncSwitch = makeSwitch(editor, kArpeggiatorSet, CRect(742, 161, 771, 177), kArpSyncParam, kArpSyncTexts, 2, 0);
+    editor.arpSyncSwitch =
+        makeSwitch(editor, kArpeggiatorSet, CRect(742, 161, 771, 177), kArpSyncParam, kArpSyncTexts, 2, 0);
 
     editor.arpStepEditor = editor.ownOnPage(kArpeggiatorSet, new CArpStepEditor(CRect(5, 17, 600, 187)));
     editor.arpStepDisplays[0] = makeStepDisplay(editor, kArpeggiatorSet, CRect(40, 7, 600, 15), 0);

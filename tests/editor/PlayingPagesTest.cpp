@@ -185,25 +185,29 @@ TEST(PlayingPages, EachPageRendersItsViewsWhereTheyBelong)
         int minimumPixels;
     };
     const std::vector<const CView*> presetViews = {
-        editor.presetList,         editor.bankBrowser,           editor.renameButton,
-        editor.copyButton,         editor.pasteButton,           editor.clearButton,
-        editor.programLoadButton,  editor.programSaveButton,     editor.compareButton,
-        editor.goDefaultButton,    editor.setDefaultButton,      editor.bankLoadButton,
-        editor.bankSaveButton,     editor.browserScrollUpButton, editor.browserScrollDownButton,
-        editor.browserTopButton,   editor.browserParentButton};
+        editor.presetList,        editor.bankBrowser,           editor.renameButton,
+        editor.copyButton,        editor.pasteButton,           editor.clearButton,
+        editor.programLoadButton, editor.programSaveButton,     editor.compareButton,
+        editor.goDefaultButton,   editor.setDefaultButton,      editor.bankLoadButton,
+        editor.bankSaveButton,    editor.browserScrollUpButton, editor.browserScrollDownButton,
+        editor.browserTopButton,  editor.browserParentButton};
     const std::vector<const CView*> sequencerViews = {
         editor.sequencerEditor,    editor.sequencerPageTabs[0], editor.sequencerPageTabs[1],
         editor.sequencerLabels[0], editor.sequencerLabels[4],   editor.sequencerBars[0],
         editor.sequencerBars[1],   editor.sequencerBars[4],     editor.sequencerSyncSwitch};
     const std::vector<const CView*> arpViews = {
-        editor.arpStepEditor,  editor.arpLabels[0],   editor.arpLabels[7],    editor.arpLabels[8],
-        editor.arpLabels[9],   editor.arpBars[0],     editor.arpBars[4],      editor.arpModeMenu,
-        editor.arpOctaveMenu,  editor.arpStepsMenu,   editor.arpLatchSwitch, editor.arpSyncSwitch};
+        editor.arpStepEditor, editor.arpLabels[0], editor.arpLabels[7],   editor.arpLabels[8],
+        editor.arpLabels[9],  editor.arpBars[0],   editor.arpBars[4],     editor.arpModeMenu,
+        editor.arpOctaveMenu, editor.arpStepsMenu, editor.arpLatchSwitch, editor.arpSyncSwitch};
     const Case cases[] = {
         {"presets", kPresetsPage, playMode(0), 0, 0, presetViews, {}, 20},
         {"sequencer", kSequencerPage, playMode(3), 0, 0, sequencerViews, arpViews, 20},
         {"arpeggiator", kSequencerPage, playMode(4), 0, 0, arpViews, sequencerViews, 20},
-        {"fx-reverb-gator", kFxPage, playMode(0), 9, 11,
+        {"fx-reverb-gator",
+         kFxPage,
+         playMode(0),
+         9,
+         11,
          {editor.effectTitles[0], editor.effectTitles[1], editor.effectTitles[2], editor.effectTypeMenus[0],
           editor.effectTypeMenus[1], editor.effectBars[0][0], editor.effectBars[0][5], editor.effectLabels[5],
           editor.effectBars[1][0], editor.effectBars[1][2], editor.effectBars[1][6], editor.gateRows[1][0],
@@ -212,7 +216,11 @@ TEST(PlayingPages, EachPageRendersItsViewsWhereTheyBelong)
          {editor.effectBars[0][6], editor.effectBars[1][3], editor.effectBars[1][4], editor.gateRows[0][0],
           editor.gateRows[0][1]},
          20},
-        {"fx-none-waveshaper", kFxPage, playMode(0), 0, 16,
+        {"fx-none-waveshaper",
+         kFxPage,
+         playMode(0),
+         0,
+         16,
          {editor.effectBars[0][7], editor.effectBars[0][8], editor.effectBars[1][0], editor.effectBars[1][5]},
          {editor.effectBars[0][0], editor.effectBars[0][3], editor.effectBars[0][6], editor.effectBars[1][6],
           editor.gateRows[1][0]},
@@ -227,7 +235,8 @@ TEST(PlayingPages, EachPageRendersItsViewsWhereTheyBelong)
         open.showPage(c.page);
         ASSERT_EQ(editor.currentPage, c.page);
         const gui::PixelBuffer& window = open.draw();
-        EXPECT_TRUE(gui::writePng(window, renderPath(std::string("playing-page-") + c.name + ".png").c_str()));
+        EXPECT_TRUE(
+            gui::writePng(window, renderPath(std::string("playing-page-") + c.name + ".png").c_str()));
         for (size_t i = 0; i < c.drawn.size(); ++i)
         {
             ASSERT_NE(c.drawn[i], nullptr) << i;
@@ -254,10 +263,14 @@ TEST(PlayingPages, PanAndSpeedBarsFillFromTheirMiddleTheOthersFromTheLeft)
         bool centred;
     };
     const Case cases[] = {
-        {kFxPage, playMode(0), editor.effectBars[0][8], true},     {kFxPage, playMode(0), editor.effectBars[1][8], true},
-        {kFxPage, playMode(0), editor.effectBars[0][7], false},    {kFxPage, playMode(0), editor.effectBars[1][0], false},
-        {kSequencerPage, playMode(0), editor.sequencerBars[1], true}, {kSequencerPage, playMode(0), editor.sequencerBars[0], false},
-        {kSequencerPage, playMode(0), editor.sequencerBars[3], false}, {kSequencerPage, playMode(4), editor.arpBars[0], true},
+        {kFxPage, playMode(0), editor.effectBars[0][8], true},
+        {kFxPage, playMode(0), editor.effectBars[1][8], true},
+        {kFxPage, playMode(0), editor.effectBars[0][7], false},
+        {kFxPage, playMode(0), editor.effectBars[1][0], false},
+        {kSequencerPage, playMode(0), editor.sequencerBars[1], true},
+        {kSequencerPage, playMode(0), editor.sequencerBars[0], false},
+        {kSequencerPage, playMode(0), editor.sequencerBars[3], false},
+        {kSequencerPage, playMode(4), editor.arpBars[0], true},
         {kSequencerPage, playMode(4), editor.arpBars[2], false},
     };
     open.hostSets(kFxTypeParamA + 1, fxType(1));
@@ -286,9 +299,9 @@ TEST(EffectsPage, EachTypeShowsItsBarsWithTheParameterNames)
     SynthEditor& editor = open.editor();
     SynthPlugin& plugin = open.plugin();
     // Bars 0..6 shown per type "None" .. "Waveshaper"; the Gator shows its gate rows for 3 and 4.
-    const char* const shownBars[kFxTypeCount] = {"-------", "1111111", "1111111", "111111-", "1111111", "1111111",
-                                                 "1111111", "1111---", "11111--", "111111-", "1111111", "111---1",
-                                                 "11111--", "1111111", "11-----", "1111111", "111111-"};
+    const char* const shownBars[kFxTypeCount] = {
+        "-------", "1111111", "1111111", "111111-", "1111111", "1111111", "1111111", "1111---", "11111--",
+        "111111-", "1111111", "111---1", "11111--", "1111111", "11-----", "1111111", "111111-"};
     ASSERT_EQ(editor.effectTypeMenus[0]->getNbEntries(), 17);
     for (int slot = 0; slot < kFxSlotCount; ++slot)
         for (int t = 0; t < kFxTypeCount; ++t)
@@ -304,7 +317,8 @@ TEST(EffectsPage, EachTypeShowsItsBarsWithTheParameterNames)
                 plugin.getParameterName(fxParameter(slot, j), hostName);
                 ASSERT_EQ(std::strncmp(hostName, slot ? "FXB:" : "FXA:", 4), 0) << hostName;
                 EXPECT_STREQ(editor.effectLabels[9 * slot + j]->getText(), hostName + 4) << j;
-                EXPECT_EQ(editor.pageContainer->isChild(editor.effectBars[slot][j]), shownBars[t][j] == '1') << j;
+                EXPECT_EQ(editor.pageContainer->isChild(editor.effectBars[slot][j]), shownBars[t][j] == '1')
+                    << j;
                 EXPECT_EQ(shownBars[t][j] == '1', hostName[4] != 0) << j;
             }
             for (int r = 0; r < 2; ++r)
@@ -535,7 +549,8 @@ TEST_F(PresetsPage, ProgramsAndBanksLoadAndSaveThroughTheButtonsTheBrowserAndThe
     EXPECT_EQ(std::filesystem::file_size(programPath), 10056u);
 
     // Cancelled, missing and too long paths send no command.
-    for (const std::string& answer : {std::string(), folder + "/missing.fxp", folder + "/" + std::string(600, 'x')})
+    for (const std::string& answer :
+         {std::string(), folder + "/missing.fxp", folder + "/" + std::string(600, 'x')})
     {
         dialogs.openAnswers.push_back(answer);
         click(editor.programLoadButton);
@@ -647,7 +662,8 @@ TEST_F(PresetsPage, StoredFolderArrowsAndTheProgramList)
 
     // The arrows: one folder up, back to the first entry, scrolled down and up.
     click(editor.browserParentButton);
-    EXPECT_EQ(std::string(editor.bankBrowser->folderPath), std::filesystem::path(folder).parent_path().string() + "/");
+    EXPECT_EQ(std::string(editor.bankBrowser->folderPath),
+              std::filesystem::path(folder).parent_path().string() + "/");
     editor.bankBrowser->firstShown = 3;
     click(editor.browserTopButton);
     EXPECT_EQ(editor.bankBrowser->firstShown, 0);
@@ -773,7 +789,8 @@ TEST_F(PresetsPage, ASaveThatCannotWriteKeepsTheOldFile)
     for (const auto& call : open.dialogs.calls)
         if (call.kind == "message")
             messages.push_back(call.text);
-    EXPECT_EQ(messages, (std::vector<std::string>{"Could not save the .fxb file!", "Could not save the .fxp file!"}));
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{"Could not save the .fxb file!", "Could not save the .fxp file!"}));
 }
 
 // ---- The whole editor, headless

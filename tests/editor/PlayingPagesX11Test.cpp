@@ -46,14 +46,15 @@ void clickOnScreen(const CView* view, long offsetX = 0, long offsetY = 0)
 {
     CRect r;
     view->getViewSize(r);
-    const std::string command = "xdotool mousemove --sync " +
-                                std::to_string(kHostX + offsetX + (r.left + r.right) / 2) + " " +
-                                std::to_string(kHostY + offsetY + (r.top + r.bottom) / 2) + " click 1 >/dev/null 2>&1";
+    const std::string command =
+        "xdotool mousemove --sync " + std::to_string(kHostX + offsetX + (r.left + r.right) / 2) + " " +
+        std::to_string(kHostY + offsetY + (r.top + r.bottom) / 2) + " click 1 >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
 }
 
 // Pixels of rect (window coordinates) where the screen differs from the frame's back buffer.
-long differingPixels(const gui::PixelBuffer& shot, const gui::PixelBuffer& drawn, const CRect& rect, long* compared)
+long differingPixels(const gui::PixelBuffer& shot, const gui::PixelBuffer& drawn, const CRect& rect,
+                     long* compared)
 {
     long different = 0;
     for (long y = rect.top; y < rect.bottom; ++y)
@@ -96,7 +97,8 @@ TEST(PlayingPagesX11, TourOfAllPagesAndTheInfoScreenByClicks)
     SynthPlugin& plugin = host.plugin();
     writeSetting("Panel", "11");
     ASSERT_EQ(host.openEditor(reinterpret_cast<void*>(hostWindow)), 1);
-    idleUntil(host, [] { return false; }, 300);
+    idleUntil(
+        host, [] { return false; }, 300);
 
     struct Stop
     {
@@ -136,13 +138,16 @@ TEST(PlayingPagesX11, TourOfAllPagesAndTheInfoScreenByClicks)
             clickOnScreen(stop.control, kPageX, kPageY);
             EXPECT_TRUE(idleUntil(host, stop.done));
         }
-        idleUntil(host, [] { return false; }, 200);
-        EXPECT_TRUE(screenShowsFrame(editor, "page-" + std::to_string(stop.page), CRect(kPageX, kPageY, 814, 560)));
+        idleUntil(
+            host, [] { return false; }, 200);
+        EXPECT_TRUE(
+            screenShowsFrame(editor, "page-" + std::to_string(stop.page), CRect(kPageX, kPageY, 814, 560)));
     }
 
     clickOnScreen(editor.infoButton);
     ASSERT_TRUE(idleUntil(host, [&] { return editor.isInfoScreenShown(); }));
-    idleUntil(host, [] { return false; }, 200);
+    idleUntil(
+        host, [] { return false; }, 200);
     EXPECT_TRUE(screenShowsFrame(editor, "info", CRect(0, 0, kEditorWidth, kEditorHeight)));
     clickOnScreen(editor.infoCloseButton);
     ASSERT_TRUE(idleUntil(host, [&] { return !editor.isInfoScreenShown(); }));
