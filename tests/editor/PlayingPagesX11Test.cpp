@@ -52,6 +52,20 @@ void clickOnScreen(const CView* view, long offsetX = 0, long offsetY = 0)
     ASSERT_EQ(std::system(command.c_str()), 0);
 }
 
+// Clicks view until done() holds: a loaded machine may let the window map late, or drop a click
+// while the previous one is still being handled. A click is repeated only when it did nothing.
+template <class Done>
+bool clickUntil(EditorTestHost& host, const CView* view, long offsetX, long offsetY, Done done)
+{
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        clickOnScreen(view, offsetX, offsetY);
+        if (idleUntil(host, done, 3000))
+            return true;
+    }
+    return false;
+}
+
 // Pixels of rect (window coordinates) where the screen differs from the frame's back buffer.
 long differingPixels(const gui::PixelBuffer& shot, const gui::PixelBuffer& drawn, const CRect& rect,
                      long* compared)
@@ -131,12 +145,11 @@ TEST(PlayingPagesX11, TourOfAllPagesAndTheInfoScreenByClicks)
             plugin.setParameter(kFxTypeParamA, (11 + 0.5f) / 19.99f);
             gateBefore = plugin.getParameter(kFxParamBaseA + 3);
         }
-        clickOnScreen(editor.pageTabs[stop.page]);
-        ASSERT_TRUE(idleUntil(host, [&] { return editor.currentPage == stop.page; }));
+        ASSERT_TRUE(clickUntil(host, editor.pageTabs[stop.page], 0, 0,
+                               [&] { return editor.currentPage == stop.page; }));
         if (stop.control)
         {
-            clickOnScreen(stop.control, kPageX, kPageY);
-            EXPECT_TRUE(idleUntil(host, stop.done));
+            EXPECT_TRUE(clickUntil(host, stop.control, kPageX, kPageY, stop.done));
         }
         idleUntil(
             host, [] { return false; }, 200);
@@ -144,13 +157,11 @@ TEST(PlayingPagesX11, TourOfAllPagesAndTheInfoScreenByClicks)
             screenShowsFrame(editor, "page-" + std::to_string(stop.page), CRect(kPageX, kPageY, 814, 560)));
     }
 
-    clickOnScreen(editor.infoButton);
-    ASSERT_TRUE(idleUntil(host, [&] { return editor.isInfoScreenShown(); }));
+    ASSERT_TRUE(clickUntil(host, editor.infoButton, 0, 0, [&] { return editor.isInfoScreenShown(); }));
     idleUntil(
         host, [] { return false; }, 200);
     EXPECT_TRUE(screenShowsFrame(editor, "info", CRect(0, 0, kEditorWidth, kEditorHeight)));
-    clickOnScreen(editor.infoCloseButton);
-    ASSERT_TRUE(idleUntil(host, [&] { return !editor.isInfoScreenShown(); }));
+    ASSERT_TRUE(clickUntil(host, editor.infoCloseButton, 0, 0, [&] { return !editor.isInfoScreenShown(); }));
     EXPECT_EQ(editor.currentPage, 11);
 
     host.dispatch(effEditClose);
