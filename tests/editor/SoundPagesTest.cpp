@@ -916,7 +916,8 @@ TEST(SoundPages, TheStatusLineReadsOutTheGraphicalEditorsAndTheRetaggedBars)
     const int s = selectorCode(plugin.getParameter(kShownStepModParam), 2.999f);
     char first[16];
     std::snprintf(first, sizeof first, "Step Seq %c-1:", 'A' + s);
-    EXPECT_EQ(std::string(editor.statusDisplay->getText()).rfind(first, 0), 0u) << editor.statusDisplay->getText();
+    EXPECT_EQ(std::string(editor.statusDisplay->getText()).rfind(first, 0), 0u)
+        << editor.statusDisplay->getText();
 
     // A re-tagged bar reads out the parameter it stands for now.
     open.showPage(kLfoPage);
@@ -928,4 +929,59 @@ TEST(SoundPages, TheStatusLineReadsOutTheGraphicalEditorsAndTheRetaggedBars)
     plugin.getParameterName(kLfoSpeedBase + 4, name);
     EXPECT_EQ(std::string(editor.statusDisplay->getText()).rfind(std::string(name) + ": ", 0), 0u)
         << editor.statusDisplay->getText();
+}
+
+TEST(SoundPages, ReTaggedControlsWriteTheChosenMembersParameters)
+{
+    PageEditor open(kEasyPage);
+    SynthEditor& editor = open.editor();
+    SynthPlugin& plugin = open.plugin();
+    // Member selections: LFO "Free C" (8), envelope "Osc E" (5), M-Env D (3), Step Seq C (2).
+    plugin.setParameter(kShownLfoParam, 8.5f / 9.99f);
+    plugin.setParameter(kShownEnvelopeParam, 5.5f / 9.99f);
+    plugin.setParameter(kShownMultiEnvParam, 3.5f / 3.99f);
+    plugin.setParameter(kShownStepModParam, 2.5f / 2.99f);
+    open.host.idle();
+
+    struct Case
+    {
+        int page;
+        CControl* control;
+        int index; // the parameter the press must write
+    };
+    const Case cases[] = {
+        {kEasyPage, editor.easyBars[4], kGlobalPwmParam},
+        {kLfoPage, editor.lfoBars[6], kLfoSpeedBase + 8},
+        {kLfoPage, editor.lfoSwitches[0], kLfoResetModeBase + 8},
+        {kLfoPage, editor.lfoAmountBar, kLfoAmountBase + 8},
+        {kEnvPage, editor.envelopeBars[4], kEnvelopeAmountBase + 5},
+        {kEnvPage, editor.envelopeBars[13], kFadeLevelBase + 5},
+        {kMultiEnvPage, editor.envLengthBar, kMultiEnvLengthBase + 3},
+        {kMultiEnvPage, editor.envLoopSwitch, kMenvLoopFirst + 3},
+        {kStepSeqPage, editor.stepSeqResetSwitch, kStepResetModeFirst + 2},
+        {kStepSeqPage, editor.stepSeqSmoothBar, kStepSmoothBase + 2},
+        {kGlobalPage, editor.globalBars[5], kVoicesParam},
+        {kGlobalPage, editor.globalSwitches[3], kEqualizerParam},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.index);
+        open.showPage(c.page);
+        ASSERT_TRUE(editor.pageContainer->isChild(c.control));
+        const float before = plugin.getParameter(c.index);
+        const float other[] = {plugin.getParameter(c.index - 1), plugin.getParameter(c.index + 1)};
+        open.host.takeEvents();
+        // A press left of the middle (a switch steps to its next text).
+        CRect r = inWindow(c.control);
+        gt::click(*open.frame, CPoint(r.left + r.width() / 4, r.top + r.height() * 3 / 4));
+        EXPECT_NE(plugin.getParameter(c.index), before);
+        EXPECT_EQ(plugin.getParameter(c.index), c.control->getValue());
+        const std::vector<editortest::HostEvent> events = open.host.takeEvents();
+        EXPECT_TRUE(std::any_of(events.begin(), events.end(),
+                                [&](const editortest::HostEvent& e)
+                                { return e.kind == editortest::HostEvent::Automate && e.index == c.index; }));
+        // The neighbours (the other members' parameters) stay.
+        EXPECT_EQ(plugin.getParameter(c.index - 1), other[0]);
+        EXPECT_EQ(plugin.getParameter(c.index + 1), other[1]);
+    }
 }
