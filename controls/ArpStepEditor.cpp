@@ -15,10 +15,10 @@ constexpr int kSteps = 32;
 constexpr int kStepsPerPanel = 16;
 constexpr long kColumnWidth = 35;
 constexpr long kRowHeight = 15;
-constexpr long kPanelHeight = 75;  // five rows
+constexpr long kPanelHeight = 75; // five rows
 constexpr long kLowerPanelTop = 90;
 constexpr long kGridWidth = 595;
-constexpr long kGapTop = 80;       // 76..80 still count as the upper panel's Len row
+constexpr long kGapTop = 80; // 76..80 still count as the upper panel's Len row
 constexpr long kSlideSwitchLeft = 17;
 constexpr long kRetriggerSwitchLeft = 24;
 constexpr float kNoStepsSteps = 31.99f;
@@ -53,7 +53,8 @@ void CArpStepEditor::draw(CDrawContext* context)
     {
         const long top = T + panel * kLowerPanelTop;
         for (long j = 1; j <= kStepsPerPanel; ++j)
-            context->drawLine(CPoint(L + kColumnWidth * j, top), CPoint(L + kColumnWidth * j, top + kPanelHeight));
+            context->drawLine(CPoint(L + kColumnWidth * j, top),
+                              CPoint(L + kColumnWidth * j, top + kPanelHeight));
         for (long r = 1; r <= 4; ++r)
             context->drawLine(CPoint(L, top + kRowHeight * r), CPoint(L + kGridWidth, top + kRowHeight * r));
     }
@@ -76,7 +77,8 @@ void CArpStepEditor::draw(CDrawContext* context)
         {
             const long k = s % kStepsPerPanel, P = s >= kStepsPerPanel ? kLowerPanelTop : 0;
             const long x1 = L + 38 + kColumnWidth * k, x2 = L + 70 + kColumnWidth * k;
-            auto band = [&](long row, long right) {
+            auto band = [&](long row, long right)
+            {
                 const long y1 = T + 2 + kRowHeight * row + P;
                 return CRect(x1, y1, right, y1 + 12);
             };
@@ -86,13 +88,15 @@ void CArpStepEditor::draw(CDrawContext* context)
             context->drawString(text, band(0, x2), false, kLeftText);
             if (off)
                 continue;
-            context->setFontColor(p(kArpSlideLaneBase + s) > 0.5f ? controls::kHighlightColor : controls::kLineColor);
+            context->setFontColor(p(kArpSlideLaneBase + s) > 0.5f ? controls::kHighlightColor
+                                                                  : controls::kLineColor);
             context->drawString("S", band(0, x2 - 12), false, kRightText);
             context->setFontColor(p(kArpRetriggerLaneBase + s) > 0.5f ? controls::kHighlightColor
-                                                                       : controls::kLineColor);
+                                                                      : controls::kLineColor);
             context->drawString("R", band(0, x2 - 3), false, kRightText);
             context->setFontColor(controls::kHighlightColor);
-            std::snprintf(text, sizeof text, "%+d", static_cast<int>(p(kArpTuneLaneBase + s) * kTuneSteps) - kTuneOffset);
+            std::snprintf(text, sizeof text, "%+d",
+                          static_cast<int>(p(kArpTuneLaneBase + s) * kTuneSteps) - kTuneOffset);
             context->drawString(text, band(1, x2), false, kLeftText);
             std::snprintf(text, sizeof text, "%.0f", p(kArpVelocityLaneBase + s) * 127.0f);
             context->drawString(text, band(2, x2), false, kLeftText);
@@ -149,9 +153,9 @@ void CArpStepEditor::mouse(CDrawContext* context, CPoint& where, long buttons)
 
     if (row == 0)
     {
-        const int index = inColumn < kSlideSwitchLeft         ? kArpRestLaneBase + s
+        const int index = inColumn < kSlideSwitchLeft       ? kArpRestLaneBase + s
                           : inColumn < kRetriggerSwitchLeft ? kArpSlideLaneBase + s
-                                                             : kArpRetriggerLaneBase + s;
+                                                            : kArpRetriggerLaneBase + s;
         plugin->setParameterAutomated(index, plugin->getParameter(index) >= 0.5f ? 0.0f : 1.0f);
         return;
     }

@@ -41,12 +41,14 @@ bool saveArpeggioFile(SynthPlugin& plugin, const char* path)
 bool loadArpeggio(SynthPlugin& plugin)
 {
     char path[kValueFilePathSize];
-    return chooseValueFileToOpen(kArpeggioLoadTitle, kArpeggioPattern, path) && loadArpeggioFile(plugin, path);
+    return chooseValueFileToOpen(kArpeggioLoadTitle, kArpeggioPattern, path) &&
+           loadArpeggioFile(plugin, path);
 }
 
 bool saveArpeggio(SynthPlugin& plugin)
 {
     char path[kValueFilePathSize];
-    return chooseValueFileToSave(kArpeggioSaveTitle, kArpeggioPattern, path) && saveArpeggioFile(plugin, path);
+    return chooseValueFileToSave(kArpeggioSaveTitle, kArpeggioPattern, path) &&
+           saveArpeggioFile(plugin, path);
 }
 } // namespace controls

@@ -81,7 +81,8 @@ int CBankBrowser::listDrives(char (*out)[kEntrySize], int capacity)
     auto add = [&](const std::string& folder)
     {
         // The entry must fit with its '>', and the folder must fit folderPath when picked.
-        if (count < capacity && folder.size() < kFolderPathSize && copyWhole(out[count], kEntrySize, ">" + folder))
+        if (count < capacity && folder.size() < kFolderPathSize &&
+            copyWhole(out[count], kEntrySize, ">" + folder))
             ++count;
     };
     add("/");
@@ -112,8 +113,10 @@ void CBankBrowser::readListing()
             ++entryCount;
     folderCount = entryCount;
     for (const platform::FolderEntry& item : items)
-        if (!item.isDirectory && item.name[0] != '.' && endsWithBankExtension(item.name) && entryCount < kMaxEntries &&
-            copyWhole(entries[entryCount], kEntrySize, item.name.substr(0, item.name.size() - kExtensionLength)))
+        if (!item.isDirectory && item.name[0] != '.' && endsWithBankExtension(item.name) &&
+            entryCount < kMaxEntries &&
+            copyWhole(entries[entryCount], kEntrySize,
+                      item.name.substr(0, item.name.size() - kExtensionLength)))
             ++entryCount;
 }
 
@@ -158,11 +161,12 @@ void CBankBrowser::draw(CDrawContext* context)
             if (index < 0 || index >= entryCount)
                 break;
             const long top = T + kFirstRowTop + kRowHeight * row;
-            CRect rect = !twoColumns    ? CRect(L + 7, top, R - 5, top + 12)
+            CRect rect = !twoColumns   ? CRect(L + 7, top, R - 5, top + 12)
                          : column == 0 ? CRect(L + 2, top, middle - 1, top + 12)
                                        : CRect(middle + 2, top, R - 2, top + 12);
             const char* text = entries[index];
-            context->setFontColor(std::strcmp(text, loaded) == 0 ? controls::kHighlightColor : controls::kLineColor);
+            context->setFontColor(std::strcmp(text, loaded) == 0 ? controls::kHighlightColor
+                                                                 : controls::kLineColor);
             context->drawString(text, rect, false, kLeftText);
         }
     setDirty(false);

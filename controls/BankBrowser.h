@@ -17,9 +17,9 @@ class CBankBrowser : public CControl
 {
   public:
     static constexpr int kMaxEntries = 400;
-    static constexpr int kEntrySize = 256;        // 255 characters and the terminator
-    static constexpr int kFolderPathSize = 1024;  // 1023 characters
-    static constexpr int kPickedPathSize = 256;   // 255 characters
+    static constexpr int kEntrySize = 256;       // 255 characters and the terminator
+    static constexpr int kFolderPathSize = 1024; // 1023 characters
+    static constexpr int kPickedPathSize = 256;  // 255 characters
     static constexpr int kRowsPerColumn = 10;
 
     // Tag 9999; the folder "/" is shown.

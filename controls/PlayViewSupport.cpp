@@ -30,9 +30,9 @@ long runContextMenu(CView& view, CDrawContext* context, const char* const* texts
         return -1;
     CPoint at;
     frame->getCurrentLocation(at);
-    auto* menu = new COptionMenu(CRect(at.h - kPopupHalfSize, at.v - kPopupHalfSize, at.h + kPopupHalfSize,
-                                       at.v + kPopupHalfSize),
-                                 nullptr, kUnboundTag, nullptr, nullptr, kPopupStyle | kNoDrawStyle);
+    auto* menu = new COptionMenu(
+        CRect(at.h - kPopupHalfSize, at.v - kPopupHalfSize, at.h + kPopupHalfSize, at.v + kPopupHalfSize),
+        nullptr, kUnboundTag, nullptr, nullptr, kPopupStyle | kNoDrawStyle);
     for (int i = 0; i < count; ++i)
         menu->addEntry(texts[i]);
     frame->addView(menu);

@@ -49,12 +49,14 @@ bool saveSequenceFile(SynthPlugin& plugin, const char* path)
 bool loadSequence(SynthPlugin& plugin)
 {
     char path[kValueFilePathSize];
-    return chooseValueFileToOpen(kSequenceLoadTitle, kSequencePattern, path) && loadSequenceFile(plugin, path);
+    return chooseValueFileToOpen(kSequenceLoadTitle, kSequencePattern, path) &&
+           loadSequenceFile(plugin, path);
 }
 
 bool saveSequence(SynthPlugin& plugin)
 {
     char path[kValueFilePathSize];
-    return chooseValueFileToSave(kSequenceSaveTitle, kSequencePattern, path) && saveSequenceFile(plugin, path);
+    return chooseValueFileToSave(kSequenceSaveTitle, kSequencePattern, path) &&
+           saveSequenceFile(plugin, path);
 }
 } // namespace controls

@@ -15,9 +15,9 @@ constexpr int kSteps = 32;
 constexpr int kStepsPerBand = 16;
 constexpr long kColumnWidth = 35;
 constexpr long kRowHeight = 18;
-constexpr long kBandHeight = 72;   // four rows
-constexpr long kLowerBandTop = 90; // the lower band's offset
-constexpr long kGridWidth = 595;   // label column and 16 step columns
+constexpr long kBandHeight = 72;    // four rows
+constexpr long kLowerBandTop = 90;  // the lower band's offset
+constexpr long kGridWidth = 595;    // label column and 16 step columns
 constexpr long kStepFlagWidth = 20; // row 0: the left part of a step column toggles the Step flag
 constexpr long kPixelsPerRange = 100;
 constexpr long kFinePixelsPerRange = 1000;
@@ -34,8 +34,8 @@ struct LaneAction
     bool toggle;
 };
 const LaneAction kActions[8] = {
-    {kSeqRestLaneBase, true},     {kSeqTuneLaneBase, false},    {kSeqVolumeLaneBase, false},
-    {kSeqSlideLaneBase, true},    {kSeqRestLaneBase, true},     {kSeqFilterALaneBase, false},
+    {kSeqRestLaneBase, true},     {kSeqTuneLaneBase, false}, {kSeqVolumeLaneBase, false},
+    {kSeqSlideLaneBase, true},    {kSeqRestLaneBase, true},  {kSeqFilterALaneBase, false},
     {kSeqFilterBLaneBase, false}, {kSeqFreeLaneBase, false},
 };
 
@@ -50,7 +50,10 @@ void bipolarText(char* text, size_t size, float v)
 }
 } // namespace
 
-CSequencerEditor::CSequencerEditor(const CRect& rect) : CControl(rect, nullptr, controls::kUnboundTag, nullptr) {}
+CSequencerEditor::CSequencerEditor(const CRect& rect)
+    : CControl(rect, nullptr, controls::kUnboundTag, nullptr)
+{
+}
 
 void CSequencerEditor::draw(CDrawContext* context)
 {
@@ -65,7 +68,8 @@ void CSequencerEditor::draw(CDrawContext* context)
     {
         const long top = T + band * kLowerBandTop;
         for (long k = 1; k <= kStepsPerBand; ++k)
-            context->drawLine(CPoint(L + kColumnWidth * k, top), CPoint(L + kColumnWidth * k, top + kBandHeight));
+            context->drawLine(CPoint(L + kColumnWidth * k, top),
+                              CPoint(L + kColumnWidth * k, top + kBandHeight));
         for (long r = 1; r <= 3; ++r)
             context->drawLine(CPoint(L, top + kRowHeight * r), CPoint(L + kGridWidth, top + kRowHeight * r));
     }
@@ -90,7 +94,8 @@ void CSequencerEditor::draw(CDrawContext* context)
         {
             const long c = i % kStepsPerBand, b = i / kStepsPerBand;
             const long x = L + 39 + kColumnWidth * c;
-            auto cell = [&](long row) {
+            auto cell = [&](long row)
+            {
                 const long y = T + 2 + kRowHeight * row + kLowerBandTop * b;
                 return CRect(x, y, x + 30, y + 13);
             };
@@ -102,12 +107,13 @@ void CSequencerEditor::draw(CDrawContext* context)
                 continue;
             const long ry = T + 2 + kLowerBandTop * b;
             context->setFontColor(p(kSeqRetriggerLaneBase + i) > 0.5f ? controls::kHighlightColor
-                                                                       : controls::kLineColor);
+                                                                      : controls::kLineColor);
             context->drawString("R", CRect(x, ry, x + 25, ry + 13), false, kRightText);
             context->setFontColor(controls::kHighlightColor);
             if (page == 0)
             {
-                std::snprintf(text, sizeof text, "%+d", static_cast<int>(p(kSeqTuneLaneBase + i) * kTuneSteps) - kTuneOffset);
+                std::snprintf(text, sizeof text, "%+d",
+                              static_cast<int>(p(kSeqTuneLaneBase + i) * kTuneSteps) - kTuneOffset);
                 context->drawString(text, cell(1), false, kLeftText);
                 std::snprintf(text, sizeof text, "%.0f%%", p(kSeqVolumeLaneBase + i) * 100.0f);
                 context->drawString(text, cell(2), false, kLeftText);
@@ -228,8 +234,9 @@ void CSequencerEditor::showSequenceMenu(CDrawContext* context, CPoint&)
     {
     case kClearEntry:
     {
-        const int lanes[8] = {kSeqRestLaneBase,   kSeqRetriggerLaneBase, kSeqTuneLaneBase,    kSeqVolumeLaneBase,
-                              kSeqSlideLaneBase,  kSeqFilterALaneBase,   kSeqFilterBLaneBase, kSeqFreeLaneBase};
+        const int lanes[8] = {kSeqRestLaneBase,    kSeqRetriggerLaneBase, kSeqTuneLaneBase,
+                              kSeqVolumeLaneBase,  kSeqSlideLaneBase,     kSeqFilterALaneBase,
+                              kSeqFilterBLaneBase, kSeqFreeLaneBase};
         for (int i = 0; i < kSteps; ++i)
             for (const int lane : lanes)
                 plugin->setParameterAutomated(lane + i, plugin->parameters.initTemplate[lane + i]);

@@ -66,7 +66,8 @@ bool saveValueFile(SynthPlugin& plugin, const char* path, const ValueFileLayout&
         values[static_cast<size_t>(i)] = plugin.getParameter(layout.parameters[i]);
     std::vector<char> text(static_cast<size_t>(layout.count) * valuetext::kMaxWrittenValueSize);
     const size_t length = valuetext::writeText(values.data(), layout.count, text.data(), text.size());
-    if (length == 0 || !platform::replaceFileContents(path, reinterpret_cast<const uint8_t*>(text.data()), length))
+    if (length == 0 ||
+        !platform::replaceFileContents(path, reinterpret_cast<const uint8_t*>(text.data()), length))
     {
         platform::postMessage(layout.saveFailed);
         return false;

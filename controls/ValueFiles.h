@@ -17,9 +17,9 @@ struct ValueFileLayout
 {
     const int* parameters; // in file order
     int count;
-    const char* readFailed;  // the file cannot be read (missing, not a regular file)
-    const char* invalid;     // wrong count of values, a text that is no finite number, too long
-    const char* saveFailed;  // the new file could not be written
+    const char* readFailed; // the file cannot be read (missing, not a regular file)
+    const char* invalid;    // wrong count of values, a text that is no finite number, too long
+    const char* saveFailed; // the new file could not be written
 };
 
 // Reads path and, when it passes the check, writes each value (limited to 0..1, as the plug-in

@@ -60,8 +60,8 @@ size_t writeText(const float* values, int count, char* out, size_t size)
         if (!std::isfinite(v))
             return 0;
         // "%f" of the value promoted to double, independent of the process locale.
-        const auto result = std::to_chars(out + length, out + size, static_cast<double>(v),
-                                          std::chars_format::fixed, 6);
+        const auto result =
+            std::to_chars(out + length, out + size, static_cast<double>(v), std::chars_format::fixed, 6);
         if (result.ec != std::errc() || result.ptr == out + size)
             return 0;
         *result.ptr = '\n';

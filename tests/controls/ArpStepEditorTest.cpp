@@ -113,7 +113,8 @@ TEST_F(ArpFixture, DragsSetTheLaneOfTheirRow)
         const std::vector<float> before = allParameters();
         controlstest::hostEvents().clear();
         const CPoint from = at(c.step, c.row, 10, c.yInRow);
-        gui::testing::drag(editor.window(), from, CPoint(from.h + c.move.h, from.v + c.move.v), 5, c.modifiers);
+        gui::testing::drag(editor.window(), from, CPoint(from.h + c.move.h, from.v + c.move.v), 5,
+                           c.modifiers);
         EXPECT_NEAR(plugin().getParameter(index), 0.4f + c.change, 1e-6f) << c.name;
         const auto heard = automated();
         ASSERT_EQ(heard.size(), 1u) << c.name;

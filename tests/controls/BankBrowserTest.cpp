@@ -76,8 +76,8 @@ TEST_F(BankBrowserFixture, AFolderListsItsVisibleSubFoldersThenItsBankFilesEachS
     makeFolder("tree/alpha");
     makeFolder("tree/.hidden");
     makeFolder("tree/mid.fxb"); // a folder whose name looks like a bank
-    for (const char* f : {"tree/Beta.fxb", "tree/acid.fxb", "tree/upper.FXB", "tree/.dot.fxb", "tree/notes.txt",
-                          "tree/b.fxb.txt", "tree/.fxb"})
+    for (const char* f : {"tree/Beta.fxb", "tree/acid.fxb", "tree/upper.FXB", "tree/.dot.fxb",
+                          "tree/notes.txt", "tree/b.fxb.txt", "tree/.fxb"})
         touch(f);
     std::filesystem::create_symlink(path("tree/alpha"), path("tree/linked"));
     show("tree/");

@@ -25,8 +25,8 @@ struct PlayViewFixture : ::testing::Test
         while (platform::takeMessage(stale, sizeof stale))
         {
         }
-        folder = testing_support::scratchFolder(std::string("play-views-") +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder = testing_support::scratchFolder(
+            std::string("play-views-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         controlstest::hostEvents().clear();
     }
     ~PlayViewFixture() override { platform::setDialogs(previousDialogs); }

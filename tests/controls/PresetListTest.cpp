@@ -55,7 +55,7 @@ TEST_F(PresetListFixture, ClicksOnNamesSelectTheirProgramAndTheStripReportsLikeA
         int program; // -1: nothing selected
     };
     const Case cases[] = {
-        {at(130, 30), 9}, {at(249, 45), 9},  {at(0, 14), 0},   {at(499, 141), 31},
+        {at(130, 30), 9}, {at(249, 45), 9}, {at(0, 14), 0},     {at(499, 141), 31},
         {at(60, 13), -1}, {at(125, 29), 8}, {at(380, 100), 29},
     };
     for (const Case& c : cases)
@@ -142,16 +142,14 @@ TEST(PresetLabel, CodesFromThirtyTwoAreCharactersTheFirstZeroEndsAndControlCodes
         std::string label;
     };
     const Case cases[] = {
-        {{'A', 'b', 'c'}, "Abc"},
-        {{'A', 7, 'c', 31, 'd'}, "Acd"},
-        {{'A', 0, 'c'}, "A"},
-        {{0, 'x'}, ""},
+        {{'A', 'b', 'c'}, "Abc"}, {{'A', 7, 'c', 31, 'd'}, "Acd"}, {{'A', 0, 'c'}, "A"}, {{0, 'x'}, ""},
         {{' ', '~'}, " ~"},
     };
     for (const Case& c : cases)
     {
         for (int i = 0; i < 49; ++i)
-            plugin->setParameter(kPresetLabelBase + i, i < int(c.codes.size()) ? (c.codes[size_t(i)] + 0.5f) / 256.0f : 0.0f);
+            plugin->setParameter(kPresetLabelBase + i,
+                                 i < int(c.codes.size()) ? (c.codes[size_t(i)] + 0.5f) / 256.0f : 0.0f);
         char label[CPresetList::kLabelSize];
         CPresetList::presetLabel(*plugin, label);
         EXPECT_EQ(std::string(label), c.label);

@@ -51,14 +51,15 @@ TEST_F(SequencerFixture, EachClickTogglesTheFlagItHitsAndWritesNothingElse)
         float written; // the value written
     };
     const Case cases[] = {
-        {0, at(0, 0, 0, 5), kSeqRestLaneBase + 0, 0.0f, 1.0f},          // Step flag: x' 0..19
-        {0, at(0, 0, 0, 19), kSeqRestLaneBase + 0, 0.5f, 0.0f},         // exactly 0.5 counts as on
-        {1, at(3, 0, 0, 20), kSeqRetriggerLaneBase + 3, 0.3f, 1.0f},    // R flag: x' 20..34
-        {0, at(15, 0, 1, 34), kSeqRetriggerLaneBase + 31, 1.0f, 0.0f},  // lower band, last step
-        {0, at(4, 3, 0), kSeqSlideLaneBase + 4, 0.3f, 1.0f},            // Slide on page 0
-        {0, CPoint(kPlace.left + 35 * 5 + 10, kPlace.top + 76), kSeqSlideLaneBase + 4, 1.0f, 0.0f}, // y 76: row 3
-        {0, CPoint(kPlace.left + 20, kPlace.top + 10), -1, 0, 0},      // label column
-        {0, CPoint(kPlace.left + 100, kPlace.top + 85), -1, 0, 0},     // the strip between the bands
+        {0, at(0, 0, 0, 5), kSeqRestLaneBase + 0, 0.0f, 1.0f},         // Step flag: x' 0..19
+        {0, at(0, 0, 0, 19), kSeqRestLaneBase + 0, 0.5f, 0.0f},        // exactly 0.5 counts as on
+        {1, at(3, 0, 0, 20), kSeqRetriggerLaneBase + 3, 0.3f, 1.0f},   // R flag: x' 20..34
+        {0, at(15, 0, 1, 34), kSeqRetriggerLaneBase + 31, 1.0f, 0.0f}, // lower band, last step
+        {0, at(4, 3, 0), kSeqSlideLaneBase + 4, 0.3f, 1.0f},           // Slide on page 0
+        {0, CPoint(kPlace.left + 35 * 5 + 10, kPlace.top + 76), kSeqSlideLaneBase + 4, 1.0f,
+         0.0f},                                                    // y 76: row 3
+        {0, CPoint(kPlace.left + 20, kPlace.top + 10), -1, 0, 0},  // label column
+        {0, CPoint(kPlace.left + 100, kPlace.top + 85), -1, 0, 0}, // the strip between the bands
         {0, CPoint(kPlace.right - 1, kPlace.top + 5), kSeqRetriggerLaneBase + 15, 0.0f, 1.0f}, // x 594
     };
     for (const Case& c : cases)
@@ -263,7 +264,9 @@ TEST_F(SequencerFixture, TheGridShowsActiveStepsTheirFlagsAndTheLanesOfItsPage)
         for (long r = 0; r < 4; ++r)
         {
             const CRect cell = cellText(i, r);
-            EXPECT_EQ(countInk(one, cell, kHighlightColor, kPanelColor) + countInk(one, cell, kLineColor, kPanelColor), 0)
+            EXPECT_EQ(countInk(one, cell, kHighlightColor, kPanelColor) +
+                          countInk(one, cell, kLineColor, kPanelColor),
+                      0)
                 << i << " row " << r;
         }
     EXPECT_FALSE(grid->isDirty());

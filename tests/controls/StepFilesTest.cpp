@@ -36,11 +36,23 @@ struct FileKind
 
 std::vector<FileKind> kinds()
 {
-    FileKind seq{"seq", true, {}, "Sequence Loader", "Save Sequence", "Could not read the .seq file!",
-                 "Invalid .seq file!", "Could not save the .seq file!"};
+    FileKind seq{"seq",
+                 true,
+                 {},
+                 "Sequence Loader",
+                 "Save Sequence",
+                 "Could not read the .seq file!",
+                 "Invalid .seq file!",
+                 "Could not save the .seq file!"};
     seq.parameters.assign(controls::kSequenceFileParameters.begin(), controls::kSequenceFileParameters.end());
-    FileKind arp{"arp", false, {}, "Arpeggio Loader", "Save Arpeggio", "Could not read the .arp file!",
-                 "Invalid .arp file!", "Could not save the .arp file!"};
+    FileKind arp{"arp",
+                 false,
+                 {},
+                 "Arpeggio Loader",
+                 "Save Arpeggio",
+                 "Could not read the .arp file!",
+                 "Invalid .arp file!",
+                 "Could not save the .arp file!"};
     for (int i = 1800; i <= 2049; ++i)
         arp.parameters.push_back(i);
     return {seq, arp};
@@ -59,11 +71,11 @@ struct StepFilesFixture : playviewstest::PlayViewFixture
     }
     long loadEntry(const FileKind& kind) const
     {
-        return kind.sequencer ? CSequencerEditor::kLoadEntry : CArpStepEditor::kLoadEntry;
+        return kind.sequencer ? long{CSequencerEditor::kLoadEntry} : long{CArpStepEditor::kLoadEntry};
     }
     long saveEntry(const FileKind& kind) const
     {
-        return kind.sequencer ? CSequencerEditor::kSaveEntry : CArpStepEditor::kSaveEntry;
+        return kind.sequencer ? long{CSequencerEditor::kSaveEntry} : long{CArpStepEditor::kSaveEntry};
     }
     void save(const FileKind& kind, const std::string& file)
     {
@@ -179,7 +191,8 @@ TEST_F(StepFilesFixture, TheFilesAreWrittenAndReadInTheCLocaleWhateverTheProcess
         if (!std::filesystem::exists(locales + "/de_DE.UTF-8"))
         {
             std::filesystem::create_directories(locales);
-            const std::string command = "localedef -i de_DE -f UTF-8 '" + locales + "/de_DE.UTF-8' >/dev/null 2>&1";
+            const std::string command =
+                "localedef -i de_DE -f UTF-8 '" + locales + "/de_DE.UTF-8' >/dev/null 2>&1";
             (void)std::system(command.c_str());
         }
         setenv("LOCPATH", locales.c_str(), 1);
@@ -227,7 +240,9 @@ TEST_F(StepFilesFixture, CrLfLinesOutOfRangeValuesAndTheDoubledSlideLineLoadAsTh
         EXPECT_EQ(automated()[kind.parameters[0]], 1.0f) << "the host hears the stored value";
         EXPECT_EQ(plugin().getParameter(kind.parameters.back()), 0.25f);
         if (kind.sequencer)
+        {
             EXPECT_NEAR(plugin().getParameter(kSeqSlideLaneBase), 0.1f, 1e-7f);
+        }
         EXPECT_TRUE(messages().empty());
     }
 }
@@ -301,10 +316,10 @@ TEST_F(StepFilesFixture, CancelledOrTooLongPathsDoNothingAndAFailedSaveKeepsTheO
         const std::vector<float> before = allParameters();
         controlstest::hostEvents().clear();
         dialogs.calls.clear();
-        load(kind, "");                                    // cancelled
-        save(kind, "");                                    // cancelled
+        load(kind, ""); // cancelled
+        save(kind, ""); // cancelled
         const std::string tooLong = folder + "/" + std::string(300, 'x') + "." + kind.name;
-        load(kind, tooLong);                               // refused, not cut
+        load(kind, tooLong);                                              // refused, not cut
         save(kind, folder + "/" + std::string(256 - folder.size(), 'y')); // 256 characters
         EXPECT_EQ(allParameters(), before);
         EXPECT_EQ(automationCount(), 0);
