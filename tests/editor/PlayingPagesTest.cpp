@@ -226,6 +226,12 @@ TEST(PlayingPages, EachPageRendersItsViewsWhereTheyBelong)
           editor.gateRows[1][0]},
          20},
     };
+    // The browser shows a folder with a sub-folder and a bank, the list a modified program.
+    const std::string folder = testing_support::scratchFolder("playing-pages-render");
+    std::filesystem::create_directories(folder + "/Factory");
+    std::ofstream(folder + "/Pads.fxb") << "bank";
+    std::snprintf(editor.bankBrowser->folderPath, sizeof editor.bankBrowser->folderPath, "%s/",
+                  folder.c_str());
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
