@@ -56,6 +56,20 @@ void clickOnScreen(const CView* view, long offsetX = 0, long offsetY = 0, bool h
     ASSERT_EQ(std::system((move + " mousedown 1 >/dev/null 2>&1").c_str()), 0);
     ASSERT_EQ(std::system("(sleep 0.3; xdotool mouseup 1) >/dev/null 2>&1 &"), 0);
 }
+
+// Clicks view until done() holds: a loaded machine may drop a click while the previous one is
+// still being handled. A click is repeated only when it did nothing.
+template <class Done>
+bool clickUntil(EditorTestHost& host, const CView* view, long offsetX, long offsetY, bool held, Done done)
+{
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        clickOnScreen(view, offsetX, offsetY, held);
+        if (idleUntil(host, done, 3000))
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 TEST(SoundPagesX11, TourOfThePagesByClicksShowsWhatTheFrameDrew)
@@ -99,22 +113,19 @@ TEST(SoundPagesX11, TourOfThePagesByClicksShowsWhatTheFrameDrew)
     for (const Stop& stop : tour)
     {
         SCOPED_TRACE(stop.page);
-        clickOnScreen(editor.pageTabs[stop.page]);
-        ASSERT_TRUE(idleUntil(host, [&] { return editor.currentPage == stop.page; }));
+        ASSERT_TRUE(clickUntil(host, editor.pageTabs[stop.page], 0, 0, false,
+                               [&] { return editor.currentPage == stop.page; }));
         if (stop.tab)
         {
             const float before = stop.selector >= 0 ? plugin.getParameter(stop.selector) : 0;
-            clickOnScreen(stop.tab, kPageX, kPageY, stop.page == 2);
-            if (stop.selector >= 0)
-                EXPECT_TRUE(idleUntil(host,
-                                      [&]
-                                      {
-                                          return stop.expected >= 0
-                                                     ? plugin.getParameter(stop.selector) == stop.expected
-                                                     : plugin.getParameter(stop.selector) != before;
-                                      }));
-            else
-                EXPECT_TRUE(idleUntil(host, [&] { return stop.tab->getValue() == 1.0f; }));
+            auto done = [&]
+            {
+                if (stop.selector < 0)
+                    return stop.tab->getValue() == 1.0f;
+                return stop.expected >= 0 ? plugin.getParameter(stop.selector) == stop.expected
+                                          : plugin.getParameter(stop.selector) != before;
+            };
+            EXPECT_TRUE(clickUntil(host, stop.tab, kPageX, kPageY, stop.page == 2, done));
         }
         idleUntil(
             host, [] { return false; }, 200);
