@@ -96,7 +96,7 @@ void SynthEditor::setParameter(int index, float)
             row->setValue(v);
         setValues = true;
     }
-    else if (within(index, kAttackTimeBase, kReleaseCurveBase + kEnvelopeSlotCount - 1))
+    else if (within(index, kPreDelayTimeBase, kReleaseCurveBase + kEnvelopeSlotCount - 1))
     {
         markDirty(envelopeView);
         setValues = true;
@@ -128,6 +128,17 @@ void SynthEditor::setParameter(int index, float)
     }
     else if (within(index, kMatrixDestinationBase, kMatrixAmountBase + kMatrixSlots - 1))
         markDirty(modMatrixView);
+    // The graphical editors also redraw for host and MIDI changes of the values they draw.
+    else if (within(index, kOscShaperBase, kOscShaperBase + kOscCount * kShaperPointCount - 1))
+        markDirty(shaperView);
+    else if (within(index, kStepValueBase, kStepValueBase + kStepModCount * kStepModStepCount - 1))
+        markDirty(stepModEditor);
+    else if (within(index, kLfoShapeBase, kLfoShapeBase + kLfoSlotCount - 1))
+    {
+        // The shape menu is not bound: the page's refresh sets it.
+        if (hooks.refreshLfoPage)
+            hooks.refreshLfoPage(*this);
+    }
     else if (index == kSeqLengthParam)
     {
         markDirty(sequencerEditor);
@@ -302,7 +313,7 @@ void SynthEditor::refreshAllControls()
     markDirty(presetList);
     showProgramTitle();
     const EditorPageHooks& hooks = editorPageHooks();
-    if (algorithmView && hooks.showFmAlgorithm)
+    if (hooks.showFmAlgorithm)
         hooks.showFmAlgorithm(*this, currentFmAlgorithm(), false);
     setParameter(kShownShaperOscParam, 0);
     if (hooks.refreshStepSeqPage)

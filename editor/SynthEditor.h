@@ -11,6 +11,7 @@
 // each user edit inside the edit bracket the controls open.
 
 #include "controls/MidiLearnMenu.h"
+#include "controls/PresetList.h"
 #include "editor/EditorViews.h"
 #include "gui/Control.h"
 #include "gui/Editor.h"
@@ -34,7 +35,8 @@ constexpr int kSequencerPage = 9;
 constexpr int kStepSeqPage = 8;
 constexpr int kMultiEnvelopePage = 5;
 
-class SynthEditor : public AEffGUIEditor, public CControlListener, public MidiLearnHost, public EditorViews
+class SynthEditor : public AEffGUIEditor, public CControlListener, public MidiLearnHost, public PresetListHost,
+                    public EditorViews
 {
   public:
     explicit SynthEditor(SynthPlugin* plugin);
@@ -81,7 +83,7 @@ class SynthEditor : public AEffGUIEditor, public CControlListener, public MidiLe
     // empty page area.
     void setPage(int page);
     // Makes program n (0..31) current and refills the program menu.
-    void selectProgram(int program);
+    void selectProgram(int program) override;
     // The FM algorithm the Alg page shows: int(p1406 x 99.99) limited to 0..31; 0 without a plug-in.
     int currentFmAlgorithm() const;
     // The first bound control whose tag is index, or null.
@@ -160,6 +162,11 @@ class SynthEditor : public AEffGUIEditor, public CControlListener, public MidiLe
     // MidiLearnHost.
     CFrame* learnMenuFrame() const override { return frame; }
     SynthPlugin* learnMenuPlugin() const override { return frame ? plugin : nullptr; }
+    void controllerSetupLoaded() override
+    {
+        if (multiEnvelopeEditor)
+            multiEnvelopeEditor->setDirty(true);
+    }
 
   private:
     friend struct EditorPages;

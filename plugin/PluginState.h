@@ -5,6 +5,7 @@
 #include "params/ParameterIndices.h"
 #include "sdk/VstAbi.h"
 
+#include <atomic>
 #include <cstdint>
 
 constexpr int kNumPrograms = 32;
@@ -48,7 +49,11 @@ struct FileState
     // Whole-file images for loading and saving, one per side (0 user interface, 1 audio thread), made
     // with the instance so that a bank load on the audio thread allocates nothing.
     uint8_t fileImage[2][fxformat::kBankFileSize]{};
+    // The name of the bank loaded last. A bank select can write it on the audio thread while the
+    // editor reads it, so it is written only through publishBankDisplayName and read across threads
+    // through SynthPlugin::copyBankDisplayName: its version counter is odd while a write runs.
     char bankDisplayName[kBankPathSize]{};
+    std::atomic<uint32_t> bankDisplayNameVersion{0};
     char bankFolder[kBankPathSize]{};
     char userBankList[kMaxUserBanks][kBankPathSize]{};
 };

@@ -15,6 +15,8 @@
 #include "platform/WholeFiles.h"
 #include "plugin/AudioThread.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -46,6 +48,23 @@ void bankNameFromPath(const char* path, char* out, size_t size)
     if (n)
         std::memcpy(out, start, n);
     out[n] = 0;
+}
+
+// Makes name (terminated, shorter than kBankPathSize) the bank display name. The version counter is
+// odd while the bytes change, so a reader on another thread can tell a mixed copy and take it again.
+// The bytes are written as relaxed atomics, the counter orders them; nothing here waits.
+void publishBankDisplayName(FileState& files, const char* name)
+{
+    const uint32_t version = files.bankDisplayNameVersion.load(std::memory_order_relaxed);
+    files.bankDisplayNameVersion.store(version + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    for (int i = 0; i < kBankPathSize; ++i)
+    {
+        std::atomic_ref<char>(files.bankDisplayName[i]).store(name[i], std::memory_order_relaxed);
+        if (name[i] == 0)
+            break;
+    }
+    files.bankDisplayNameVersion.store(version + 2, std::memory_order_release);
 }
 
 // Names the current program with the 28 name bytes of a file (byte 27 is NUL). When the name was
@@ -170,5 +189,37 @@ void SynthPlugin::readBank()
     files.programModified = 0;
     files.bankModified = 0;
     editorNotices.markProgramMenu();
-    bankNameFromPath(path, files.bankDisplayName, kBankPathSize);
+    char name[kBankPathSize];
+    bankNameFromPath(path, name, sizeof name);
+    publishBankDisplayName(files, name);
+}
+
+void SynthPlugin::copyBankDisplayName(char* out, size_t size) const
+{
+    if (!out || size == 0)
+        return;
+    constexpr int kTries = 64;
+    char* shared = const_cast<char*>(files.bankDisplayName);
+    for (int attempt = 0; attempt < kTries; ++attempt)
+    {
+        const uint32_t before = files.bankDisplayNameVersion.load(std::memory_order_acquire);
+        if (before & 1)
+            continue; // a write is under way
+        char copy[kBankPathSize];
+        for (int i = 0; i < kBankPathSize; ++i)
+        {
+            copy[i] = std::atomic_ref<char>(shared[i]).load(std::memory_order_relaxed);
+            if (copy[i] == 0)
+                break;
+        }
+        copy[kBankPathSize - 1] = 0;
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (files.bankDisplayNameVersion.load(std::memory_order_relaxed) != before)
+            continue;
+        const size_t n = std::min(std::strlen(copy), size - 1);
+        std::memcpy(out, copy, n);
+        out[n] = 0;
+        return;
+    }
+    out[0] = 0;
 }

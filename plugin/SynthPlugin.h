@@ -136,6 +136,11 @@ class SynthPlugin : public AudioEffectX,
     // Reads the 32 program images of a checked bank image into the records, applying and naming each
     // while it is current, as a bank load does; the caller then makes program 0 current.
     void applyBankPrograms(const uint8_t* image);
+    // Copies the name of the bank loaded last into out (size bytes, terminated, cut to size - 1),
+    // never a mix of two names: the copy is taken again when a bank load renamed it meanwhile.
+    // For the user-interface thread; the audio thread may be writing the name. Gives "" when a
+    // consistent copy cannot be had after a few tries.
+    void copyBankDisplayName(char* out, size_t size) const;
 
     // Engine control.
     void processMidiQueue();

@@ -118,9 +118,10 @@ TEST(EditorWindow, OpensEmbeddedInTheHostAndKeepsItsSize)
     EXPECT_EQ(rect->right, kEditorWidth);
     EXPECT_EQ(rect->bottom, kEditorHeight);
 
-    // The bound controls of the panel in their order: 18 buttons, 5 mode and 6 shape switches,
-    // 40 oscillator knobs, the filter mode switch, 18 filter knobs and the master knob.
-    ASSERT_EQ(editor.boundControlCount, 89);
+    // The bound controls of the panel come first, in their order: 18 buttons, 5 mode and 6 shape
+    // switches, 40 oscillator knobs, the filter mode switch, 18 filter knobs and the master knob;
+    // the pages' bars and switches follow.
+    ASSERT_GE(editor.boundControlCount, 89);
     EXPECT_EQ(editor.boundControls[0]->getTag(), kOscStatusBase);
     EXPECT_EQ(editor.boundControls[18]->getTag(), kOscModeBase + 1);
     EXPECT_EQ(editor.boundControls[23]->getTag(), kOscShapingModeBase);
@@ -520,11 +521,15 @@ TEST(EditorWindow, OpenAndCloseTwentyTimes)
 {
     EditorTestHost host;
     writeSetting("Panel", "9");
+    int boundControls = -1;
     for (int cycle = 0; cycle < 20; ++cycle)
     {
         ASSERT_EQ(host.openEditor(), 1);
         host.idle();
-        EXPECT_EQ(host.editor().boundControlCount, 89);
+        if (cycle == 0)
+            boundControls = host.editor().boundControlCount;
+        EXPECT_GE(boundControls, 89);
+        EXPECT_EQ(host.editor().boundControlCount, boundControls);
         EXPECT_EQ(host.editor().currentPage, 9);
         host.plugin().setParameter(kPlayModeParam, (cycle % 5 + 0.5f) / 4.01f);
         host.idle();

@@ -1,0 +1,236 @@
+#include "controls/ArpStepEditor.h"
+
+#include "controls/ArpeggioFile.h"
+#include "controls/ControlStyle.h"
+#include "controls/PlayViewSupport.h"
+#include "gui/Frame.h"
+#include "params/ParameterIndices.h"
+#include "plugin/SynthPlugin.h"
+
+#include <cstdio>
+
+namespace
+{
+constexpr int kSteps = 32;
+constexpr int kStepsPerPanel = 16;
+constexpr long kColumnWidth = 35;
+constexpr long kRowHeight = 15;
+constexpr long kPanelHeight = 75; // five rows
+constexpr long kLowerPanelTop = 90;
+constexpr long kGridWidth = 595;
+constexpr long kGapTop = 80; // 76..80 still count as the upper panel's Len row
+constexpr long kSlideSwitchLeft = 17;
+constexpr long kRetriggerSwitchLeft = 24;
+constexpr float kNoStepsSteps = 31.99f;
+constexpr float kTuneSteps = 72.99f;
+constexpr int kTuneOffset = 36;
+constexpr float kZoom = 100.0f;
+constexpr float kFineZoom = 1000.0f;
+
+const char* const kRowLabels[5] = {"Step", "Tune", "Vel", "Free", "Len"};
+// The value lanes of rows 1..4.
+const int kValueLanes[5] = {0, kArpTuneLaneBase, kArpVelocityLaneBase, kArpFreeLaneBase, kArpLengthLaneBase};
+
+// The "as set" position of "Arp Length": the per-step lengths apply and show.
+bool lengthsShown(float arpLength)
+{
+    return static_cast<int>(arpLength * 100.0f) == 0;
+}
+} // namespace
+
+CArpStepEditor::CArpStepEditor(const CRect& rect) : CControl(rect, nullptr, controls::kUnboundTag, nullptr) {}
+
+void CArpStepEditor::draw(CDrawContext* context)
+{
+    const long L = size.left, T = size.top, R = size.right;
+    context->setFillColor(controls::kPanelColor);
+    context->fillRect(CRect(L, T, R, T + kPanelHeight));
+    context->fillRect(CRect(L, T + kLowerPanelTop, R, T + kLowerPanelTop + kPanelHeight));
+    context->setFrameColor(controls::kLineColor);
+    context->drawRect(CRect(L, T, R - 1, T + kPanelHeight));
+    context->drawRect(CRect(L, T + kLowerPanelTop, R - 1, T + kLowerPanelTop + kPanelHeight));
+    for (long panel = 0; panel < 2; ++panel)
+    {
+        const long top = T + panel * kLowerPanelTop;
+        for (long j = 1; j <= kStepsPerPanel; ++j)
+            context->drawLine(CPoint(L + kColumnWidth * j, top),
+                              CPoint(L + kColumnWidth * j, top + kPanelHeight));
+        for (long r = 1; r <= 4; ++r)
+            context->drawLine(CPoint(L, top + kRowHeight * r), CPoint(L + kGridWidth, top + kRowHeight * r));
+    }
+    context->setFont(kNormalFontSmall);
+    context->setFontColor(controls::kLineColor);
+    for (long panel = 0; panel < 2; ++panel)
+        for (long r = 0; r < 5; ++r)
+        {
+            const long y = T + 2 + kRowHeight * r + kLowerPanelTop * panel;
+            context->drawString(kRowLabels[r], CRect(L + 4, y, L + 34, y + 12), false, kLeftText);
+        }
+
+    if (SynthPlugin* plugin = controls::pluginBehindView(*this))
+    {
+        auto p = [plugin](int index) { return plugin->getParameter(index); };
+        const int last = static_cast<int>(p(kArpNoStepsParam) * kNoStepsSteps);
+        const bool showLengths = lengthsShown(p(kArpLengthParam));
+        char text[32];
+        for (int s = 0; s <= last && s < kSteps; ++s)
+        {
+            const long k = s % kStepsPerPanel, P = s >= kStepsPerPanel ? kLowerPanelTop : 0;
+            const long x1 = L + 38 + kColumnWidth * k, x2 = L + 70 + kColumnWidth * k;
+            auto band = [&](long row, long right)
+            {
+                const long y1 = T + 2 + kRowHeight * row + P;
+                return CRect(x1, y1, right, y1 + 12);
+            };
+            const bool off = p(kArpRestLaneBase + s) >= 0.5f;
+            context->setFontColor(off ? controls::kLineColor : controls::kHighlightColor);
+            std::snprintf(text, sizeof text, "%d", s + 1);
+            context->drawString(text, band(0, x2), false, kLeftText);
+            if (off)
+                continue;
+            context->setFontColor(p(kArpSlideLaneBase + s) > 0.5f ? controls::kHighlightColor
+                                                                  : controls::kLineColor);
+            context->drawString("S", band(0, x2 - 12), false, kRightText);
+            context->setFontColor(p(kArpRetriggerLaneBase + s) > 0.5f ? controls::kHighlightColor
+                                                                      : controls::kLineColor);
+            context->drawString("R", band(0, x2 - 3), false, kRightText);
+            context->setFontColor(controls::kHighlightColor);
+            std::snprintf(text, sizeof text, "%+d",
+                          static_cast<int>(p(kArpTuneLaneBase + s) * kTuneSteps) - kTuneOffset);
+            context->drawString(text, band(1, x2), false, kLeftText);
+            std::snprintf(text, sizeof text, "%.0f", p(kArpVelocityLaneBase + s) * 127.0f);
+            context->drawString(text, band(2, x2), false, kLeftText);
+            std::snprintf(text, sizeof text, "%-.0f%%", p(kArpFreeLaneBase + s) * 200.0f - 100.0f);
+            context->drawString(text, band(3, x2), false, kLeftText);
+            if (showLengths)
+            {
+                std::snprintf(text, sizeof text, "%.0f%%", p(kArpLengthLaneBase + s) * 100.0f);
+                context->drawString(text, band(4, x2), false, kLeftText);
+            }
+        }
+    }
+    setDirty(false);
+}
+
+void CArpStepEditor::mouse(CDrawContext* context, CPoint& where, long buttons)
+{
+    if (!mouseEnabled)
+        return;
+    if (buttons == -1)
+        buttons = context ? context->getMouseButtons() : 0;
+    if (!(buttons & kLButton))
+    {
+        if (buttons & kRButton)
+            showArpPatternMenu(context, where);
+        return;
+    }
+    SynthPlugin* plugin = controls::pluginBehindView(*this);
+    if (!plugin || !context)
+        return;
+    getMouseLocation(context, where);
+    const long x = where.h - size.left;
+    long y = where.v - size.top;
+    if (y > kGapTop && y < kLowerPanelTop)
+        return;
+    long column = x / kColumnWidth - 1;
+    if (column > kStepsPerPanel - 1)
+        column = kStepsPerPanel - 1;
+    if (column < 0)
+        return; // the label column, or left of the view
+    const long inColumn = x - kColumnWidth * (column + 1);
+    long step = column;
+    if (y >= kLowerPanelTop)
+    {
+        step += kStepsPerPanel;
+        y -= kLowerPanelTop;
+    }
+    if (y < 0)
+        return; // above the view
+    long row = y / kRowHeight;
+    if (row > 4)
+        row = 4;
+    const int s = static_cast<int>(step);
+
+    if (row == 0)
+    {
+        const int index = inColumn < kSlideSwitchLeft       ? kArpRestLaneBase + s
+                          : inColumn < kRetriggerSwitchLeft ? kArpSlideLaneBase + s
+                                                            : kArpRetriggerLaneBase + s;
+        plugin->setParameterAutomated(index, plugin->getParameter(index) >= 0.5f ? 0.0f : 1.0f);
+        return;
+    }
+
+    const int index = kValueLanes[row] + s;
+    const CPoint start = where;
+    float base = plugin->getParameter(index);
+    float zoom = (buttons & kShift) ? kFineZoom : kZoom;
+    const float range = vmax - vmin;
+    float unit = range / zoom;
+    long lastWord = buttons;
+    CPoint last = where;
+    bool first = true;
+    CFrame* frame = getFrame();
+    if (frame)
+        frame->beginEdit(index);
+    long word = 0;
+    do
+    {
+        word = context->getMouseButtons();
+        if (first || where != last)
+        {
+            first = false;
+            last = where;
+            const float delta = static_cast<float>((where.h - start.h) + (start.v - where.v));
+            if (word != lastWord)
+            {
+                // Shift in the new word makes the rest of the drag finer; the value under the mouse
+                // stays where it is.
+                if (word & kShift)
+                    zoom *= 10.0f;
+                const float newUnit = range / zoom;
+                base += (unit - newUnit) * delta;
+                unit = newUnit;
+                lastWord = word;
+            }
+            plugin->setParameterAutomated(index, base + delta * unit);
+        }
+        getMouseLocation(context, where);
+        doIdleStuff();
+    } while (word & kLButton);
+    if (frame)
+        frame->endEdit(index);
+}
+
+void CArpStepEditor::showArpPatternMenu(CDrawContext* context, CPoint&)
+{
+    SynthPlugin* plugin = controls::pluginBehindView(*this);
+    if (!plugin)
+        return;
+    const char* const entries[] = {"Default", "Load", "Save"};
+    switch (controls::runContextMenu(*this, context, entries, 3))
+    {
+    case kDefaultEntry:
+        for (int i = kArpModeParam; i <= kVelKeyArpMixParam; ++i)
+            plugin->setParameterAutomated(i, plugin->parameters.initTemplate[i]);
+        for (int s = 0; s < kSteps; ++s)
+        {
+            plugin->setParameterAutomated(kArpRetriggerLaneBase + s, 1.0f);
+            plugin->setParameterAutomated(kArpRestLaneBase + s, 0.0f);
+            plugin->setParameterAutomated(kArpVelocityLaneBase + s, 1.0f);
+            plugin->setParameterAutomated(kArpTuneLaneBase + s, 0.5f);
+            plugin->setParameterAutomated(kArpFreeLaneBase + s, 0.5f);
+            plugin->setParameterAutomated(kArpSlideLaneBase + s, 0.5f);
+        }
+        break;
+    case kLoadEntry:
+        controls::loadArpeggio(*plugin);
+        break;
+    case kSaveEntry:
+        controls::saveArpeggio(*plugin);
+        break;
+    default:
+        break;
+    }
+    doIdleStuff();
+    setDirty(true);
+}

@@ -1,0 +1,256 @@
+#include "controls/SequencerEditor.h"
+
+#include "controls/ControlStyle.h"
+#include "controls/PlayViewSupport.h"
+#include "controls/SequenceFile.h"
+#include "gui/Frame.h"
+#include "params/ParameterIndices.h"
+#include "plugin/SynthPlugin.h"
+
+#include <cstdio>
+
+namespace
+{
+constexpr int kSteps = 32;
+constexpr int kStepsPerBand = 16;
+constexpr long kColumnWidth = 35;
+constexpr long kRowHeight = 18;
+constexpr long kBandHeight = 72;    // four rows
+constexpr long kLowerBandTop = 90;  // the lower band's offset
+constexpr long kGridWidth = 595;    // label column and 16 step columns
+constexpr long kStepFlagWidth = 20; // row 0: the left part of a step column toggles the Step flag
+constexpr long kPixelsPerRange = 100;
+constexpr long kFinePixelsPerRange = 1000;
+constexpr float kSeqLengthSteps = 31.99f;
+constexpr float kTuneSteps = 72.99f;
+constexpr int kTuneOffset = 36;
+
+const char* const kLabels[2][4] = {{"Step", "Tune", "Vol", "Slide"}, {"Step", "Filt A", "Filt B", "Free"}};
+
+// The action of lanePage x 4 + row: a lane base and whether a click toggles it or a drag sets it.
+struct LaneAction
+{
+    int laneBase;
+    bool toggle;
+};
+const LaneAction kActions[8] = {
+    {kSeqRestLaneBase, true},     {kSeqTuneLaneBase, false}, {kSeqVolumeLaneBase, false},
+    {kSeqSlideLaneBase, true},    {kSeqRestLaneBase, true},  {kSeqFilterALaneBase, false},
+    {kSeqFilterBLaneBase, false}, {kSeqFreeLaneBase, false},
+};
+
+bool isOn(float v)
+{
+    return v >= 0.5f;
+}
+
+void bipolarText(char* text, size_t size, float v)
+{
+    std::snprintf(text, size, "%+.0f%%", v * 200.0f - 100.0f);
+}
+} // namespace
+
+CSequencerEditor::CSequencerEditor(const CRect& rect)
+    : CControl(rect, nullptr, controls::kUnboundTag, nullptr)
+{
+}
+
+void CSequencerEditor::draw(CDrawContext* context)
+{
+    const long L = size.left, T = size.top;
+    context->setFillColor(controls::kPanelColor);
+    context->fillRect(CRect(L, T, L + kGridWidth, T + kBandHeight));
+    context->fillRect(CRect(L, T + kLowerBandTop, L + kGridWidth, T + kLowerBandTop + kBandHeight));
+    context->setFrameColor(controls::kLineColor);
+    context->drawRect(CRect(L, T, L + kGridWidth - 1, T + kBandHeight));
+    context->drawRect(CRect(L, T + kLowerBandTop, L + kGridWidth - 1, T + kLowerBandTop + kBandHeight));
+    for (long band = 0; band < 2; ++band)
+    {
+        const long top = T + band * kLowerBandTop;
+        for (long k = 1; k <= kStepsPerBand; ++k)
+            context->drawLine(CPoint(L + kColumnWidth * k, top),
+                              CPoint(L + kColumnWidth * k, top + kBandHeight));
+        for (long r = 1; r <= 3; ++r)
+            context->drawLine(CPoint(L, top + kRowHeight * r), CPoint(L + kGridWidth, top + kRowHeight * r));
+    }
+
+    const int page = lanePage == 0 ? 0 : 1;
+    context->setFont(kNormalFontSmall);
+    context->setFontColor(controls::kLineColor);
+    for (long band = 0; band < 2; ++band)
+        for (long r = 0; r < 4; ++r)
+        {
+            const long y = T + 2 + kRowHeight * r + kLowerBandTop * band;
+            context->drawString(kLabels[page][r], CRect(L + 4, y, L + 34, y + 13), false, kLeftText);
+        }
+
+    SynthPlugin* plugin = controls::pluginBehindView(*this);
+    if (plugin)
+    {
+        auto p = [plugin](int index) { return plugin->getParameter(index); };
+        const int last = static_cast<int>(p(kSeqLengthParam) * kSeqLengthSteps);
+        char text[32];
+        for (int i = 0; i <= last && i < kSteps; ++i)
+        {
+            const long c = i % kStepsPerBand, b = i / kStepsPerBand;
+            const long x = L + 39 + kColumnWidth * c;
+            auto cell = [&](long row)
+            {
+                const long y = T + 2 + kRowHeight * row + kLowerBandTop * b;
+                return CRect(x, y, x + 30, y + 13);
+            };
+            const bool rest = isOn(p(kSeqRestLaneBase + i));
+            context->setFontColor(rest ? controls::kLineColor : controls::kHighlightColor);
+            std::snprintf(text, sizeof text, "%d", i + 1);
+            context->drawString(text, cell(0), false, kLeftText);
+            if (rest)
+                continue;
+            const long ry = T + 2 + kLowerBandTop * b;
+            context->setFontColor(p(kSeqRetriggerLaneBase + i) > 0.5f ? controls::kHighlightColor
+                                                                      : controls::kLineColor);
+            context->drawString("R", CRect(x, ry, x + 25, ry + 13), false, kRightText);
+            context->setFontColor(controls::kHighlightColor);
+            if (page == 0)
+            {
+                std::snprintf(text, sizeof text, "%+d",
+                              static_cast<int>(p(kSeqTuneLaneBase + i) * kTuneSteps) - kTuneOffset);
+                context->drawString(text, cell(1), false, kLeftText);
+                std::snprintf(text, sizeof text, "%.0f%%", p(kSeqVolumeLaneBase + i) * 100.0f);
+                context->drawString(text, cell(2), false, kLeftText);
+                if (isOn(p(kSeqSlideLaneBase + i)))
+                    context->drawString("X", cell(3), false, kLeftText);
+            }
+            else
+            {
+                const int lanes[3] = {kSeqFilterALaneBase, kSeqFilterBLaneBase, kSeqFreeLaneBase};
+                for (long row = 1; row <= 3; ++row)
+                {
+                    bipolarText(text, sizeof text, p(lanes[row - 1] + i));
+                    context->drawString(text, cell(row), false, kLeftText);
+                }
+            }
+        }
+    }
+    setDirty(false);
+}
+
+void CSequencerEditor::mouse(CDrawContext* context, CPoint& where, long buttons)
+{
+    if (!mouseEnabled)
+        return;
+    if (buttons == -1)
+        buttons = context ? context->getMouseButtons() : 0;
+    if (!(buttons & kLButton))
+    {
+        if (buttons & kRButton)
+            showSequenceMenu(context, where);
+        return;
+    }
+    SynthPlugin* plugin = controls::pluginBehindView(*this);
+    if (!plugin || !context)
+        return;
+
+    getMouseLocation(context, where);
+    const long x = where.h - size.left;
+    long y = where.v - size.top;
+    if (y > kBandHeight + 8 && y < kLowerBandTop)
+        return; // the strip between the bands (72..80 still counts as the upper band)
+    long column = x / kColumnWidth - 1;
+    if (column > kStepsPerBand - 1)
+        column = kStepsPerBand - 1;
+    if (column < 0)
+        return; // the label column, or left of the view
+    const long inColumn = x - kColumnWidth * (column + 1);
+    long step = column;
+    if (y >= kLowerBandTop)
+    {
+        step += kStepsPerBand;
+        y -= kLowerBandTop;
+    }
+    if (y < 0)
+        return; // above the view
+    long row = y / kRowHeight;
+    if (row > 3)
+        row = 3;
+    const long action = (lanePage == 0 ? 0 : 4) + row;
+    if (lanePage != 0 && lanePage != 1)
+        return;
+    int index = kActions[action].laneBase + static_cast<int>(step);
+    if (row == 0 && inColumn >= kStepFlagWidth)
+        index = kSeqRetriggerLaneBase + static_cast<int>(step);
+
+    if (kActions[action].toggle)
+    {
+        plugin->setParameterAutomated(index, isOn(plugin->getParameter(index)) ? 0.0f : 1.0f);
+        return;
+    }
+
+    // The value follows the mouse from the press; a new button word sets the scale afresh from the
+    // value under the mouse, so shift pressed or released mid-drag makes no jump.
+    getMouseLocation(context, where);
+    const CPoint start = where;
+    float entry = plugin->getParameter(index);
+    const float range = vmax - vmin;
+    float coef = range / static_cast<float>((buttons & kShift) ? kFinePixelsPerRange : kPixelsPerRange);
+    long lastWord = buttons;
+    CPoint last(where.h - 1, where.v - 1);
+    bool first = true;
+    CFrame* frame = getFrame();
+    if (frame)
+        frame->beginEdit(index);
+    long word = 0;
+    do
+    {
+        word = context->getMouseButtons();
+        if (first || where != last)
+        {
+            first = false;
+            last = where;
+            const float delta = static_cast<float>((where.h - start.h) - (where.v - start.v));
+            if (word != lastWord)
+            {
+                const float coef2 =
+                    range / static_cast<float>((word & kShift) ? kFinePixelsPerRange : kPixelsPerRange);
+                entry += delta * (coef - coef2);
+                coef = coef2;
+                lastWord = word;
+            }
+            plugin->setParameterAutomated(index, entry + delta * coef);
+        }
+        getMouseLocation(context, where);
+        doIdleStuff();
+    } while (word & kLButton);
+    if (frame)
+        frame->endEdit(index);
+}
+
+void CSequencerEditor::showSequenceMenu(CDrawContext* context, CPoint&)
+{
+    SynthPlugin* plugin = controls::pluginBehindView(*this);
+    if (!plugin)
+        return;
+    const char* const entries[] = {"Clear", "Load", "Save"};
+    switch (controls::runContextMenu(*this, context, entries, 3))
+    {
+    case kClearEntry:
+    {
+        const int lanes[8] = {kSeqRestLaneBase,    kSeqRetriggerLaneBase, kSeqTuneLaneBase,
+                              kSeqVolumeLaneBase,  kSeqSlideLaneBase,     kSeqFilterALaneBase,
+                              kSeqFilterBLaneBase, kSeqFreeLaneBase};
+        for (int i = 0; i < kSteps; ++i)
+            for (const int lane : lanes)
+                plugin->setParameterAutomated(lane + i, plugin->parameters.initTemplate[lane + i]);
+        break;
+    }
+    case kLoadEntry:
+        controls::loadSequence(*plugin);
+        break;
+    case kSaveEntry:
+        controls::saveSequence(*plugin);
+        break;
+    default:
+        break;
+    }
+    doIdleStuff();
+    setDirty(true);
+}
