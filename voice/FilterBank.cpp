@@ -137,7 +137,15 @@ template <int Count> inline Front front(const float* input, const float* gain)
     const Vf g = loadLanes<Count>(gain);
     const Vf magnitude = absOf(g);
     const Vm runs = (magnitude >= splat(kSilentGain)) & (magnitude <= splat(FLT_MAX));
-    const Vf x = loadLanes<Count>(input) / select(runs, g, splat(1.0f));
+    const Vf in = loadLanes<Count>(input);
+    // With a gain of exactly 1 in every lane (the effects' calls) the quotient is the product by
+    // that gain, which is exact and gives the same bits in every rounding and flush mode, and is
+    // much shorter.
+    const Vm unity = g == splat(1.0f);
+    bool allUnity = true;
+    for (int l = 0; l < Count; ++l)
+        allUnity = allUnity && unity[l];
+    const Vf x = allUnity ? in * g : in / select(runs, g, splat(1.0f));
     return {runs, finiteOrZero(x), g};
 }
 
@@ -342,7 +350,17 @@ template <FilterType T, int Count> void runBlock(const Block<Count>& b, const fl
     const Front f = front<Count>(input, gain);
     Vf x = f.x;
     if constexpr (isDriven(T))
-        x = driveStage(x, b.get(b.bank.drive));
+    {
+        // The stage changes no lane whose drive is below the threshold (the effect instances keep 0),
+        // so its division is skipped when no lane reaches it.
+        const Vf drive = b.get(b.bank.drive);
+        const Vm driven = drive >= splat(kDriveThreshold);
+        bool any = false;
+        for (int l = 0; l < Count; ++l)
+            any = any || driven[l];
+        if (any)
+            x = driveStage(x, drive);
+    }
     if constexpr (T == FilterType::Bypass)
         putOutput(b, f, limit(x) * f.gain + kEps);
     else if constexpr (T >= FilterType::LowPass12 && T <= FilterType::Notch12)
