@@ -78,17 +78,16 @@ void BM_EffectType(benchmark::State& state)
 }
 
 // The slots' share of a whole plug-in render with 16 held notes: one instance plays the program and
-// notes and its two slots switch between "None" and type T. Rounds alternate between the two
-// settings, so that both see the same machine load (timed in thread CPU time) and the same voices; after each switch (and the engine
-// update that a note start would run) untimed
-// blocks bring its lines into the caches, then kRoundBlocks
-// blocks are timed. Each setting keeps its fastest round. Reported per output sample: the render
-// with None, the render with T, both slots' cost (the difference) and its share of the render with
-// None.
+// the notes, and its two slots switch between "None" and type T. Rounds alternate between the two
+// settings, so that both see the same machine load and the same voices; after each switch (and the
+// engine update that a note start would run) untimed blocks bring the type's lines into the caches,
+// then kRoundBlocks blocks are timed in thread CPU time. Each setting keeps its fastest round.
+// Reported per output sample: the render with None, the render with T, both slots' cost (the
+// difference) and its share of the render with None.
 enum class ShareProgram
 {
     InitAllOscillators, // the init program, all six oscillators on, 2x oversampling, sent to FX A+B
-    Factory,            // factory program kShareFactoryProgram as stored
+    Factory,            // factory program kShareFactoryProgram, its oscillator destinations as stored
 };
 
 constexpr int kShareFactoryProgram = 0;

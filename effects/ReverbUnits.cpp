@@ -77,41 +77,70 @@ void ReverbUnits::setReverbDamping(int32_t unit, float value)
 
 void ReverbUnits::process(int32_t unit, float inLeft, float inRight, float& outLeft, float& outRight)
 {
+    // The combs' positions, damping stores and writes run as lanes, comb i of the left channel in
+    // lane 2i and of the right in 2i + 1, four lanes at a time; each lane does the same IEEE
+    // single-precision operations as a comb on its own. The buffers are read before any is written
+    // (each comb has its own), and the outputs are summed in comb order per channel.
+    typedef float Lanes __attribute__((vector_size(16)));
+    typedef int32_t Indices __attribute__((vector_size(16)));
+    constexpr int kCombLanes = 2 * kReverbCombs;
+    static_assert(kCombLanes % 4 == 0, "whole groups of four lanes");
     ReverbRunState& r = run[unit];
-    const float feedback = r.feedback, damp1 = r.damp1, damp2 = r.damp2;
+    ReverbComb* left = combsLeft[unit];
+    ReverbComb* right = combsRight[unit];
+    int32_t* positions = &r.combPosition[0][0];
+    const int32_t* lengths = &r.combLength[0][0];
+    float* stores = &r.combStore[0][0];
+    const Lanes damp1 = {r.damp1, r.damp1, r.damp1, r.damp1};
+    const Lanes damp2 = {r.damp2, r.damp2, r.damp2, r.damp2};
+    const Lanes feedback = {r.feedback, r.feedback, r.feedback, r.feedback};
+    const Lanes inputs = {inLeft, inRight, inLeft, inRight};
+    const Lanes bias = {kReverbBias, kReverbBias, kReverbBias, kReverbBias};
+    int32_t at[kCombLanes];
+    float out[kCombLanes];
+    float written[kCombLanes];
+    for (int g = 0; g < kCombLanes; g += 4)
+    {
+        Indices p, length;
+        std::memcpy(&p, positions + g, sizeof p);
+        std::memcpy(&length, lengths + g, sizeof length);
+        p += 1;
+        p = p >= length ? Indices{0, 0, 0, 0} : p;
+        std::memcpy(positions + g, &p, sizeof p);
+        std::memcpy(at + g, &p, sizeof p);
+        const int i = g / 2;
+        const Lanes o = Lanes{left[i].buffer[p[0]], right[i].buffer[p[1]], left[i + 1].buffer[p[2]],
+                              right[i + 1].buffer[p[3]]} +
+                        bias;
+        Lanes store;
+        std::memcpy(&store, stores + g, sizeof store);
+        store = damp2 * o + bias + store * damp1;
+        std::memcpy(stores + g, &store, sizeof store);
+        const Lanes w = store * feedback + inputs;
+        std::memcpy(out + g, &o, sizeof o);
+        std::memcpy(written + g, &w, sizeof w);
+    }
     float sumLeft = 0, sumRight = 0;
     for (int i = 0; i < kReverbCombs; ++i)
     {
-        float* left = combsLeft[unit][i].buffer;
-        float* right = combsRight[unit][i].buffer;
-        const int32_t pl = nextPosition(r.combPosition[i][0], r.combLength[i][0]);
-        const int32_t pr = nextPosition(r.combPosition[i][1], r.combLength[i][1]);
-        r.combPosition[i][0] = pl;
-        r.combPosition[i][1] = pr;
-        const float outL = left[pl] + kReverbBias;
-        const float outR = right[pr] + kReverbBias;
-        const float storeL = damp2 * outL + kReverbBias + r.combStore[i][0] * damp1;
-        const float storeR = damp2 * outR + kReverbBias + r.combStore[i][1] * damp1;
-        r.combStore[i][0] = storeL;
-        r.combStore[i][1] = storeR;
-        left[pl] = storeL * feedback + inLeft;
-        right[pr] = storeR * feedback + inRight;
-        sumLeft += outL;
-        sumRight += outR;
+        left[i].buffer[at[2 * i]] = written[2 * i];
+        right[i].buffer[at[2 * i + 1]] = written[2 * i + 1];
+        sumLeft += out[2 * i];
+        sumRight += out[2 * i + 1];
     }
     float yl = sumLeft, yr = sumRight;
     for (int i = 0; i < kReverbAllpasses; ++i)
     {
-        float* left = allpassesLeft[unit][i].buffer;
-        float* right = allpassesRight[unit][i].buffer;
+        float* bufferLeft = allpassesLeft[unit][i].buffer;
+        float* bufferRight = allpassesRight[unit][i].buffer;
         const int32_t pl = nextPosition(r.allpassPosition[i][0], r.allpassLength[i][0]);
         const int32_t pr = nextPosition(r.allpassPosition[i][1], r.allpassLength[i][1]);
         r.allpassPosition[i][0] = pl;
         r.allpassPosition[i][1] = pr;
-        const float bl = left[pl] + kReverbBias;
-        const float br = right[pr] + kReverbBias;
-        left[pl] = r.allpassFeedback[i][0] * bl + yl;
-        right[pr] = r.allpassFeedback[i][1] * br + yr;
+        const float bl = bufferLeft[pl] + kReverbBias;
+        const float br = bufferRight[pr] + kReverbBias;
+        bufferLeft[pl] = r.allpassFeedback[i][0] * bl + yl;
+        bufferRight[pr] = r.allpassFeedback[i][1] * br + yr;
         yl = bl - yl;
         yr = br - yr;
     }

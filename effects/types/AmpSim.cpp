@@ -80,8 +80,8 @@ inline float pairwiseSum(Lanes low, Lanes high)
     return ((low[0] + low[1]) + (low[2] + low[3])) + ((high[0] + high[1]) + (high[2] + high[3]));
 }
 
-void convolvePair(const float* h, const float* newestFirstLeft, const float* newestFirstRight, float newestLeft,
-                  float newestRight, float& outLeft, float& outRight)
+void convolvePair(const float* h, const float* newestFirstLeft, const float* newestFirstRight,
+                  float newestLeft, float newestRight, float& outLeft, float& outRight)
 {
     const Lanes zero = {0.0f, 0.0f, 0.0f, 0.0f};
     const Lanes h0 = loadLanes(h), h1 = loadLanes(h + 4);
