@@ -61,6 +61,12 @@ inline Vf limit(Vf v)
     return clampTo(v, -kLimit, kLimit);
 }
 
+// The sign bits of the low Count lanes of a mask, one bit per lane.
+template <int Count> inline int laneBits(Vm mask)
+{
+    return _mm_movemask_ps(reinterpret_cast<__m128>(mask)) & ((1 << Count) - 1);
+}
+
 // Count (1..kBlock) consecutive floats from p into the low lanes; the other lanes are 0.
 template <int Count> inline Vf loadLanes(const float* p)
 {
@@ -138,14 +144,15 @@ template <int Count> inline Front front(const float* input, const float* gain)
     const Vf magnitude = absOf(g);
     const Vm runs = (magnitude >= splat(kSilentGain)) & (magnitude <= splat(FLT_MAX));
     const Vf in = loadLanes<Count>(input);
-    // With a gain of exactly 1 in every lane (the effects' calls) the quotient is the product by
-    // that gain, which is exact and gives the same bits in every rounding and flush mode, and is
-    // much shorter.
-    const Vm unity = g == splat(1.0f);
-    bool allUnity = true;
-    for (int l = 0; l < Count; ++l)
-        allUnity = allUnity && unity[l];
-    const Vf x = allUnity ? in * g : in / select(runs, g, splat(1.0f));
+    // A part block (the effects' channel pairs, single instances) whose gains are all exactly 1
+    // takes the product by that gain instead of the quotient: exact, the same bits in every rounding
+    // and flush mode, and much shorter. Full blocks (the voices' lanes) keep the one form.
+    if constexpr (Count < kBlock)
+    {
+        if (laneBits<Count>(g == splat(1.0f)) == laneBits<Count>(Vm{-1, -1, -1, -1}))
+            return {runs, finiteOrZero(in * g), g};
+    }
+    const Vf x = in / select(runs, g, splat(1.0f));
     return {runs, finiteOrZero(x), g};
 }
 
@@ -351,14 +358,10 @@ template <FilterType T, int Count> void runBlock(const Block<Count>& b, const fl
     Vf x = f.x;
     if constexpr (isDriven(T))
     {
-        // The stage changes no lane whose drive is below the threshold (the effect instances keep 0),
-        // so its division is skipped when no lane reaches it.
+        // The stage changes no lane whose drive is below the threshold (the effect instances keep 0):
+        // a part block skips its division when no lane reaches it. Full blocks keep the one form.
         const Vf drive = b.get(b.bank.drive);
-        const Vm driven = drive >= splat(kDriveThreshold);
-        bool any = false;
-        for (int l = 0; l < Count; ++l)
-            any = any || driven[l];
-        if (any)
+        if (Count == kBlock || laneBits<Count>(drive >= splat(kDriveThreshold)) != 0)
             x = driveStage(x, drive);
     }
     if constexpr (T == FilterType::Bypass)
