@@ -36,7 +36,12 @@ void processEffectSlot(EffectSlot& slot, int fxType, const EffectContext& contex
         right *= slot.dryGain + kFxBias;
         return;
     }
-    effectKind(fxType).process(slot, context, left, right);
+    if (fxType != slot.runningType)
+    {
+        slot.runningProcess = effectKind(fxType).process;
+        slot.runningType = fxType;
+    }
+    slot.runningProcess(slot, context, left, right);
     left = left * slot.dryGain + kFxBias + slot.outLeft * slot.panGain[0];
     right = right * slot.dryGain + kFxBias + slot.outRight * slot.panGain[1];
 }

@@ -116,6 +116,11 @@ struct EffectSlot
     ChorusDelayState chorusDelay;
     WaveshaperState waveshaper;
 
+    // The process step of type runningType, looked up again only when the slot's type changes, so
+    // that a sample costs one indirect call and no table lookup.
+    int32_t runningType = -1;
+    void (*runningProcess)(EffectSlot& slot, const EffectContext& context, float left, float right) = nullptr;
+
     // The slot's index: 0 FX A, 1 FX B (the types that use per-slot filter instances or reverb
     // units pick theirs by it).
     int32_t index = 0;

@@ -39,23 +39,38 @@ static_assert(kReverbAllpassCapacity == 6722, "the longest allpass at 512 kHz");
 // The bias inside the combs and allpasses that keeps their states away from denormal values.
 constexpr float kReverbBias = 1e-12f;
 
+// A comb's buffer and settings. Its running state (position, damping store) is in ReverbRunState.
 struct ReverbComb
 {
     float buffer[kReverbCombCapacity]{};
-    int32_t length = 1;    // used entries, 1..kReverbCombCapacity
-    int32_t position = 0;  // the entry last read and written, 0..length - 1
-    float feedback = 0;    // the unit's room size
-    float filterStore = 0; // state of the damping low-pass
-    float damp1 = 0;       // the unit's damping
-    float damp2 = 0;       // 1 - damping
+    int32_t length = 1; // used entries, 1..kReverbCombCapacity
+    float feedback = 0; // the unit's room size
+    float damp1 = 0;    // the unit's damping
+    float damp2 = 0;    // 1 - damping
 };
 
 struct ReverbAllpass
 {
     float buffer[kReverbAllpassCapacity]{};
     int32_t length = 1;
-    int32_t position = 0;
     float feedback = 0.5f;
+};
+
+// Everything one sample of a unit reads and writes besides the buffer entries, side by side for
+// both channels ([record][0 left, 1 right]) in a few cache lines, so that a sample does not visit
+// the far end of every 79 KB record. The lengths and settings are copies of the records' fields.
+struct ReverbRunState
+{
+    int32_t combPosition[kReverbCombs][2]{}; // the entry last read and written, 0..length - 1
+    int32_t combLength[kReverbCombs][2]{{1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1},
+                                        {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}};
+    float combStore[kReverbCombs][2]{}; // state of the damping low-pass
+    int32_t allpassPosition[kReverbAllpasses][2]{};
+    int32_t allpassLength[kReverbAllpasses][2]{{1, 1}, {1, 1}, {1, 1}, {1, 1}};
+    float allpassFeedback[kReverbAllpasses][2]{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}};
+    float feedback = 0; // the combs' settings, equal for all of the unit's combs
+    float damp1 = 0;
+    float damp2 = 0;
 };
 
 class ReverbUnits
@@ -73,7 +88,8 @@ class ReverbUnits
     void setReverbDamping(int32_t unit, float value);
 
     // One sample of unit (0 or 1): the ten combs of each channel run in parallel on inLeft and
-    // inRight and are summed, and each sum passes the channel's four allpasses in series.
+    // inRight and are summed (in comb order), and each sum passes the channel's four allpasses in
+    // series. Both channels are stepped together, record by record.
     //   comb:    position + 1 (0 at length); out = buf[pos] + 1e-12;
     //            store = damp2 out + 1e-12 + store damp1; buf[pos] = store feedback + x
     //   allpass: position + 1 (0 at length); b = buf[pos] + 1e-12; buf[pos] = 0.5 b + in; out = b - in
@@ -86,6 +102,7 @@ class ReverbUnits
     ReverbComb combsRight[kReverbUnits][kReverbCombs];
     ReverbAllpass allpassesLeft[kReverbUnits][kReverbAllpasses];
     ReverbAllpass allpassesRight[kReverbUnits][kReverbAllpasses];
+    ReverbRunState run[kReverbUnits];
 
   private:
     void writeCombSettings(int32_t unit);

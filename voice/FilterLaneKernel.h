@@ -154,7 +154,16 @@ template <int Count> inline Front front(const float* input, const float* gain)
     const Vf g = loadLanes<Count>(gain);
     const Vf magnitude = absOf(g);
     const Vm runs = (magnitude >= splat(kSilentGain)) & (magnitude <= splat(FLT_MAX));
-    const Vf x = loadLanes<Count>(input) / select(runs, g, splat(1.0f));
+    const Vf in = loadLanes<Count>(input);
+    if constexpr (Count < kBlock)
+    {
+        bool unity = true;
+        for (int l = 0; l < Count; ++l)
+            unity = unity && g[l] == 1.0f;
+        if (unity)
+            return {runs, finiteOrZero(in * g), g};
+    }
+    const Vf x = in / select(runs, g, splat(1.0f));
     return {runs, finiteOrZero(x), g};
 }
 
@@ -359,7 +368,14 @@ template <FilterType T, int Count> void runBlock(const Block<Count>& b, const fl
     const Front f = front<Count>(input, gain);
     Vf x = f.x;
     if constexpr (isDriven(T))
-        x = driveStage(x, b.get(b.bank.drive));
+    {
+        const Vf drive = b.get(b.bank.drive);
+        bool driven = Count == kBlock;
+        for (int l = 0; l < Count && !driven; ++l)
+            driven = drive[l] >= kDriveThreshold;
+        if (driven)
+            x = driveStage(x, drive);
+    }
     if constexpr (T == FilterType::Bypass)
         putOutput(b, f, limit(x) * f.gain + kEps);
     else if constexpr (T >= FilterType::LowPass12 && T <= FilterType::Notch12)

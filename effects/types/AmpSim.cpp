@@ -9,6 +9,7 @@
 #include "voice/FilterCoefficients.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -60,17 +61,46 @@ void setup(EffectSlot& slot, const EffectParameters& parameters, const EffectCon
                              *context.vowels);
 }
 
-// The sum over the 64 taps of h[k] x (the input k samples old). Eight partial sums in a fixed order
-// (tap k into sum k mod 8), added pairwise at the end: the same result on every build, and a loop
-// the compiler can run in vector registers.
-float convolve(const float* h, const float* newestFirst)
+// The sum over the 64 taps of h[k] x (the input k samples old), for both channels. Eight partial sums
+// in a fixed order (tap k into sum k mod 8, from tap 0 up), added pairwise at the end: the same
+// result on every build. The partial sums run as two four-lane vectors per channel, and the two
+// channels are interleaved so that their add chains overlap. The newest input comes from the
+// register rather than from the entry just stored, so no vector load waits on that store.
+typedef float Lanes __attribute__((vector_size(16)));
+
+inline Lanes loadLanes(const float* p)
 {
-    constexpr int kLanes = 8;
-    float sum[kLanes] = {};
-    for (int k = 0; k < kAmpHistory; k += kLanes)
-        for (int j = 0; j < kLanes; ++j)
-            sum[j] += h[k + j] * newestFirst[k + j];
-    return ((sum[0] + sum[1]) + (sum[2] + sum[3])) + ((sum[4] + sum[5]) + (sum[6] + sum[7]));
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline float pairwiseSum(Lanes low, Lanes high)
+{
+    return ((low[0] + low[1]) + (low[2] + low[3])) + ((high[0] + high[1]) + (high[2] + high[3]));
+}
+
+void convolvePair(const float* h, const float* newestFirstLeft, const float* newestFirstRight,
+                  float newestLeft, float newestRight, float& outLeft, float& outRight)
+{
+    const Lanes zero = {0.0f, 0.0f, 0.0f, 0.0f};
+    const Lanes h0 = loadLanes(h), h1 = loadLanes(h + 4);
+    const float* l = newestFirstLeft;
+    const float* r = newestFirstRight;
+    Lanes left0 = zero + h0 * Lanes{newestLeft, l[1], l[2], l[3]};
+    Lanes left1 = zero + h1 * loadLanes(l + 4);
+    Lanes right0 = zero + h0 * Lanes{newestRight, r[1], r[2], r[3]};
+    Lanes right1 = zero + h1 * loadLanes(r + 4);
+    for (int k = 8; k < kAmpHistory; k += 8)
+    {
+        const Lanes hk0 = loadLanes(h + k), hk1 = loadLanes(h + k + 4);
+        left0 += hk0 * loadLanes(l + k);
+        left1 += hk1 * loadLanes(l + k + 4);
+        right0 += hk0 * loadLanes(r + k);
+        right1 += hk1 * loadLanes(r + k + 4);
+    }
+    outLeft = pairwiseSum(left0, left1);
+    outRight = pairwiseSum(right0, right1);
 }
 
 // The band split x -> (x - f(x)) + f(x) gain of both channels through the instance pair from first
@@ -95,8 +125,10 @@ void process(EffectSlot& slot, const EffectContext& context, float left, float r
         a.ampHistoryLeft[start] = a.ampHistoryLeft[start + kAmpHistory] = left;
         a.ampHistoryRight[start] = a.ampHistoryRight[start + kAmpHistory] = right;
         const float* h = context.cabinets->effectResponses[a.ampModel - 1];
-        left = kFxBias + convolve(h, a.ampHistoryLeft + start);
-        right = kFxBias + convolve(h, a.ampHistoryRight + start);
+        float sumLeft = 0, sumRight = 0;
+        convolvePair(h, a.ampHistoryLeft + start, a.ampHistoryRight + start, left, right, sumLeft, sumRight);
+        left = kFxBias + sumLeft;
+        right = kFxBias + sumRight;
     }
     left = driveStage(left, a.ampDrive);
     right = driveStage(right, a.ampDrive);

@@ -57,23 +57,33 @@ void process(EffectSlot& slot, const EffectContext& context, float left, float r
 
     const int stages = p.phaserStages;
     const float a = p.phaserCoefficient;
-    const float inputs[2] = {left, right};
-    for (int side = 0; side < 2; ++side)
+    // Both sides step through the cascade together, each stage's input carried in a register from
+    // the stage before, so the two chains overlap and no stage waits on the previous one's store.
+    float* sl = p.phaserStageOutput[0];
+    float* sr = p.phaserStageOutput[1];
+    float* xl = p.phaserInputHistory[0];
+    float* xr = p.phaserInputHistory[1];
+    float* yl = p.phaserOutputHistory[0];
+    float* yr = p.phaserOutputHistory[1];
+    float stageLeft = kFxBias - sl[stages] * p.phaserFeedback + left;
+    float stageRight = kFxBias - sr[stages] * p.phaserFeedback + right;
+    sl[0] = stageLeft;
+    sr[0] = stageRight;
+    for (int j = 1; j <= stages; ++j)
     {
-        float* s = p.phaserStageOutput[side];
-        float* xp = p.phaserInputHistory[side];
-        float* yp = p.phaserOutputHistory[side];
-        s[0] = kFxBias - s[stages] * p.phaserFeedback + inputs[side];
-        for (int j = 1; j <= stages; ++j)
-        {
-            const float x = s[j - 1] + kFxBias;
-            const float y = (yp[j] + x) * a + kFxBias - xp[j];
-            s[j] = y;
-            yp[j] = y + kFxBias;
-            xp[j] = x + kFxBias;
-        }
-        s[stages] = clampFeedback(s[stages]);
+        const float inLeft = stageLeft + kFxBias;
+        const float inRight = stageRight + kFxBias;
+        stageLeft = (yl[j] + inLeft) * a + kFxBias - xl[j];
+        stageRight = (yr[j] + inRight) * a + kFxBias - xr[j];
+        sl[j] = stageLeft;
+        sr[j] = stageRight;
+        yl[j] = stageLeft + kFxBias;
+        yr[j] = stageRight + kFxBias;
+        xl[j] = inLeft + kFxBias;
+        xr[j] = inRight + kFxBias;
     }
+    sl[stages] = clampFeedback(stageLeft);
+    sr[stages] = clampFeedback(stageRight);
     p.phaserDelayLine[n & kPhaserLineMask] = p.phaserStageOutput[0][stages];
     slot.outLeft =
         gains[0] * p.phaserDelayLine[(n - static_cast<uint32_t>(p.phaserSpread)) & kPhaserLineMask];
