@@ -1,6 +1,7 @@
 #include "effects/types/MonoDelay.h"
 
 #include "effects/EffectCommon.h"
+#include "effects/DelayLineWrite.h"
 #include "effects/EffectContext.h"
 #include "effects/EffectSlot.h"
 
@@ -50,12 +51,7 @@ void process(EffectSlot& slot, const EffectContext& context, float left, float r
 
     const float xL = (left + kFxBias) - d.monoDelayFeedback * echoL;
     const float xR = (right + kFxBias) - d.monoDelayFeedback * echoR;
-    const float lpL = lowpassStep(slot.tone, 0, xL);
-    const float hpL = highpassStep(slot.tone, 0, lpL);
-    const float lpR = lowpassStep(slot.tone, 1, xR);
-    const float hpR = highpassStep(slot.tone, 1, lpR);
-    slot.delayLeft[w & kFxDelayMask] = clampFeedback((lpL - hpL) + kFxBias);
-    slot.delayRight[w & kFxDelayMask] = clampFeedback((lpR - hpR) + kFxBias);
+    writeBandLimitedEchoes(slot, w, xL, xR);
     slot.outLeft = echoL;
     slot.outRight = echoR;
 }

@@ -1,6 +1,7 @@
 #include "effects/types/StereoDelay.h"
 
 #include "effects/EffectCommon.h"
+#include "effects/DelayLineWrite.h"
 #include "effects/EffectContext.h"
 #include "effects/EffectSlot.h"
 
@@ -61,12 +62,7 @@ void process(EffectSlot& slot, const EffectContext& context, float left, float r
 
     const float xL = ((left + kFxBias) - d.stereoDelayFeedback * echoL) + d.stereoDelayCrossFeed * echoR;
     const float xR = ((right + kFxBias) + d.stereoDelayCrossFeed * echoL) - d.stereoDelayFeedback * echoR;
-    const float lpL = lowpassStep(slot.tone, 0, xL);
-    const float hpL = highpassStep(slot.tone, 0, lpL);
-    const float lpR = lowpassStep(slot.tone, 1, xR);
-    const float hpR = highpassStep(slot.tone, 1, lpR);
-    slot.delayLeft[n & kFxDelayMask] = clampFeedback((lpL - hpL) + kFxBias);
-    slot.delayRight[n & kFxDelayMask] = clampFeedback((lpR - hpR) + kFxBias);
+    writeBandLimitedEchoes(slot, n, xL, xR);
     slot.outLeft = echoL;
     slot.outRight = echoR;
 }
