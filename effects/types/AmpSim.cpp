@@ -6,6 +6,7 @@
 #include "effects/EffectCommon.h"
 #include "effects/EffectContext.h"
 #include "effects/EffectSlot.h"
+#include "effects/FilterPair.h"
 #include "voice/FilterCoefficients.h"
 
 #include <cmath>
@@ -107,10 +108,8 @@ void convolvePair(const float* h, const float* newestFirstLeft, const float* new
 // (one step for both: the same results as one instance after the other).
 void split(FilterBank& bank, int first, const FilterClock& clock, float& left, float& right, float gain)
 {
-    const float in[2] = {left, right};
-    const float unity[2] = {1.0f, 1.0f};
-    processFilterLanes(bank, first, 2, in, unity, clock);
-    const float bandLeft = bank.output[first], bandRight = bank.output[first + 1];
+    float bandLeft, bandRight;
+    stepFilterPair(bank, first, clock, left, right, bandLeft, bandRight);
     left = (left - bandLeft) + bandLeft * gain;
     right = (right - bandRight) + bandRight * gain;
 }

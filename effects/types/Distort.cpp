@@ -5,6 +5,7 @@
 #include "effects/EffectContext.h"
 #include "effects/EffectSlot.h"
 #include "effects/OutputStage.h"
+#include "effects/FilterPair.h"
 #include "voice/FilterCoefficients.h"
 
 #include <cmath>
@@ -62,12 +63,11 @@ void process(EffectSlot& slot, const EffectContext& context, float left, float r
     const DistortState& d = slot.distort;
     FilterBank& bank = *context.filters;
     const int first = kFxFilterFirst + 2 * slot.index;
-    // Both channels' filters in one step (the same results as one instance after the other).
-    const float in[2] = {driveStage(left, d.distortDrive), driveStage(right, d.distortDrive)};
-    const float unity[2] = {1.0f, 1.0f};
-    processFilterLanes(bank, first, 2, in, unity, context.filterClock);
-    slot.outLeft = shapeAfterFilter(d, bank.output[first]);
-    slot.outRight = shapeAfterFilter(d, bank.output[first + 1]);
+    float filteredLeft, filteredRight;
+    stepFilterPair(bank, first, context.filterClock, driveStage(left, d.distortDrive),
+                   driveStage(right, d.distortDrive), filteredLeft, filteredRight);
+    slot.outLeft = shapeAfterFilter(d, filteredLeft);
+    slot.outRight = shapeAfterFilter(d, filteredRight);
 }
 } // namespace
 

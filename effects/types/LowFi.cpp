@@ -4,6 +4,7 @@
 #include "effects/EffectCommon.h"
 #include "effects/EffectContext.h"
 #include "effects/EffectSlot.h"
+#include "effects/FilterPair.h"
 #include "voice/FilterCoefficients.h"
 
 #include <initializer_list>
@@ -69,12 +70,8 @@ void process(EffectSlot& slot, const EffectContext& context, float left, float r
     }
     FilterBank& bank = *context.filters;
     const int first = kFxFilterFirst + 2 * slot.index;
-    // Both channels' filters in one step (the same results as one instance after the other).
-    const float in[2] = {toGrid(s, s.lowFiHeldLeft), toGrid(s, s.lowFiHeldRight)};
-    const float unity[2] = {1.0f, 1.0f};
-    processFilterLanes(bank, first, 2, in, unity, context.filterClock);
-    slot.outLeft = bank.output[first];
-    slot.outRight = bank.output[first + 1];
+    stepFilterPair(bank, first, context.filterClock, toGrid(s, s.lowFiHeldLeft), toGrid(s, s.lowFiHeldRight),
+                   slot.outLeft, slot.outRight);
 }
 } // namespace
 

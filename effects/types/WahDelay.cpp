@@ -4,6 +4,7 @@
 #include "effects/EffectCommon.h"
 #include "effects/EffectContext.h"
 #include "effects/EffectSlot.h"
+#include "effects/FilterPair.h"
 #include "voice/FilterCoefficients.h"
 
 #include <initializer_list>
@@ -66,12 +67,8 @@ void process(EffectSlot& slot, const EffectContext& context, float left, float r
             updateFilterCoefficients(bank, instance, static_cast<int>(FilterType::LowPass12), cutoffHz,
                                      w.wahResonance, 0.0f, rate, *context.vowels);
     }
-    // Both channels' filters in one step (the same results as one instance after the other).
-    const float in[2] = {left, right};
-    const float unity[2] = {1.0f, 1.0f};
-    processFilterLanes(bank, first, 2, in, unity, context.filterClock);
-    const float wahLeft = bank.output[first];
-    const float wahRight = bank.output[first + 1];
+    float wahLeft, wahRight;
+    stepFilterPair(bank, first, context.filterClock, left, right, wahLeft, wahRight);
 
     const uint32_t write = counter & kFxDelayMask;
     const uint32_t read = (counter - static_cast<uint32_t>(w.wahDelayLength)) & kFxDelayMask;

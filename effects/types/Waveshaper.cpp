@@ -3,6 +3,7 @@
 #include "effects/EffectCommon.h"
 #include "effects/EffectContext.h"
 #include "effects/EffectSlot.h"
+#include "effects/FilterPair.h"
 #include "voice/FilterCoefficients.h"
 
 #include <cmath>
@@ -73,12 +74,7 @@ void process(EffectSlot& slot, const EffectContext& context, float left, float r
             updateFilterCoefficients(bank, instance, static_cast<int>(FilterType::LowPass12), cutoffHz,
                                      kShaperResonance, 0.0f, rate, *context.vowels);
     }
-    // Both channels' filters in one step (the same results as one instance after the other).
-    const float in[2] = {fold(w, left), fold(w, right)};
-    const float unity[2] = {1.0f, 1.0f};
-    processFilterLanes(bank, first, 2, in, unity, context.filterClock);
-    slot.outLeft = bank.output[first];
-    slot.outRight = bank.output[first + 1];
+    stepFilterPair(bank, first, context.filterClock, fold(w, left), fold(w, right), slot.outLeft, slot.outRight);
 }
 } // namespace
 
