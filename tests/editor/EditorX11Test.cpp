@@ -18,7 +18,7 @@
 #include <thread>
 
 // Xlib's macros (None, Bool, Status) last, after every header that uses those words.
-#include "VirtualDisplay.h"
+#include "support/VirtualDisplay.h"
 
 using editortest::EditorTestHost;
 
@@ -86,7 +86,7 @@ class AudioThread
 
 TEST(EditorX11, OpensInTheHostWindowSwitchesPagesAndReopensWhileAudioRuns)
 {
-    editortest::VirtualDisplay xvfb;
+    testing_support::VirtualDisplay xvfb;
     if (!xvfb.display)
         GTEST_SKIP() << "Xvfb cannot start here";
     Display* d = xvfb.display;

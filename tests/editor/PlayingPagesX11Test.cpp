@@ -21,7 +21,7 @@
 #include <thread>
 
 // Xlib's macros (None, Bool, Status) last, after every header that uses those words.
-#include "VirtualDisplay.h"
+#include "support/VirtualDisplay.h"
 
 using editortest::EditorTestHost;
 
@@ -97,7 +97,7 @@ long differingPixels(const gui::PixelBuffer& shot, const gui::PixelBuffer& drawn
 
 TEST(PlayingPagesX11, TourOfAllPagesAndTheInfoScreenByClicks)
 {
-    editortest::VirtualDisplay xvfb;
+    testing_support::VirtualDisplay xvfb;
     if (!xvfb.display)
         GTEST_SKIP() << "Xvfb cannot start here";
     Display* d = xvfb.display;

@@ -18,7 +18,7 @@
 #include <thread>
 
 // Xlib's macros (None, Bool, Status) last, after every header that uses those words.
-#include "VirtualDisplay.h"
+#include "support/VirtualDisplay.h"
 
 using editortest::EditorTestHost;
 
@@ -74,7 +74,7 @@ bool clickUntil(EditorTestHost& host, const CView* view, long offsetX, long offs
 
 TEST(SoundPagesX11, TourOfThePagesByClicksShowsWhatTheFrameDrew)
 {
-    editortest::VirtualDisplay xvfb;
+    testing_support::VirtualDisplay xvfb;
     if (!xvfb.display)
         GTEST_SKIP() << "Xvfb cannot start here";
     Display* d = xvfb.display;

@@ -2,6 +2,7 @@
 // xdotool clicks reach a control and an option menu's popup, and a screenshot of the screen shows
 // the result. Starts Xvfb on a free display number; skipped only when Xvfb cannot start.
 #include "GuiTestSupport.h"
+#include "support/VirtualDisplay.h"
 
 #include "platform/Dialogs.h"
 
@@ -19,59 +20,7 @@ using namespace guitest;
 
 namespace
 {
-class VirtualDisplay
-{
-  public:
-    VirtualDisplay()
-    {
-        if (access("/usr/bin/Xvfb", X_OK) != 0 || access("/usr/bin/xdotool", X_OK) != 0)
-            return;
-        for (int n = 91; n < 160 && !display; ++n)
-        {
-            char lock[64], socket[64], number[16];
-            std::snprintf(lock, sizeof lock, "/tmp/.X%d-lock", n);
-            std::snprintf(socket, sizeof socket, "/tmp/.X11-unix/X%d", n);
-            std::snprintf(number, sizeof number, ":%d", n);
-            struct stat st;
-            if (stat(lock, &st) == 0 || stat(socket, &st) == 0)
-                continue;
-            name = number;
-            pid = fork();
-            if (pid == 0)
-            {
-                execl("/usr/bin/Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-                      "tcp", static_cast<char*>(nullptr));
-                _exit(127);
-            }
-            for (int i = 0; i < 100 && !display; ++i)
-            {
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                display = XOpenDisplay(name.c_str());
-                int status;
-                if (!display && waitpid(pid, &status, WNOHANG) == pid)
-                {
-                    pid = -1; // this number was taken after all: try the next
-                    break;
-                }
-            }
-        }
-        if (display)
-            setenv("DISPLAY", name.c_str(), 1);
-    }
-    ~VirtualDisplay()
-    {
-        if (display)
-            XCloseDisplay(display);
-        if (pid > 0)
-        {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-    Display* display = nullptr;
-    std::string name;
-    pid_t pid = -1;
-};
+using testing_support::VirtualDisplay;
 
 // Runs the frame's idle work (as the host's effEditIdle would) until done() or timeoutMs pass.
 template <class Done> bool pumpUntil(CFrame& frame, Done done, int timeoutMs = 5000)

@@ -16,7 +16,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace editortest
+namespace testing_support
 {
 class VirtualDisplay
 {
@@ -88,4 +88,4 @@ class VirtualDisplay
     std::string name;
     pid_t pid = -1;
 };
-} // namespace editortest
+} // namespace testing_support
