@@ -1,5 +1,7 @@
 #include "engine/Envelopes.h"
 
+#include "engine/EnvelopeLaneKernel.h"
+
 #include "dsp/Convert.h"
 #include "engine/VoiceState.h"
 #include "params/FmAlgorithms.h"
@@ -17,23 +19,13 @@ static_assert(kEnvelopeSlotOscA + kOscillators == kEnvelopeSlotFilterA, "one slo
 namespace
 {
 // Modulation destination codes of the oscillator gains (factors).
-constexpr int kGlobalVolumeDestination = 1;
 constexpr int kOscVolumeDestinations[kOscillators] = {11, 22, 33, 40, 47, 54};
 
 constexpr float kNeverRetrigger = 1e9f;
-constexpr float kDenormalGuard = 1e-15f;
 constexpr double kDenormalGuardDouble = 1e-15;
 constexpr float kMenvPointFactor = 15.999f; // point selectors: int(15.999 v), 0..15
 constexpr float kSustainScale = 0.99f;
-constexpr float kReleaseEndLevel = 0.001f;    // level at which the release output reaches its end value
-constexpr float kReleaseEndOutput = 0.00001f; // that end value
 
-enum Stage : int32_t
-{
-    kAttack = 0,
-    kDecay = 1,
-    kSustain = 2,
-};
 
 // 2^x in double precision, stored as a float.
 float powerOfTwo(float exponent)
@@ -47,11 +39,6 @@ float knobMs(float v)
     return powerOfTwo(14.0f * v);
 }
 
-// base^exponent in double precision, stored as a float (the curve shaping).
-float curved(float base, float exponent)
-{
-    return static_cast<float>(std::pow(static_cast<double>(base), static_cast<double>(exponent)));
-}
 
 // 0 below 0 (and for NaN), 1 above 1.
 float clamp01(float x)
@@ -389,8 +376,10 @@ void updateEnvelopes(EnvelopeState& st, const EnvelopeSettings& s, const Envelop
 }
 
 void updateEnvelopeLanes(EnvelopeState& st, const EnvelopeSettings& s, const EnvelopeContext& c,
-                         const EnvelopeLaneInputs& in, uint32_t voices, int samples, EnvelopeOutputs& out)
+                         const EnvelopeLaneInputs& in, uint32_t voices, int samples, EnvelopeOutputs& out,
+                         dsp::LaneIsa isa)
 {
+    isa = dsp::supportedLaneIsaAtMost(isa);
     voices &= (1u << kLanes) - 1u;
     if (voices == 0 || samples < 1)
         return;
@@ -411,13 +400,52 @@ void updateEnvelopeLanes(EnvelopeState& st, const EnvelopeSettings& s, const Env
             continue;
         if (out.playMode)
             *out.playMode = playMode;
-        for (int v = 0; v < kLanes; ++v)
-            if ((voices >> v) & 1u)
-                stepGenerator(st, s, e, v, n, in.gate[v] == 1 || pedalHolds);
+        if (isa == dsp::LaneIsa::Avx512)
+            stepGeneratorLanesAvx512(st, s, e, voices, n, in.gate, pedalHolds);
+        else if (isa == dsp::LaneIsa::Avx2)
+            stepGeneratorLanesAvx2(st, s, e, voices, n, in.gate, pedalHolds);
+        else
+            for (int v = 0; v < kLanes; ++v)
+                if ((voices >> v) & 1u)
+                    stepGenerator(st, s, e, v, n, in.gate[v] == 1 || pedalHolds);
     }
 
     // The oscillator gains of oscillatorGain, formed for all lanes; only the chosen voices' values
     // are stored.
+    if (isa != dsp::LaneIsa::Scalar)
+    {
+        const FmAlgorithmRouting& routing = fmAlgorithmRouting(c.fmAlgorithm);
+        OscillatorLevelJob job;
+        for (int i = 0; i < kOscillators; ++i)
+        {
+            job.enabled[i] = c.oscEnabled[i] ? 1 : 0;
+            if (!job.enabled[i])
+                continue;
+            const float volume = c.smoothedOscVolume[i];
+            const float dB =
+                c.params[kOscVolumeRangeParam] >= 0.5f ? 70.0f * volume - 60.0f : 40.0f * volume - 30.0f;
+            if (!(out.volumeDbMemo[i] == dB))
+            {
+                out.volumeDbMemo[i] = dB;
+                out.volumeGainMemo[i] =
+                    dB >= -39.9f ? static_cast<float>(std::pow(10.0, static_cast<double>(dB / 20.0f))) : 0.0f;
+            }
+            job.volumeGain[i] = out.volumeGainMemo[i];
+            job.envelopeAmount[i] = s.amount[kEnvelopeSlotOscA + i];
+            job.velocityWeight[i] = c.params[kVelToOscVolumeBase + i];
+            job.destination[i] = kOscVolumeDestinations[i];
+            const int32_t bus = c.oscOutputBus[i];
+            job.bus[i] = routing.carriers[i] && bus >= 0 && bus < kVoiceBusCount ? bus : -1;
+            job.invert[i] = c.oscInvert[i] ? 1 : 0;
+        }
+        job.tremoloAmount = c.tremoloAmount;
+        job.oversampleGain = c.oversampleGain;
+        if (isa == dsp::LaneIsa::Avx512)
+            oscillatorLevelLanesAvx512(job, st, in, voices, out);
+        else
+            oscillatorLevelLanesAvx2(job, st, in, voices, out);
+        return;
+    }
     const FmAlgorithmRouting& routing = fmAlgorithmRouting(c.fmAlgorithm);
     float busLevel[kVoiceBusCount][kLanes] = {};
     const float tremolo = c.tremoloAmount;

@@ -4,6 +4,7 @@
 // note-start reset, and the 4-sample envelope update with the oscillator levels and bus level
 // sums that follow from it. Audio thread; nothing here allocates, locks or calls the system.
 
+#include "dsp/Lanes.h"
 #include "engine/EnvelopeState.h"
 
 #include <cstdint>
@@ -94,6 +95,39 @@ void updateEnvelopes(EnvelopeState& state, const EnvelopeSettings& settings, con
 // oscillator levels and bus level sums are formed across the voices at once. The caller must not
 // let anything between those calls change the context (true of the render loop's samples on which
 // no voice runs its modulation update).
+// The generators step on the lane path isa (lowered to what the processor runs; Scalar steps them
+// voice by voice), with the same results on every path.
 void updateEnvelopeLanes(EnvelopeState& state, const EnvelopeSettings& settings,
                          const EnvelopeContext& context, const EnvelopeLaneInputs& voiceInputs,
-                         uint32_t voices, int samples, EnvelopeOutputs& outputs);
+                         uint32_t voices, int samples, EnvelopeOutputs& outputs,
+                         dsp::LaneIsa isa = dsp::LaneIsa::Scalar);
+
+// The oscillator levels and bus level sums of updateEnvelopeLanes in plain values, per oscillator
+// (only the enabled ones are read): the engine-wide factors that oscillatorGain uses.
+struct OscillatorLevelJob
+{
+    uint8_t enabled[kOscillators];
+    float volumeGain[kOscillators];     // the "Osc Volume" knob's gain
+    float envelopeAmount[kOscillators]; // the oscillator envelope's depth
+    float velocityWeight[kOscillators]; // "Vel > Osc Volume"
+    int32_t destination[kOscillators];  // the voice destination code of the oscillator's volume
+    int32_t bus[kOscillators];          // the bus level sum it counts in, -1 for none
+    uint8_t invert[kOscillators];
+    float tremoloAmount;
+    float oversampleGain;
+};
+
+// The oscillator levels and bus level sums of the voices whose bit is set in voices, as AVX-512
+// (16) or AVX2 (8) lanes, as oscillatorGain forms them voice by voice.
+void oscillatorLevelLanesAvx512(const OscillatorLevelJob& job, const EnvelopeState& state,
+                                const EnvelopeLaneInputs& voiceInputs, uint32_t voices, EnvelopeOutputs& outputs);
+void oscillatorLevelLanesAvx2(const OscillatorLevelJob& job, const EnvelopeState& state,
+                              const EnvelopeLaneInputs& voiceInputs, uint32_t voices, EnvelopeOutputs& outputs);
+
+// The generators' block step of slot for the voices whose bit is set in voices, voice v held
+// while gate[v] is 1 or pedalHolds, as AVX-512 (16) or AVX2 (8) lanes. The processor must run the
+// instruction set.
+void stepGeneratorLanesAvx512(EnvelopeState& state, const EnvelopeSettings& settings, int slot, uint32_t voices,
+                              float samples, const uint8_t* gate, bool pedalHolds);
+void stepGeneratorLanesAvx2(EnvelopeState& state, const EnvelopeSettings& settings, int slot, uint32_t voices,
+                            float samples, const uint8_t* gate, bool pedalHolds);

@@ -63,7 +63,7 @@ void SynthPlugin::updateEnvelopeLanes(uint32_t voices, uint32_t samples)
 
     envelopeOutputs.playMode = &notes.playMode;
     ::updateEnvelopeLanes(envelopes, envelopeSettings, context, in, voices, static_cast<int>(samples),
-                          envelopeOutputs);
+                          envelopeOutputs, voicePath);
 }
 
 void SynthPlugin::tickVoiceControl(int voice)

@@ -1,0 +1,16 @@
+// The envelope lane step compiled for AVX-512 (16 lanes).
+
+#include "engine/EnvelopeLaneKernel.h"
+#include "engine/Envelopes.h"
+
+void stepGeneratorLanesAvx512(EnvelopeState& state, const EnvelopeSettings& settings, int slot, uint32_t voices,
+                          float samples, const uint8_t* gate, bool pedalHolds)
+{
+    stepGeneratorLanesWith<16>(state, settings, slot, voices, samples, gate, pedalHolds);
+}
+
+void oscillatorLevelLanesAvx512(const OscillatorLevelJob& job, const EnvelopeState& state,
+                          const EnvelopeLaneInputs& voiceInputs, uint32_t voices, EnvelopeOutputs& outputs)
+{
+    oscillatorLevelLanesWith<16>(job, state, voiceInputs, voices, outputs);
+}
