@@ -27,6 +27,8 @@ constexpr int kTuneOffset = 36;
 constexpr float kZoom = 100.0f;
 constexpr float kFineZoom = 1000.0f;
 
+const controls::StepGridLayout kGrid = {kColumnWidth, kStepsPerPanel, kLowerPanelTop, kGapTop, kRowHeight, 4};
+
 const char* const kRowLabels[5] = {"Step", "Tune", "Vel", "Free", "Len"};
 // The value lanes of rows 1..4.
 const int kValueLanes[5] = {0, kArpTuneLaneBase, kArpVelocityLaneBase, kArpFreeLaneBase, kArpLengthLaneBase};
@@ -128,27 +130,10 @@ void CArpStepEditor::mouse(CDrawContext* context, CPoint& where, long buttons)
     if (!plugin || !context)
         return;
     getMouseLocation(context, where);
-    const long x = where.h - size.left;
-    long y = where.v - size.top;
-    if (y > kGapTop && y < kLowerPanelTop)
+    controls::StepGridCell cell;
+    if (!controls::stepGridCellAt(kGrid, where.h - size.left, where.v - size.top, cell))
         return;
-    long column = x / kColumnWidth - 1;
-    if (column > kStepsPerPanel - 1)
-        column = kStepsPerPanel - 1;
-    if (column < 0)
-        return; // the label column, or left of the view
-    const long inColumn = x - kColumnWidth * (column + 1);
-    long step = column;
-    if (y >= kLowerPanelTop)
-    {
-        step += kStepsPerPanel;
-        y -= kLowerPanelTop;
-    }
-    if (y < 0)
-        return; // above the view
-    long row = y / kRowHeight;
-    if (row > 4)
-        row = 4;
+    const long row = cell.row, inColumn = cell.inColumn, step = cell.step;
     const int s = static_cast<int>(step);
 
     if (row == 0)
@@ -161,44 +146,16 @@ void CArpStepEditor::mouse(CDrawContext* context, CPoint& where, long buttons)
     }
 
     const int index = kValueLanes[row] + s;
-    const CPoint start = where;
-    float base = plugin->getParameter(index);
     float zoom = (buttons & kShift) ? kFineZoom : kZoom;
     const float range = vmax - vmin;
-    float unit = range / zoom;
-    long lastWord = buttons;
-    CPoint last = where;
-    bool first = true;
-    CFrame* frame = getFrame();
-    if (frame)
-        frame->beginEdit(index);
-    long word = 0;
-    do
-    {
-        word = context->getMouseButtons();
-        if (first || where != last)
-        {
-            first = false;
-            last = where;
-            const float delta = static_cast<float>((where.h - start.h) + (start.v - where.v));
-            if (word != lastWord)
-            {
-                // Shift in the new word makes the rest of the drag finer; the value under the mouse
-                // stays where it is.
-                if (word & kShift)
-                    zoom *= 10.0f;
-                const float newUnit = range / zoom;
-                base += (unit - newUnit) * delta;
-                unit = newUnit;
-                lastWord = word;
-            }
-            plugin->setParameterAutomated(index, base + delta * unit);
-        }
-        getMouseLocation(context, where);
-        doIdleStuff();
-    } while (word & kLButton);
-    if (frame)
-        frame->endEdit(index);
+    // Shift in a new button word makes the rest of the drag finer; releasing it keeps that scale.
+    controls::dragStepValue(*this, context, where, buttons, *plugin, index, range / zoom,
+                            [&zoom, range](long word)
+                            {
+                                if (word & kShift)
+                                    zoom *= 10.0f;
+                                return range / zoom;
+                            });
 }
 
 void CArpStepEditor::showArpPatternMenu(CDrawContext* context, CPoint&)

@@ -44,6 +44,66 @@ long runContextMenu(CView& view, CDrawContext* context, const char* const* texts
     return choice;
 }
 
+bool stepGridCellAt(const StepGridLayout& grid, long x, long y, StepGridCell& cell)
+{
+    if (y > grid.stripTop && y < grid.lowerBandTop)
+        return false;
+    long column = x / grid.columnWidth - 1;
+    if (column > grid.stepsPerBand - 1)
+        column = grid.stepsPerBand - 1;
+    if (column < 0)
+        return false; // the label column, or left of the view
+    cell.inColumn = x - grid.columnWidth * (column + 1);
+    cell.step = column;
+    if (y >= grid.lowerBandTop)
+    {
+        cell.step += grid.stepsPerBand;
+        y -= grid.lowerBandTop;
+    }
+    if (y < 0)
+        return false; // above the view
+    cell.row = y / grid.rowHeight;
+    if (cell.row > grid.lastRow)
+        cell.row = grid.lastRow;
+    return true;
+}
+
+void dragStepValue(CControl& control, CDrawContext* context, CPoint& where, long buttons, SynthPlugin& plugin,
+                   int index, float unit, const std::function<float(long word)>& unitFor)
+{
+    const CPoint start = where;
+    float base = plugin.getParameter(index);
+    long lastWord = buttons;
+    CPoint last = where;
+    bool first = true;
+    CFrame* frame = control.getFrame();
+    if (frame)
+        frame->beginEdit(index);
+    long word = 0;
+    do
+    {
+        word = context->getMouseButtons();
+        if (first || where != last)
+        {
+            first = false;
+            last = where;
+            const float delta = static_cast<float>((where.h - start.h) + (start.v - where.v));
+            if (word != lastWord)
+            {
+                const float newUnit = unitFor(word);
+                base += (unit - newUnit) * delta;
+                unit = newUnit;
+                lastWord = word;
+            }
+            plugin.setParameterAutomated(index, base + delta * unit);
+        }
+        control.getMouseLocation(context, where);
+        control.doIdleStuff();
+    } while (word & kLButton);
+    if (frame)
+        frame->endEdit(index);
+}
+
 void reportKickPress(CControl& control, CDrawContext* context)
 {
     CControlListener* listener = control.getListener();
