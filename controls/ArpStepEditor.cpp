@@ -15,9 +15,7 @@ constexpr int kSteps = 32;
 constexpr int kStepsPerPanel = 16;
 constexpr long kColumnWidth = 35;
 constexpr long kRowHeight = 15;
-constexpr long kPanelHeight = 75; // five rows
 constexpr long kLowerPanelTop = 90;
-constexpr long kGridWidth = 595;
 constexpr long kGapTop = 80; // 76..80 still count as the upper panel's Len row
 constexpr long kSlideSwitchLeft = 17;
 constexpr long kRetriggerSwitchLeft = 24;
@@ -44,22 +42,8 @@ CArpStepEditor::CArpStepEditor(const CRect& rect) : CControl(rect, nullptr, cont
 
 void CArpStepEditor::draw(CDrawContext* context)
 {
-    const long L = size.left, T = size.top, R = size.right;
-    context->setFillColor(controls::kPanelColor);
-    context->fillRect(CRect(L, T, R, T + kPanelHeight));
-    context->fillRect(CRect(L, T + kLowerPanelTop, R, T + kLowerPanelTop + kPanelHeight));
-    context->setFrameColor(controls::kLineColor);
-    context->drawRect(CRect(L, T, R - 1, T + kPanelHeight));
-    context->drawRect(CRect(L, T + kLowerPanelTop, R - 1, T + kLowerPanelTop + kPanelHeight));
-    for (long panel = 0; panel < 2; ++panel)
-    {
-        const long top = T + panel * kLowerPanelTop;
-        for (long j = 1; j <= kStepsPerPanel; ++j)
-            context->drawLine(CPoint(L + kColumnWidth * j, top),
-                              CPoint(L + kColumnWidth * j, top + kPanelHeight));
-        for (long r = 1; r <= 4; ++r)
-            context->drawLine(CPoint(L, top + kRowHeight * r), CPoint(L + kGridWidth, top + kRowHeight * r));
-    }
+    const long L = size.left, T = size.top;
+    controls::drawStepGrid(context, kGrid, L, T, size.right);
     context->setFont(kNormalFontSmall);
     context->setFontColor(controls::kLineColor);
     for (long panel = 0; panel < 2; ++panel)

@@ -68,6 +68,29 @@ bool stepGridCellAt(const StepGridLayout& grid, long x, long y, StepGridCell& ce
     return true;
 }
 
+void drawStepGrid(CDrawContext* context, const StepGridLayout& grid, long left, long top, long right)
+{
+    const long L = left, T = top, R = right;
+    const long bandHeight = grid.rowHeight * (grid.lastRow + 1);
+    const long gridWidth = grid.columnWidth * (grid.stepsPerBand + 1);
+    context->setFillColor(kPanelColor);
+    context->fillRect(CRect(L, T, R, T + bandHeight));
+    context->fillRect(CRect(L, T + grid.lowerBandTop, R, T + grid.lowerBandTop + bandHeight));
+    context->setFrameColor(kLineColor);
+    context->drawRect(CRect(L, T, R - 1, T + bandHeight));
+    context->drawRect(CRect(L, T + grid.lowerBandTop, R - 1, T + grid.lowerBandTop + bandHeight));
+    for (long band = 0; band < 2; ++band)
+    {
+        const long bandTop = T + band * grid.lowerBandTop;
+        for (long k = 1; k <= grid.stepsPerBand; ++k)
+            context->drawLine(CPoint(L + grid.columnWidth * k, bandTop),
+                              CPoint(L + grid.columnWidth * k, bandTop + bandHeight));
+        for (long r = 1; r <= grid.lastRow; ++r)
+            context->drawLine(CPoint(L, bandTop + grid.rowHeight * r),
+                              CPoint(L + gridWidth, bandTop + grid.rowHeight * r));
+    }
+}
+
 void dragStepValue(CControl& control, CDrawContext* context, CPoint& where, long buttons, SynthPlugin& plugin,
                    int index, float unit, const std::function<float(long word)>& unitFor)
 {

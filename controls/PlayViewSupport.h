@@ -48,6 +48,11 @@ struct StepGridCell
 // view. A point right of the last column counts as in it.
 bool stepGridCellAt(const StepGridLayout& grid, long x, long y, StepGridCell& cell);
 
+// Paints a step editor's grid with its top left corner at (left, top): both bands in the panel
+// colour from left to right, outlined, with the column lines and the lines between the rows (each
+// band lastRow + 1 rows high) in the line colour.
+void drawStepGrid(CDrawContext* context, const StepGridLayout& grid, long left, long top, long right);
+
 // The modal value drag of the step editors from where (the press, button word buttons): parameter
 // index of plugin follows the mouse by unit per pixel right or up, in an edit bracket, until the
 // left button is up. When the button word changes, unitFor(word) gives the unit for the rest of the

@@ -62,21 +62,7 @@ CSequencerEditor::CSequencerEditor(const CRect& rect)
 void CSequencerEditor::draw(CDrawContext* context)
 {
     const long L = size.left, T = size.top;
-    context->setFillColor(controls::kPanelColor);
-    context->fillRect(CRect(L, T, L + kGridWidth, T + kBandHeight));
-    context->fillRect(CRect(L, T + kLowerBandTop, L + kGridWidth, T + kLowerBandTop + kBandHeight));
-    context->setFrameColor(controls::kLineColor);
-    context->drawRect(CRect(L, T, L + kGridWidth - 1, T + kBandHeight));
-    context->drawRect(CRect(L, T + kLowerBandTop, L + kGridWidth - 1, T + kLowerBandTop + kBandHeight));
-    for (long band = 0; band < 2; ++band)
-    {
-        const long top = T + band * kLowerBandTop;
-        for (long k = 1; k <= kStepsPerBand; ++k)
-            context->drawLine(CPoint(L + kColumnWidth * k, top),
-                              CPoint(L + kColumnWidth * k, top + kBandHeight));
-        for (long r = 1; r <= 3; ++r)
-            context->drawLine(CPoint(L, top + kRowHeight * r), CPoint(L + kGridWidth, top + kRowHeight * r));
-    }
+    controls::drawStepGrid(context, kGrid, L, T, L + kGridWidth);
 
     const int page = lanePage == 0 ? 0 : 1;
     context->setFont(kNormalFontSmall);
