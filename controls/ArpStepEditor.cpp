@@ -15,9 +15,7 @@ constexpr int kSteps = 32;
 constexpr int kStepsPerPanel = 16;
 constexpr long kColumnWidth = 35;
 constexpr long kRowHeight = 15;
-constexpr long kPanelHeight = 75; // five rows
 constexpr long kLowerPanelTop = 90;
-constexpr long kGridWidth = 595;
 constexpr long kGapTop = 80; // 76..80 still count as the upper panel's Len row
 constexpr long kSlideSwitchLeft = 17;
 constexpr long kRetriggerSwitchLeft = 24;
@@ -26,6 +24,8 @@ constexpr float kTuneSteps = 72.99f;
 constexpr int kTuneOffset = 36;
 constexpr float kZoom = 100.0f;
 constexpr float kFineZoom = 1000.0f;
+
+const controls::StepGridLayout kGrid = {kColumnWidth, kStepsPerPanel, kLowerPanelTop, kGapTop, kRowHeight, 4};
 
 const char* const kRowLabels[5] = {"Step", "Tune", "Vel", "Free", "Len"};
 // The value lanes of rows 1..4.
@@ -42,22 +42,8 @@ CArpStepEditor::CArpStepEditor(const CRect& rect) : CControl(rect, nullptr, cont
 
 void CArpStepEditor::draw(CDrawContext* context)
 {
-    const long L = size.left, T = size.top, R = size.right;
-    context->setFillColor(controls::kPanelColor);
-    context->fillRect(CRect(L, T, R, T + kPanelHeight));
-    context->fillRect(CRect(L, T + kLowerPanelTop, R, T + kLowerPanelTop + kPanelHeight));
-    context->setFrameColor(controls::kLineColor);
-    context->drawRect(CRect(L, T, R - 1, T + kPanelHeight));
-    context->drawRect(CRect(L, T + kLowerPanelTop, R - 1, T + kLowerPanelTop + kPanelHeight));
-    for (long panel = 0; panel < 2; ++panel)
-    {
-        const long top = T + panel * kLowerPanelTop;
-        for (long j = 1; j <= kStepsPerPanel; ++j)
-            context->drawLine(CPoint(L + kColumnWidth * j, top),
-                              CPoint(L + kColumnWidth * j, top + kPanelHeight));
-        for (long r = 1; r <= 4; ++r)
-            context->drawLine(CPoint(L, top + kRowHeight * r), CPoint(L + kGridWidth, top + kRowHeight * r));
-    }
+    const long L = size.left, T = size.top;
+    controls::drawStepGrid(context, kGrid, L, T, size.right);
     context->setFont(kNormalFontSmall);
     context->setFontColor(controls::kLineColor);
     for (long panel = 0; panel < 2; ++panel)
@@ -128,27 +114,10 @@ void CArpStepEditor::mouse(CDrawContext* context, CPoint& where, long buttons)
     if (!plugin || !context)
         return;
     getMouseLocation(context, where);
-    const long x = where.h - size.left;
-    long y = where.v - size.top;
-    if (y > kGapTop && y < kLowerPanelTop)
+    controls::StepGridCell cell;
+    if (!controls::stepGridCellAt(kGrid, where.h - size.left, where.v - size.top, cell))
         return;
-    long column = x / kColumnWidth - 1;
-    if (column > kStepsPerPanel - 1)
-        column = kStepsPerPanel - 1;
-    if (column < 0)
-        return; // the label column, or left of the view
-    const long inColumn = x - kColumnWidth * (column + 1);
-    long step = column;
-    if (y >= kLowerPanelTop)
-    {
-        step += kStepsPerPanel;
-        y -= kLowerPanelTop;
-    }
-    if (y < 0)
-        return; // above the view
-    long row = y / kRowHeight;
-    if (row > 4)
-        row = 4;
+    const long row = cell.row, inColumn = cell.inColumn, step = cell.step;
     const int s = static_cast<int>(step);
 
     if (row == 0)
@@ -161,44 +130,16 @@ void CArpStepEditor::mouse(CDrawContext* context, CPoint& where, long buttons)
     }
 
     const int index = kValueLanes[row] + s;
-    const CPoint start = where;
-    float base = plugin->getParameter(index);
     float zoom = (buttons & kShift) ? kFineZoom : kZoom;
     const float range = vmax - vmin;
-    float unit = range / zoom;
-    long lastWord = buttons;
-    CPoint last = where;
-    bool first = true;
-    CFrame* frame = getFrame();
-    if (frame)
-        frame->beginEdit(index);
-    long word = 0;
-    do
-    {
-        word = context->getMouseButtons();
-        if (first || where != last)
-        {
-            first = false;
-            last = where;
-            const float delta = static_cast<float>((where.h - start.h) + (start.v - where.v));
-            if (word != lastWord)
-            {
-                // Shift in the new word makes the rest of the drag finer; the value under the mouse
-                // stays where it is.
-                if (word & kShift)
-                    zoom *= 10.0f;
-                const float newUnit = range / zoom;
-                base += (unit - newUnit) * delta;
-                unit = newUnit;
-                lastWord = word;
-            }
-            plugin->setParameterAutomated(index, base + delta * unit);
-        }
-        getMouseLocation(context, where);
-        doIdleStuff();
-    } while (word & kLButton);
-    if (frame)
-        frame->endEdit(index);
+    // Shift in a new button word makes the rest of the drag finer; releasing it keeps that scale.
+    controls::dragStepValue(*this, context, where, buttons, *plugin, index, range / zoom,
+                            [&zoom, range](long word)
+                            {
+                                if (word & kShift)
+                                    zoom *= 10.0f;
+                                return range / zoom;
+                            });
 }
 
 void CArpStepEditor::showArpPatternMenu(CDrawContext* context, CPoint&)

@@ -40,15 +40,11 @@ bool saveArpeggioFile(SynthPlugin& plugin, const char* path)
 
 bool loadArpeggio(SynthPlugin& plugin)
 {
-    char path[kValueFilePathSize];
-    return chooseValueFileToOpen(kArpeggioLoadTitle, kArpeggioPattern, path) &&
-           loadArpeggioFile(plugin, path);
+    return chooseAndLoadValueFile(plugin, kArpeggioLoadTitle, kArpeggioPattern, layout());
 }
 
 bool saveArpeggio(SynthPlugin& plugin)
 {
-    char path[kValueFilePathSize];
-    return chooseValueFileToSave(kArpeggioSaveTitle, kArpeggioPattern, path) &&
-           saveArpeggioFile(plugin, path);
+    return chooseAndSaveValueFile(plugin, kArpeggioSaveTitle, kArpeggioPattern, layout());
 }
 } // namespace controls

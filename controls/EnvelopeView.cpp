@@ -4,7 +4,6 @@
 #include "controls/GraphicalViewSupport.h"
 #include "controls/LineDrawing.h"
 #include "gui/Frame.h"
-#include "gui/OptionMenu.h"
 #include "params/ParameterIndices.h"
 #include "plugin/SynthPlugin.h"
 
@@ -254,12 +253,8 @@ void CEnvelopeView::showEnvelopeMenu(CDrawContext* context, CPoint& where)
     effect = pluginOf(*this);
     if (!effect || !getFrame())
         return;
-    COptionMenu* menu = makePopupMenu(popupRectAtMouse(*this, kMenuSize));
-    menu->addEntry("Copy");
-    menu->addEntry("Paste");
-    menu->addEntry("Clear");
-    long choice = -1;
-    runPopupMenu(*this, menu, context, choice);
+    const char* const entries[] = {"Copy", "Paste", "Clear"};
+    const long choice = runEntryPopup(*this, context, kMenuSize, entries, 3);
     const int e = envelopeSlot;
     for (int i = 0; i < kSettingCount; ++i)
     {
@@ -281,7 +276,6 @@ void CEnvelopeView::showEnvelopeMenu(CDrawContext* context, CPoint& where)
             break;
         }
     }
-    closePopupMenu(*this, menu);
     doIdleStuff();
     setDirty(true);
 }

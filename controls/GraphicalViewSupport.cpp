@@ -83,4 +83,15 @@ void closePopupMenu(const CView& view, COptionMenu* menu)
     else
         menu->forget();
 }
+
+long runEntryPopup(const CView& view, CDrawContext* context, long size, const char* const* entries, int count)
+{
+    COptionMenu* menu = makePopupMenu(popupRectAtMouse(view, size));
+    for (int i = 0; i < count; ++i)
+        menu->addEntry(entries[i]);
+    long choice = -1;
+    runPopupMenu(view, menu, context, choice);
+    closePopupMenu(view, menu);
+    return choice;
+}
 } // namespace controls

@@ -47,4 +47,8 @@ CRect popupRectAtMouse(const CView& view, long size);
 COptionMenu* runPopupMenu(const CView& view, COptionMenu* menu, CDrawContext* context, long& index);
 // Removes menu from view's frame and releases it (with its submenus).
 void closePopupMenu(const CView& view, COptionMenu* menu);
+// A one-level popup of count entries in a size x size rectangle at the mouse: made, run and closed
+// as above. Returns the chosen entry's index, or -1 when dismissed or view has no frame.
+long runEntryPopup(const CView& view, CDrawContext* context, long size, const char* const* entries,
+                   int count);
 } // namespace controls

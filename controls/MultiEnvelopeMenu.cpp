@@ -26,6 +26,19 @@ constexpr float kPointWriteScale = 15.99f;
 constexpr float kLoopOnValue = 0.9f;
 constexpr size_t kPathSize = 256; // the file dialogs' longest path and its terminator
 constexpr double kPi = 3.14159265358979323846;
+
+// Asks for a *.env file through the open or save dialog; path stays empty when the user cancelled.
+void chooseEnvelopePath(bool forSave, char (&path)[kPathSize])
+{
+    path[0] = 0;
+    const bool chosen = forSave ? platform::dialogs().chooseSaveFile(kMultiEnvelopeSaveTitle,
+                                                                     kMultiEnvelopePattern, path, sizeof path)
+                                : platform::dialogs().chooseOpenFile(
+                                      kMultiEnvelopeLoadTitle, kMultiEnvelopePattern, path, sizeof path);
+    if (!chosen)
+        path[0] = 0;
+    path[kPathSize - 1] = 0;
+}
 } // namespace
 
 void CMultiEnvelopeEditor::showMultiEnvelopeMenu(CDrawContext* context, const CPoint& where, int hit)
@@ -279,11 +292,8 @@ void CMultiEnvelopeEditor::loadFromFile()
     effect = controls::pluginOf(*this);
     if (!effect)
         return;
-    char path[kPathSize] = "";
-    if (!platform::dialogs().chooseOpenFile(kMultiEnvelopeLoadTitle, kMultiEnvelopePattern, path,
-                                            sizeof path))
-        path[0] = 0;
-    path[kPathSize - 1] = 0;
+    char path[kPathSize];
+    chooseEnvelopePath(false, path);
     if (path[0])
         loadMultiEnvelopeFile(*effect, path);
     setDirty(true);
@@ -294,11 +304,8 @@ void CMultiEnvelopeEditor::saveToFile()
     effect = controls::pluginOf(*this);
     if (!effect)
         return;
-    char path[kPathSize] = "";
-    if (!platform::dialogs().chooseSaveFile(kMultiEnvelopeSaveTitle, kMultiEnvelopePattern, path,
-                                            sizeof path))
-        path[0] = 0;
-    path[kPathSize - 1] = 0;
+    char path[kPathSize];
+    chooseEnvelopePath(true, path);
     if (path[0])
         saveMultiEnvelopeFile(*effect, path);
 }

@@ -48,15 +48,11 @@ bool saveSequenceFile(SynthPlugin& plugin, const char* path)
 
 bool loadSequence(SynthPlugin& plugin)
 {
-    char path[kValueFilePathSize];
-    return chooseValueFileToOpen(kSequenceLoadTitle, kSequencePattern, path) &&
-           loadSequenceFile(plugin, path);
+    return chooseAndLoadValueFile(plugin, kSequenceLoadTitle, kSequencePattern, layout());
 }
 
 bool saveSequence(SynthPlugin& plugin)
 {
-    char path[kValueFilePathSize];
-    return chooseValueFileToSave(kSequenceSaveTitle, kSequencePattern, path) &&
-           saveSequenceFile(plugin, path);
+    return chooseAndSaveValueFile(plugin, kSequenceSaveTitle, kSequencePattern, layout());
 }
 } // namespace controls

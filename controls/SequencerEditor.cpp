@@ -25,6 +25,10 @@ constexpr float kSeqLengthSteps = 31.99f;
 constexpr float kTuneSteps = 72.99f;
 constexpr int kTuneOffset = 36;
 
+// The strip between the bands starts below y 80: 72..80 still counts as the upper band.
+const controls::StepGridLayout kGrid = {kColumnWidth,    kStepsPerBand, kLowerBandTop,
+                                        kBandHeight + 8, kRowHeight,    3};
+
 const char* const kLabels[2][4] = {{"Step", "Tune", "Vol", "Slide"}, {"Step", "Filt A", "Filt B", "Free"}};
 
 // The action of lanePage x 4 + row: a lane base and whether a click toggles it or a drag sets it.
@@ -58,21 +62,7 @@ CSequencerEditor::CSequencerEditor(const CRect& rect)
 void CSequencerEditor::draw(CDrawContext* context)
 {
     const long L = size.left, T = size.top;
-    context->setFillColor(controls::kPanelColor);
-    context->fillRect(CRect(L, T, L + kGridWidth, T + kBandHeight));
-    context->fillRect(CRect(L, T + kLowerBandTop, L + kGridWidth, T + kLowerBandTop + kBandHeight));
-    context->setFrameColor(controls::kLineColor);
-    context->drawRect(CRect(L, T, L + kGridWidth - 1, T + kBandHeight));
-    context->drawRect(CRect(L, T + kLowerBandTop, L + kGridWidth - 1, T + kLowerBandTop + kBandHeight));
-    for (long band = 0; band < 2; ++band)
-    {
-        const long top = T + band * kLowerBandTop;
-        for (long k = 1; k <= kStepsPerBand; ++k)
-            context->drawLine(CPoint(L + kColumnWidth * k, top),
-                              CPoint(L + kColumnWidth * k, top + kBandHeight));
-        for (long r = 1; r <= 3; ++r)
-            context->drawLine(CPoint(L, top + kRowHeight * r), CPoint(L + kGridWidth, top + kRowHeight * r));
-    }
+    controls::drawStepGrid(context, kGrid, L, T, L + kGridWidth);
 
     const int page = lanePage == 0 ? 0 : 1;
     context->setFont(kNormalFontSmall);
@@ -151,27 +141,10 @@ void CSequencerEditor::mouse(CDrawContext* context, CPoint& where, long buttons)
         return;
 
     getMouseLocation(context, where);
-    const long x = where.h - size.left;
-    long y = where.v - size.top;
-    if (y > kBandHeight + 8 && y < kLowerBandTop)
-        return; // the strip between the bands (72..80 still counts as the upper band)
-    long column = x / kColumnWidth - 1;
-    if (column > kStepsPerBand - 1)
-        column = kStepsPerBand - 1;
-    if (column < 0)
-        return; // the label column, or left of the view
-    const long inColumn = x - kColumnWidth * (column + 1);
-    long step = column;
-    if (y >= kLowerBandTop)
-    {
-        step += kStepsPerBand;
-        y -= kLowerBandTop;
-    }
-    if (y < 0)
-        return; // above the view
-    long row = y / kRowHeight;
-    if (row > 3)
-        row = 3;
+    controls::StepGridCell cell;
+    if (!controls::stepGridCellAt(kGrid, where.h - size.left, where.v - size.top, cell))
+        return;
+    const long row = cell.row, inColumn = cell.inColumn, step = cell.step;
     const long action = (lanePage == 0 ? 0 : 4) + row;
     if (lanePage != 0 && lanePage != 1)
         return;
@@ -188,40 +161,10 @@ void CSequencerEditor::mouse(CDrawContext* context, CPoint& where, long buttons)
     // The value follows the mouse from the press; a new button word sets the scale afresh from the
     // value under the mouse, so shift pressed or released mid-drag makes no jump.
     getMouseLocation(context, where);
-    const CPoint start = where;
-    float entry = plugin->getParameter(index);
     const float range = vmax - vmin;
-    float coef = range / static_cast<float>((buttons & kShift) ? kFinePixelsPerRange : kPixelsPerRange);
-    long lastWord = buttons;
-    CPoint last(where.h - 1, where.v - 1);
-    bool first = true;
-    CFrame* frame = getFrame();
-    if (frame)
-        frame->beginEdit(index);
-    long word = 0;
-    do
-    {
-        word = context->getMouseButtons();
-        if (first || where != last)
-        {
-            first = false;
-            last = where;
-            const float delta = static_cast<float>((where.h - start.h) - (where.v - start.v));
-            if (word != lastWord)
-            {
-                const float coef2 =
-                    range / static_cast<float>((word & kShift) ? kFinePixelsPerRange : kPixelsPerRange);
-                entry += delta * (coef - coef2);
-                coef = coef2;
-                lastWord = word;
-            }
-            plugin->setParameterAutomated(index, entry + delta * coef);
-        }
-        getMouseLocation(context, where);
-        doIdleStuff();
-    } while (word & kLButton);
-    if (frame)
-        frame->endEdit(index);
+    auto unitFor = [range](long word)
+    { return range / static_cast<float>((word & kShift) ? kFinePixelsPerRange : kPixelsPerRange); };
+    controls::dragStepValue(*this, context, where, buttons, *plugin, index, unitFor(buttons), unitFor);
 }
 
 void CSequencerEditor::showSequenceMenu(CDrawContext* context, CPoint&)

@@ -3,7 +3,6 @@
 #include "controls/ControlStyle.h"
 #include "controls/GraphicalViewSupport.h"
 #include "controls/LineDrawing.h"
-#include "gui/OptionMenu.h"
 #include "params/OptionLists.h"
 #include "params/ParameterIndices.h"
 #include "plugin/SynthPlugin.h"
@@ -177,12 +176,8 @@ void CShaperCurveView::showShaperMenu(CDrawContext* context, CPoint& where)
         return;
     const int base = kShaperPointCount * shownOscillator(*plugin);
     getMouseLocation(context, where);
-    COptionMenu* menu = makePopupMenu(popupRectAtMouse(*this, kMenuSize));
-    menu->addEntry("Copy");
-    menu->addEntry("Paste");
-    menu->addEntry("Clear");
-    long choice = -1;
-    runPopupMenu(*this, menu, context, choice);
+    const char* const entries[] = {"Copy", "Paste", "Clear"};
+    const long choice = runEntryPopup(*this, context, kMenuSize, entries, 3);
     for (int k = 0; k < kShaperPointCount; ++k)
     {
         const int index = kOscShaperBase + base + k;
@@ -196,7 +191,6 @@ void CShaperCurveView::showShaperMenu(CDrawContext* context, CPoint& where)
         else if (choice == kClearEntry)
             plugin->setParameterAutomated(index, static_cast<float>(k) / 64.0f);
     }
-    closePopupMenu(*this, menu);
     doIdleStuff();
     setDirty(true);
 }

@@ -2,7 +2,6 @@
 
 #include "controls/ControlStyle.h"
 #include "controls/GraphicalViewSupport.h"
-#include "gui/OptionMenu.h"
 #include "params/ParameterIndices.h"
 #include "plugin/SynthPlugin.h"
 
@@ -119,12 +118,8 @@ void CStepModEditor::showStepModMenu(CDrawContext* context, CPoint& where)
     if (!plugin || !getFrame())
         return;
     const int s = shownModulator(*plugin);
-    COptionMenu* menu = makePopupMenu(popupRectAtMouse(*this, kMenuSize));
-    menu->addEntry("Copy");
-    menu->addEntry("Paste");
-    menu->addEntry("Clear");
-    long choice = -1;
-    runPopupMenu(*this, menu, context, choice);
+    const char* const entries[] = {"Copy", "Paste", "Clear"};
+    const long choice = runEntryPopup(*this, context, kMenuSize, entries, 3);
     switch (choice)
     {
     case kCopyEntry:
@@ -149,7 +144,6 @@ void CStepModEditor::showStepModMenu(CDrawContext* context, CPoint& where)
     default:
         break;
     }
-    closePopupMenu(*this, menu);
     doIdleStuff();
     setDirty(true);
 }

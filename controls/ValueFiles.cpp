@@ -88,4 +88,18 @@ bool chooseValueFileToSave(const char* title, const char* pattern, char* path)
                       { return platform::dialogs().chooseSaveFile(title, pattern, answer, size); },
                       path);
 }
+
+bool chooseAndLoadValueFile(SynthPlugin& plugin, const char* title, const char* pattern,
+                            const ValueFileLayout& layout)
+{
+    char path[kValueFilePathSize];
+    return chooseValueFileToOpen(title, pattern, path) && loadValueFile(plugin, path, layout);
+}
+
+bool chooseAndSaveValueFile(SynthPlugin& plugin, const char* title, const char* pattern,
+                            const ValueFileLayout& layout)
+{
+    char path[kValueFilePathSize];
+    return chooseValueFileToSave(title, pattern, path) && saveValueFile(plugin, path, layout);
+}
 } // namespace controls

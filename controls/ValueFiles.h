@@ -35,4 +35,11 @@ bool saveValueFile(SynthPlugin& plugin, const char* path, const ValueFileLayout&
 // cancelled or the answer does not fit path: a longer path is refused whole, never cut.
 bool chooseValueFileToOpen(const char* title, const char* pattern, char* path);
 bool chooseValueFileToSave(const char* title, const char* pattern, char* path);
+
+// A menu's "Load" and "Save": the dialog with title and pattern, then the file as loadValueFile and
+// saveValueFile do. True when a file was loaded or saved; false when cancelled or failed.
+bool chooseAndLoadValueFile(SynthPlugin& plugin, const char* title, const char* pattern,
+                            const ValueFileLayout& layout);
+bool chooseAndSaveValueFile(SynthPlugin& plugin, const char* title, const char* pattern,
+                            const ValueFileLayout& layout);
 } // namespace controls

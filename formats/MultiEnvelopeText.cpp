@@ -1,70 +1,16 @@
 #include "formats/MultiEnvelopeText.h"
 
-#include <charconv>
-#include <cmath>
-#include <cstring>
+#include "formats/ValueListText.h"
 
 namespace envtext
 {
-namespace
-{
-bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-} // namespace
-
 bool parseText(const char* text, size_t size, float (&values)[kValueCount])
 {
-    if (!text || size > kMaxFileSize)
-        return false;
-    float parsed[kValueCount];
-    int count = 0;
-    const char* p = text;
-    const char* const end = text + size;
-    for (;;)
-    {
-        while (p < end && isSpace(*p))
-            ++p;
-        if (p == end)
-            break;
-        const char* tokenEnd = p;
-        while (tokenEnd < end && !isSpace(*tokenEnd))
-            ++tokenEnd;
-        if (count == kValueCount)
-            return false;
-        // from_chars reads the "C" locale's numbers whatever the process locale is; it takes no '+'.
-        const char* first = (*p == '+' && tokenEnd - p > 1 && p[1] != '-') ? p + 1 : p;
-        float v = 0;
-        const auto result = std::from_chars(first, tokenEnd, v, std::chars_format::general);
-        if (result.ec != std::errc() || result.ptr != tokenEnd || !std::isfinite(v))
-            return false;
-        parsed[count++] = v;
-        p = tokenEnd;
-    }
-    if (count != kValueCount)
-        return false;
-    std::memcpy(values, parsed, sizeof parsed);
-    return true;
+    return valuetext::parseText(text, size, values, kValueCount, kMaxFileSize);
 }
 
 size_t writeText(const float (&values)[kValueCount], char* out, size_t size)
 {
-    if (!out)
-        return 0;
-    size_t length = 0;
-    for (const float v : values)
-    {
-        if (!std::isfinite(v))
-            return 0;
-        // "%f" of the value promoted to double, independent of the process locale.
-        const auto result =
-            std::to_chars(out + length, out + size, static_cast<double>(v), std::chars_format::fixed, 6);
-        if (result.ec != std::errc() || result.ptr == out + size)
-            return 0;
-        *result.ptr = '\n';
-        length = static_cast<size_t>(result.ptr - out) + 1;
-    }
-    return length;
+    return valuetext::writeText(values, kValueCount, out, size);
 }
 } // namespace envtext

@@ -15,9 +15,9 @@ bool isSpace(char c)
 }
 } // namespace
 
-bool parseText(const char* text, size_t size, float* values, int count)
+bool parseText(const char* text, size_t size, float* values, int count, size_t maxSize)
 {
-    if (!text || !values || count <= 0 || size > kMaxFileSize)
+    if (!text || !values || count <= 0 || size > maxSize)
         return false;
     std::vector<float> parsed;
     parsed.reserve(static_cast<size_t>(count));

@@ -10,12 +10,7 @@
 
 namespace
 {
-using controls::kHighlightColor;
-using controls::kLineColor;
-using controls::kPanelColor;
-using controlstest::countInk;
-using controlstest::pixelAt;
-using controlstest::renderKept;
+using namespace controlstest::pictures;
 
 const CRect kPlace(5, 17, 600, 187);
 

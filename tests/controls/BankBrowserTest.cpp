@@ -14,13 +14,7 @@
 
 namespace
 {
-using controls::kDividerColor;
-using controls::kHighlightColor;
-using controls::kLineColor;
-using controls::kPanelColor;
-using controlstest::countInk;
-using controlstest::pixelAt;
-using controlstest::renderKept;
+using namespace controlstest::pictures;
 
 const CRect kPlace(521, 4, 768, 162); // where the presets page puts it
 

@@ -7,11 +7,7 @@
 
 namespace
 {
-using controls::kHighlightColor;
-using controls::kLineColor;
-using controlstest::countColour;
-using controlstest::countInk;
-using controlstest::renderKept;
+using namespace controlstest::pictures;
 using controlstest::TestEditor;
 
 // Records each report with the button's value and whether its text was white at that moment.

@@ -28,7 +28,8 @@ struct HostEvent
 std::vector<HostEvent>& hostEvents();
 // How often the plug-in gave the host its idle call (audioMasterIdle).
 int& hostIdleCalls();
-VstIntPtr recordingHost(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
+VstIntPtr recordingHost(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                        float opt);
 
 // A headless editor window of width x height over a real instance. Reports of controls whose tag
 // indexes a parameter are written with setParameterAutomated, as the editor's listener does; every
@@ -109,6 +110,21 @@ gui::PixelBuffer renderKept(CView& view, const std::string& name, const CColor& 
 CBitmap* makeNumberedStrip(long w, long h, long count);
 CColor numberedStripColour(long i);
 } // namespace controlstest
+
+// The panel colours and picture probes most view tests name unqualified:
+// `using namespace controlstest::pictures;` in a test's own namespace.
+namespace controlstest::pictures
+{
+using controls::kCurveColor;
+using controls::kDividerColor;
+using controls::kHighlightColor;
+using controls::kLineColor;
+using controls::kPanelColor;
+using controlstest::countColour;
+using controlstest::countInk;
+using controlstest::pixelAt;
+using controlstest::renderKept;
+} // namespace controlstest::pictures
 
 inline std::ostream& operator<<(std::ostream& out, const CColor& c)
 {

@@ -8,12 +8,7 @@
 
 namespace
 {
-using controls::kCurveColor;
-using controls::kDividerColor;
-using controls::kLineColor;
-using controls::kPanelColor;
-using controlstest::pixelAt;
-using controlstest::renderKept;
+using namespace controlstest::pictures;
 using controlstest::TestEditor;
 using viewstest::selector;
 

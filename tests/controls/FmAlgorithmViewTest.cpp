@@ -11,10 +11,7 @@
 
 namespace
 {
-using controls::kLineColor;
-using controls::kPanelColor;
-using controlstest::pixelAt;
-using controlstest::renderKept;
+using namespace controlstest::pictures;
 using controlstest::TestEditor;
 
 // "s>t" for each modulation in reading order and "*k" for each carrier, e.g. "E>F D>E *F".

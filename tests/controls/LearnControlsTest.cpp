@@ -11,11 +11,8 @@
 
 namespace
 {
-using controls::kLineColor;
-using controlstest::countColour;
+using namespace controlstest::pictures;
 using controlstest::hostEvents;
-using controlstest::pixelAt;
-using controlstest::renderKept;
 using controlstest::TestEditor;
 
 constexpr long kBarLeft = 10, kBarTop = 10;

@@ -2,7 +2,7 @@
 // unlatching a controller as the MIDI processing then learns it, clearing the controller map, and
 // saving and loading a controller set-up file, with bad files changing nothing.
 
-#include "ControlsTestSupport.h"
+#include "PlayViewsTestSupport.h"
 
 #include "controls/LearnControls.h"
 #include "params/ParameterIndices.h"
@@ -38,24 +38,16 @@ enum : long
     kSave = 7,
 };
 
-struct LearnMenuFixture : ::testing::Test
+struct LearnMenuFixture : playviewstest::PlayViewFixture
 {
-    LearnMenuFixture()
+    LearnMenuFixture() : PlayViewFixture(400, 300, "learn-menu-")
     {
         bar = editor.add(new CHorizontalBar(CRect(10, 10, 110, 29), &editor, kTag, nullptr));
-        previousDialogs = platform::setDialogs(&dialogs);
-        char stale[platform::kMaxMessageLength + 1];
-        while (platform::takeMessage(stale, sizeof stale))
-        {
-        }
-        folder = testing_support::scratchFolder(
-            std::string("learn-menu-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         SynthPlugin& p = editor.instance();
         for (int k = 0; k < 128; ++k)
             p.setParameter(kControllerMapBase + k, 0);
         hostEvents().clear();
     }
-    ~LearnMenuFixture() override { platform::setDialogs(previousDialogs); }
 
     // Right-clicks the bar and chooses entry (-1: dismisses the popup).
     void choose(long entry)
@@ -65,45 +57,12 @@ struct LearnMenuFixture : ::testing::Test
     }
     void controllerMessage(int number, int value)
     {
-        queueMidi(editor.instance(), 0xB0, static_cast<unsigned char>(number), static_cast<unsigned char>(value));
+        queueMidi(editor.instance(), 0xB0, static_cast<unsigned char>(number),
+                  static_cast<unsigned char>(value));
         render(editor.instance(), 32);
     }
-    std::string path(const std::string& name) const { return folder + "/" + name; }
-    void writeFile(const std::string& name, const std::string& text) const
-    {
-        std::ofstream(path(name), std::ios::binary) << text;
-    }
-    // The messages the editor's next idle shows.
-    std::vector<std::string> messages()
-    {
-        editor.idle();
-        std::vector<std::string> shown;
-        for (const auto& call : dialogs.calls)
-            if (call.kind == "message")
-                shown.push_back(call.text);
-        return shown;
-    }
-    std::vector<float> allParameters()
-    {
-        std::vector<float> values;
-        for (int i = 0; i < kNumParams; ++i)
-            values.push_back(editor.instance().getParameter(i));
-        return values;
-    }
-    int automations() const
-    {
-        int n = 0;
-        for (const auto& e : hostEvents())
-            n += e.opcode == audioMasterAutomate;
-        return n;
-    }
 
-    TestEditor editor;
     CHorizontalBar* bar = nullptr;
-    controlstest::RecordingMenuChooser chooser;
-    platform::ScriptedDialogs dialogs;
-    platform::Dialogs* previousDialogs = nullptr;
-    std::string folder;
 };
 
 // The text of a set-up file: 20 set-up values, then the 128 controller-map values.
@@ -125,9 +84,9 @@ TEST_F(LearnMenuFixture, ThePopupListsTheParameterAndItsActionsAtTheMouse)
     choose(-1);
     ASSERT_EQ(chooser.seen.size(), 1u);
     const auto& menu = chooser.seen[0];
-    const std::vector<std::string> expected = {"-GOsc A Fine Tuning", "Set to default", "Latch to midi",
-                                               "Unlatch midi", "-", "Unlatch all controls",
-                                               "Load controller setup", "Save controller setup"};
+    const std::vector<std::string> expected = {
+        "-GOsc A Fine Tuning",  "Set to default",        "Latch to midi",        "Unlatch midi", "-",
+        "Unlatch all controls", "Load controller setup", "Save controller setup"};
     EXPECT_EQ(menu.entries, expected);
     EXPECT_TRUE(menu.greyed[kTitle]);
     EXPECT_TRUE(menu.style & kNoDrawStyle);
@@ -155,7 +114,7 @@ TEST_F(LearnMenuFixture, SetToDefaultWritesTheTemplatesValueNowWithAutomation)
     bar->setDefaultValue(0.8f); // the control's own default is not what the menu restores
     choose(kSetDefault);
     EXPECT_FLOAT_EQ(editor.instance().getParameter(kTag), 0.3f);
-    ASSERT_EQ(automations(), 1);
+    ASSERT_EQ(automationCount(), 1);
     EXPECT_EQ(hostEvents().back().index, kTag);
     EXPECT_FLOAT_EQ(hostEvents().back().value, 0.3f);
 }
@@ -166,7 +125,7 @@ TEST_F(LearnMenuFixture, LatchArmsTheTagAndTheNextControllerIsLearned)
     SynthPlugin& p = editor.instance();
     EXPECT_EQ(p.getParameter(kMidiLearnTargetParam), (static_cast<float>(kTag) + 0.5f) / 3000.0f);
     EXPECT_EQ(p.getParameter(kMidiLatchCommand), 0.92f);
-    EXPECT_EQ(automations(), 0) << "the host does not see the learn parameters";
+    EXPECT_EQ(automationCount(), 0) << "the host does not see the learn parameters";
 
     controllerMessage(20, 100);
     EXPECT_EQ(p.getParameter(kMidiLatchCommand), 0.0f);
@@ -190,7 +149,7 @@ TEST_F(LearnMenuFixture, LatchArmsTheTagAndTheNextControllerIsLearned)
     const float value = p.getParameter(kTag);
     controllerMessage(20, 127);
     EXPECT_EQ(p.getParameter(kTag), value);
-    EXPECT_EQ(automations(), 0);
+    EXPECT_EQ(automationCount(), 0);
 }
 
 TEST_F(LearnMenuFixture, UnlatchAllClearsTheWholeControllerMap)
@@ -201,7 +160,7 @@ TEST_F(LearnMenuFixture, UnlatchAllClearsTheWholeControllerMap)
     choose(kUnlatchAll);
     for (int k = 0; k < 128; ++k)
         EXPECT_EQ(p.getParameter(kControllerMapBase + k), 0.0f) << k;
-    EXPECT_EQ(automations(), 0);
+    EXPECT_EQ(automationCount(), 0);
 }
 
 TEST_F(LearnMenuFixture, ASavedSetUpHoldsTheTwentyValuesAndTheMapOneALine)
@@ -235,7 +194,8 @@ TEST_F(LearnMenuFixture, ASavedSetUpHoldsTheTwentyValuesAndTheMapOneALine)
         EXPECT_EQ(all[i], expected) << i;
     }
     // No temporary file stays behind.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
 }
 
 TEST_F(LearnMenuFixture, ALoadAppliesEveryValueClampedAndTellsTheEditor)
@@ -254,7 +214,7 @@ TEST_F(LearnMenuFixture, ALoadAppliesEveryValueClampedAndTellsTheEditor)
         EXPECT_FLOAT_EQ(p.getParameter(kControllerMapBase + k), 0.000167f) << k; // "%f" of 0.5 / 3000
     EXPECT_EQ(editor.setupLoads, 1);
     // The 20 set-up parameters reach the host; the map does not.
-    EXPECT_EQ(automations(), 20);
+    EXPECT_EQ(automationCount(), 20);
     EXPECT_TRUE(messages().empty());
 
     // Values beyond 0..1 are clamped as the plug-in clamps, for the host's automation too; a leading
@@ -298,10 +258,14 @@ TEST_F(LearnMenuFixture, ABadOrShortFileChangesNothingAndShowsAMessage)
         const char* message;
     };
     const Case cases[] = {
-        {"ten.stp", tenLines, "Invalid .stp file!"},  {"many.stp", tooMany, "Invalid .stp file!"},
-        {"nan.stp", nan, "Invalid .stp file!"},       {"comma.stp", comma, "Invalid .stp file!"},
-        {"junk.stp", trailingJunk, "Invalid .stp file!"}, {"empty.stp", "", "Invalid .stp file!"},
-        {"zeros.stp", binary, "Invalid .stp file!"},  {"huge.stp", huge, "Invalid .stp file!"},
+        {"ten.stp", tenLines, "Invalid .stp file!"},
+        {"many.stp", tooMany, "Invalid .stp file!"},
+        {"nan.stp", nan, "Invalid .stp file!"},
+        {"comma.stp", comma, "Invalid .stp file!"},
+        {"junk.stp", trailingJunk, "Invalid .stp file!"},
+        {"empty.stp", "", "Invalid .stp file!"},
+        {"zeros.stp", binary, "Invalid .stp file!"},
+        {"huge.stp", huge, "Invalid .stp file!"},
         {"missing.stp", "", "Could not read the .stp file!"},
     };
     for (const Case& c : cases)

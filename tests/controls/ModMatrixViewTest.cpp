@@ -12,12 +12,7 @@
 
 namespace
 {
-using controls::kHighlightColor;
-using controls::kLineColor;
-using controls::kPanelColor;
-using controlstest::countInk;
-using controlstest::pixelAt;
-using controlstest::renderKept;
+using namespace controlstest::pictures;
 using controlstest::TestEditor;
 
 const CRect kViewRect(10, 9, 650, 180);

@@ -12,10 +12,7 @@
 
 namespace
 {
-using controls::kDividerColor;
-using controls::kPanelColor;
-using controlstest::pixelAt;
-using controlstest::renderKept;
+using namespace controlstest::pictures;
 using controlstest::TestEditor;
 using viewstest::selector;
 

@@ -1,6 +1,7 @@
 #pragma once
-// Fixture of the playing and presets page views' tests: a real instance in a headless editor
-// window, scripted dialogs and popup choices, a scratch folder, and what the host heard.
+// Fixture of the playing and presets page views' tests and the MIDI learn menu's: a real instance
+// in a headless editor window, scripted dialogs and popup choices, a scratch folder of each test's
+// own (named with folderPrefix), and what the host heard.
 
 #include "ControlsTestSupport.h"
 
@@ -18,7 +19,8 @@ namespace playviewstest
 {
 struct PlayViewFixture : ::testing::Test
 {
-    explicit PlayViewFixture(long width = 640, long height = 240) : editor(width, height)
+    explicit PlayViewFixture(long width = 640, long height = 240, const char* folderPrefix = "play-views-")
+        : editor(width, height)
     {
         previousDialogs = platform::setDialogs(&dialogs);
         char stale[platform::kMaxMessageLength + 1];
@@ -26,7 +28,7 @@ struct PlayViewFixture : ::testing::Test
         {
         }
         folder = testing_support::scratchFolder(
-            std::string("play-views-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+            std::string(folderPrefix) + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         controlstest::hostEvents().clear();
     }
     ~PlayViewFixture() override { platform::setDialogs(previousDialogs); }

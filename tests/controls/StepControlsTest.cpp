@@ -9,12 +9,7 @@
 
 namespace
 {
-using controls::kHighlightColor;
-using controls::kLineColor;
-using controls::kPanelColor;
-using controlstest::countColour;
-using controlstest::pixelAt;
-using controlstest::renderKept;
+using namespace controlstest::pictures;
 using controlstest::TestEditor;
 
 constexpr VstInt32 kGateRow = 64; // FX A's first gate pattern

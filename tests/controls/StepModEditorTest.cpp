@@ -8,11 +8,7 @@
 
 namespace
 {
-using controls::kLineColor;
-using controls::kPanelColor;
-using controlstest::countColour;
-using controlstest::pixelAt;
-using controlstest::renderKept;
+using namespace controlstest::pictures;
 using controlstest::TestEditor;
 using viewstest::selector;
 

@@ -10,13 +10,7 @@
 
 namespace
 {
-using controls::kHighlightColor;
-using controls::kLineColor;
-using controls::kPanelColor;
-using controlstest::countColour;
-using controlstest::countInk;
-using controlstest::pixelAt;
-using controlstest::renderKept;
+using namespace controlstest::pictures;
 
 const char* const kEqTexts[] = {"Eq Off", "Eq On"};
 const char* const kThreeTexts[] = {"FM", "Ring", "Sync<A"};

@@ -3,7 +3,7 @@
 // as automation inside edit brackets, and changes made by the host, program changes and learned
 // controllers on another thread move the controls at the next idle.
 
-#include "EditorTestHost.h"
+#include "PageTestSupport.h"
 
 #include "controls/Buttons.h"
 #include "controls/LearnControls.h"
@@ -25,33 +25,15 @@
 
 using editortest::EditorTestHost;
 using editortest::HostEvent;
+using editortest::kPanelRgb;
 namespace gt = gui::testing;
 
 namespace
 {
-constexpr uint32_t kPanelRgb = 0x184570; // (24, 69, 112)
-
 // A host with the editor open headless, on the page stored as "Panel".
-struct OpenEditor
+struct OpenEditor : editortest::HeadlessEditor
 {
-    explicit OpenEditor(const char* panel = "0")
-    {
-        writeSetting("Panel", panel);
-        EXPECT_EQ(host.openEditor(), 1);
-        frame = host.editor().getFrame();
-        host.idle();
-        host.takeEvents();
-    }
-    SynthEditor& editor() { return host.editor(); }
-    SynthPlugin& plugin() { return host.plugin(); }
-    // Draws the whole window and gives its pixels.
-    const gui::PixelBuffer& draw()
-    {
-        frame->drawAll();
-        return frame->getBackBuffer();
-    }
-    EditorTestHost host;
-    CFrame* frame = nullptr;
+    explicit OpenEditor(const char* panel = "0") : HeadlessEditor(panel) { settle(); }
 };
 
 CPoint centreOf(const CView* view)
@@ -63,8 +45,8 @@ CPoint centreOf(const CView* view)
 
 // Counts the pixels of the window region rect (window coordinates) that equal the opaque pixels of
 // image `image` (of `images` stacked) in bitmap; mismatches go to *different.
-long matchesImage(const gui::PixelBuffer& window, const CRect& rect, const CBitmap& bitmap, long image, long images,
-                  long* different)
+long matchesImage(const gui::PixelBuffer& window, const CRect& rect, const CBitmap& bitmap, long image,
+                  long images, long* different)
 {
     const long h = bitmap.getHeight() / images;
     long same = 0;
@@ -72,7 +54,8 @@ long matchesImage(const gui::PixelBuffer& window, const CRect& rect, const CBitm
     for (long y = 0; y < h && y < rect.height(); ++y)
         for (long x = 0; x < bitmap.getWidth() && x < rect.width(); ++x)
         {
-            const uint32_t argb = bitmap.getPixels()[static_cast<size_t>((image * h + y) * bitmap.getWidth() + x)];
+            const uint32_t argb =
+                bitmap.getPixels()[static_cast<size_t>((image * h + y) * bitmap.getWidth() + x)];
             if ((argb >> 24) != 0xFF)
                 continue;
             const uint32_t shown = window.row(static_cast<int>(rect.top + y))[rect.left + x] & 0xFFFFFF;
@@ -135,7 +118,8 @@ TEST(EditorWindow, OpensEmbeddedInTheHostAndKeepsItsSize)
         const long tag = editor.boundControls[i]->getTag();
         ASSERT_LT(tag, kNumParams);
         EXPECT_EQ(editor.boundControls[i]->getValue(), host.plugin().getParameter(tag)) << tag;
-        EXPECT_EQ(editor.boundControls[i]->getDefaultValue(), host.plugin().parameters.initTemplate[tag]) << tag;
+        EXPECT_EQ(editor.boundControls[i]->getDefaultValue(), host.plugin().parameters.initTemplate[tag])
+            << tag;
     }
 
     // Rectangles follow the pictures: column A and F, filter B, the tabs and the status line.
@@ -199,8 +183,8 @@ TEST(EditorWindow, EveryPageRendersWithItsTabLit)
             CRect r;
             editor.pageTabs[tab]->getViewSize(r);
             long different = 0;
-            const long same = matchesImage(window, r, *editor.pageTabs[tab]->getBackground(), tab == page ? 1 : 0, 2,
-                                           &different);
+            const long same = matchesImage(window, r, *editor.pageTabs[tab]->getBackground(),
+                                           tab == page ? 1 : 0, 2, &different);
             EXPECT_GT(same, 500) << "tab " << tab;
             EXPECT_EQ(different, 0) << "tab " << tab;
         }
@@ -231,9 +215,16 @@ TEST(EditorWindow, TheStoredPageIsShownAndAForeignOneIsClamped)
     {
         const char* stored;
         int page;
-    } cases[] = {{"10", 10}, {"7abc", 7}, {"letters", 0}, {"", 0}, {"12", 11}, {"-1", 0}, {"99999999999", 11},
+    } cases[] = {{"10", 10},
+                 {"7abc", 7},
+                 {"letters", 0},
+                 {"", 0},
+                 {"12", 11},
+                 {"-1", 0},
+                 {"99999999999", 11},
                  // The 32-character buffer keeps 31 of them.
-                 {"00000000000000000000000000000007", 0}, {"000000000000000000000000000000710", 7}};
+                 {"00000000000000000000000000000007", 0},
+                 {"000000000000000000000000000000710", 7}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.stored);
@@ -292,12 +283,24 @@ TEST(EditorWindow, DragsClicksAndMenusWriteAutomationInsideEditBrackets)
         int index;
         float expected;
     } cases[] = {
-        {"on button", editor.oscOnButtons[1], kLButton, {}, kOscStatusBase + 1,
+        {"on button",
+         editor.oscOnButtons[1],
+         kLButton,
+         {},
+         kOscStatusBase + 1,
          plugin.getParameter(kOscStatusBase + 1) >= 0.5f ? 0.0f : 1.0f},
-        {"filter mode switch", editor.filterModeSwitch, kLButton, {}, kFilterModeParam,
+        {"filter mode switch",
+         editor.filterModeSwitch,
+         kLButton,
+         {},
+         kFilterModeParam,
          plugin.getParameter(kFilterModeParam) > 0.5f ? 0.5f / 1.99f : 1.5f / 1.99f},
         {"filter type menu", editor.filterTypeMenus[0], kLButton, {1}, kFilterTypeBase, 12.5f / 19.99f},
-        {"filter B destination", editor.filterDestMenus[1], kLButton, {3}, kFilterBase + kFilterStride + 7,
+        {"filter B destination",
+         editor.filterDestMenus[1],
+         kLButton,
+         {3},
+         kFilterBase + kFilterStride + 7,
          3.5f / 9.99f},
         {"ratio menu", editor.ratioMenus[2], kLButton, {17}, kOscRatioBase + 2, 17.5f / 63.99f},
         {"destination menu", editor.oscDestMenus[4], kLButton, {5}, kOscDestinationBase + 4, 5.5f / 9.99f},
@@ -326,7 +329,7 @@ TEST(EditorWindow, DragsClicksAndMenusWriteAutomationInsideEditBrackets)
     plugin.setParameter(kOscWaveBase + 1, 13.5f / 199.99f); // "SqrRez"
     gt::click(*open.frame, centreOf(editor.waveNextButtons[1]));
     EXPECT_EQ(selectorCode(plugin.getParameter(kOscWaveBase + 1), kWaveCodeFactor), 7); // "White Noise"
-    plugin.setParameter(kOscWaveBase + 1, 90.5f / 199.99f); // a code no entry has
+    plugin.setParameter(kOscWaveBase + 1, 90.5f / 199.99f);                             // a code no entry has
     gt::click(*open.frame, centreOf(editor.waveNextButtons[1]));
     EXPECT_EQ(selectorCode(plugin.getParameter(kOscWaveBase + 1), kWaveCodeFactor), 1);
     gt::click(*open.frame, centreOf(editor.wavePrevButtons[1]));
@@ -390,7 +393,8 @@ TEST(EditorWindow, ChangesFromOtherThreadsMoveTheControlsAtTheNextIdle)
                   return -1;
               }());
     for (int i = 0; i < editor.boundControlCount; ++i)
-        EXPECT_EQ(editor.boundControls[i]->getValue(), plugin.getParameter(editor.boundControls[i]->getTag()));
+        EXPECT_EQ(editor.boundControls[i]->getValue(),
+                  plugin.getParameter(editor.boundControls[i]->getTag()));
 
     // A controller learned for osc A's shaping knob, then moved, while audio renders.
     plugin.setParameter(kMidiLearnTargetParam, (kOscShapingBase + 0.5f) / 3000.0f);
@@ -433,8 +437,9 @@ TEST(EditorWindow, HoverReadoutAndModifiedSign)
     open.host.idle();
     ASSERT_EQ(std::string(editor.statusDisplay->getText()).rfind("Osc A Tuning: ", 0), 0u);
     const CPoint knob = centreOf(editor.masterVolumeKnob);
-    gt::press(*open.frame, knob, kLButton,
-              {{CPoint(knob.h + 200, knob.v - 10), kLButton, 10}, {CPoint(knob.h + 200, knob.v - 10), 0, 10}});
+    gt::press(
+        *open.frame, knob, kLButton,
+        {{CPoint(knob.h + 200, knob.v - 10), kLButton, 10}, {CPoint(knob.h + 200, knob.v - 10), 0, 10}});
     plugin.getParameterDisplay(kVolumeParam, display);
     EXPECT_EQ(std::string(editor.statusDisplay->getText()), std::string("Volume: ") + display);
     EXPECT_EQ(editor.editedControl, nullptr);
@@ -479,7 +484,8 @@ TEST(EditorWindow, ArrowKeysStepThroughThePrograms)
     const struct
     {
         int from, key, to;
-    } cases[] = {{5, VKEY_LEFT, 29}, {31, VKEY_DOWN, 0}, {3, VKEY_LEFT, 27}, {0, VKEY_UP, 31}, {28, VKEY_RIGHT, 4}};
+    } cases[] = {
+        {5, VKEY_LEFT, 29}, {31, VKEY_DOWN, 0}, {3, VKEY_LEFT, 27}, {0, VKEY_UP, 31}, {28, VKEY_RIGHT, 4}};
     for (const auto& c : cases)
     {
         plugin.setProgram(c.from);

@@ -18,34 +18,18 @@
 #include <thread>
 
 // Xlib's macros (None, Bool, Status) last, after every header that uses those words.
-#include "support/VirtualDisplay.h"
+#include "X11TestSupport.h"
 
 using editortest::EditorTestHost;
+using editortest::idleUntil;
 
 namespace
 {
-constexpr int kHostX = 20, kHostY = 20; // the host window's corner on the screen
-
-// Runs the host's idle calls until done() or timeoutMs pass.
-template <class Done> bool idleUntil(EditorTestHost& host, Done done, int timeoutMs = 5000)
-{
-    for (int t = 0; t < timeoutMs; t += 10)
-    {
-        host.idle();
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
+constexpr editortest::ScreenPlace kHost{20, 20}; // the host window's corner on the screen
 
 void clickOnScreen(const CView* view)
 {
-    CRect r;
-    view->getViewSize(r);
-    const std::string command = "xdotool mousemove --sync " + std::to_string(kHostX + (r.left + r.right) / 2) + " " +
-                                std::to_string(kHostY + (r.top + r.bottom) / 2) + " click 1 >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    editortest::clickOnScreen(kHost, view);
 }
 
 // Renders notes and automation on its own thread while it lives, as a host's audio thread does.
@@ -90,10 +74,7 @@ TEST(EditorX11, OpensInTheHostWindowSwitchesPagesAndReopensWhileAudioRuns)
     if (!xvfb.display)
         GTEST_SKIP() << "Xvfb cannot start here";
     Display* d = xvfb.display;
-    const Window hostWindow = XCreateSimpleWindow(d, DefaultRootWindow(d), kHostX, kHostY, kEditorWidth,
-                                                  kEditorHeight, 0, 0, 0x202020);
-    XMapWindow(d, hostWindow);
-    XSync(d, False);
+    const Window hostWindow = editortest::openHostWindow(d, kHost);
 
     EditorTestHost host;
     SynthEditor& editor = host.editor();
@@ -102,7 +83,8 @@ TEST(EditorX11, OpensInTheHostWindowSwitchesPagesAndReopensWhileAudioRuns)
     ASSERT_EQ(host.openEditor(parent), 1);
     ASSERT_NE(editor.getFrame(), nullptr);
     ASSERT_NE(editor.getFrame()->getWindowId(), 0u);
-    idleUntil(host, [] { return false; }, 300);
+    idleUntil(
+        host, [] { return false; }, 300);
 
     for (int page : {10, 3, 6})
     {
@@ -117,14 +99,19 @@ TEST(EditorX11, OpensInTheHostWindowSwitchesPagesAndReopensWhileAudioRuns)
         ASSERT_EQ(host.openEditor(parent), 1);
         EXPECT_EQ(editor.currentPage, 6);
         // The feedback knob of osc A follows the audio thread's automation at the idle calls.
-        idleUntil(host, [&] { return audio.blocks > 100; }, 10000);
-        EXPECT_TRUE(idleUntil(host, [&] {
-            return editor.oscFeedbackKnobs[0]->getValue() == host.plugin().getParameter(kOscFeedbackBase) &&
-                   editor.oscFeedbackKnobs[0]->getValue() > 0;
-        }));
+        idleUntil(
+            host, [&] { return audio.blocks > 100; }, 10000);
+        EXPECT_TRUE(idleUntil(host,
+                              [&]
+                              {
+                                  return editor.oscFeedbackKnobs[0]->getValue() ==
+                                             host.plugin().getParameter(kOscFeedbackBase) &&
+                                         editor.oscFeedbackKnobs[0]->getValue() > 0;
+                              }));
         clickOnScreen(editor.pageTabs[1]);
         EXPECT_TRUE(idleUntil(host, [&] { return editor.currentPage == 1; }));
-        idleUntil(host, [] { return false; }, 300);
+        idleUntil(
+            host, [] { return false; }, 300);
 
         const std::string shotPath = editortest::renderFolder() + "/x11-editor.png";
         ASSERT_EQ(std::system(("import -window root '" + shotPath + "' >/dev/null 2>&1").c_str()), 0);
@@ -139,11 +126,7 @@ TEST(EditorX11, OpensInTheHostWindowSwitchesPagesAndReopensWhileAudioRuns)
         {
             CRect r;
             view->getViewSize(r);
-            for (long y = r.top; y < r.bottom; ++y)
-                for (long x = r.left; x < r.right; ++x, ++compared)
-                    if ((shot.row(static_cast<int>(kHostY + y))[kHostX + x] & 0xFFFFFF) !=
-                        (drawn.row(static_cast<int>(y))[x] & 0xFFFFFF))
-                        ++different;
+            different += editortest::differingPixels(shot, drawn, kHost, r, &compared);
         }
         EXPECT_GT(compared, 2000);
         EXPECT_EQ(different, 0);
@@ -157,6 +140,5 @@ TEST(EditorX11, OpensInTheHostWindowSwitchesPagesAndReopensWhileAudioRuns)
         host.idle();
         host.dispatch(effEditClose);
     }
-    XDestroyWindow(d, hostWindow);
-    XSync(d, False);
+    editortest::closeHostWindow(d, hostWindow);
 }

@@ -4,7 +4,7 @@
 // keeps the old file; the FX page shows each effect type's bars and names and keeps every type's
 // settings per slot while the window is open; the Sequencer page shows the set of the play mode.
 
-#include "EditorTestHost.h"
+#include "PageTestSupport.h"
 
 #include "controls/BankBrowser.h"
 #include "controls/Buttons.h"
@@ -35,52 +35,27 @@
 
 using editortest::EditorTestHost;
 using editortest::HostEvent;
+using editortest::inWindow;
+using editortest::kLineRgb;
+using editortest::kPageX;
+using editortest::kPageY;
+using editortest::kPanelRgb;
+using editortest::pixel;
 namespace gt = gui::testing;
 
 namespace
 {
-constexpr uint32_t kPanelRgb = 0x184570; // (24, 69, 112)
-constexpr uint32_t kLineRgb = 0x7AC7FD;  // (122, 199, 253)
-constexpr long kPageX = 38, kPageY = 372;
 constexpr int kPresetsPage = 0, kFxPage = 10; // kSequencerPage is the editor's
 
 // A host with the editor open headless on page, with scripted dialogs.
-struct PageEditor
+struct PageEditor : editortest::HeadlessEditor
 {
-    explicit PageEditor(int page)
+    explicit PageEditor(int page) : HeadlessEditor(std::to_string(page).c_str())
     {
-        writeSetting("Panel", std::to_string(page).c_str());
-        EXPECT_EQ(host.openEditor(), 1);
-        frame = host.editor().getFrame();
         previousDialogs = platform::setDialogs(&dialogs);
-        host.idle();
-        host.takeEvents();
+        settle();
     }
     ~PageEditor() { platform::setDialogs(previousDialogs); }
-    SynthEditor& editor() { return host.editor(); }
-    SynthPlugin& plugin() { return host.plugin(); }
-    const gui::PixelBuffer& draw()
-    {
-        frame->drawAll();
-        return frame->getBackBuffer();
-    }
-    void hostSets(int index, float value)
-    {
-        plugin().setParameter(index, value);
-        host.idle();
-    }
-    void showPage(int page)
-    {
-        gt::click(*frame, centre(editor().pageTabs[page], false));
-        host.idle();
-    }
-    static CPoint centre(const CView* view, bool inPage = true)
-    {
-        CRect r;
-        view->getViewSize(r);
-        const long dx = inPage ? kPageX : 0, dy = inPage ? kPageY : 0;
-        return CPoint((r.left + r.right) / 2 + dx, (r.top + r.bottom) / 2 + dy);
-    }
     // A click on view (a view of the page), then the idle that applies what it changed.
     void click(const CView* view)
     {
@@ -112,23 +87,9 @@ struct PageEditor
         return values;
     }
 
-    EditorTestHost host;
-    CFrame* frame = nullptr;
     platform::ScriptedDialogs dialogs;
     platform::Dialogs* previousDialogs = nullptr;
 };
-
-CRect inWindow(const CView* view)
-{
-    CRect r;
-    view->getViewSize(r);
-    return CRect(r.left + kPageX, r.top + kPageY, r.right + kPageX, r.bottom + kPageY);
-}
-
-uint32_t pixel(const gui::PixelBuffer& window, long x, long y)
-{
-    return window.row(static_cast<int>(y))[x] & 0xFFFFFF;
-}
 
 // Pixels of view's rectangle that are not the panel colour: what the view drew there.
 long drawnPixels(const gui::PixelBuffer& window, const CView* view)

@@ -5,7 +5,7 @@
 // reads, and a sweep of every parameter of these pages through 0, 0.5, 1 and random values renders
 // every page.
 
-#include "EditorTestHost.h"
+#include "PageTestSupport.h"
 
 #include "controls/Buttons.h"
 #include "controls/ControlStyle.h"
@@ -32,74 +32,27 @@
 #include <vector>
 
 using editortest::EditorTestHost;
+using editortest::inWindow;
+using editortest::kLineRgb;
+using editortest::kPageX;
+using editortest::kPageY;
+using editortest::kPanelRgb;
+using editortest::pixel;
 namespace gt = gui::testing;
 
 namespace
 {
-constexpr uint32_t kPanelRgb = 0x184570;  // (24, 69, 112)
-constexpr uint32_t kLineRgb = 0x7AC7FD;   // (122, 199, 253)
-constexpr long kPageX = 38, kPageY = 372; // the page container's corner in the window
-
 constexpr int kEasyPage = 1, kAlgPage = 2, kShaperPage = 3, kEnvPage = 4, kMultiEnvPage = 5, kLfoPage = 6,
               kModsPage = 7, kGlobalPage = 11;
 constexpr int kOwnPages[] = {kEasyPage, kAlgPage,  kShaperPage,  kEnvPage,   kMultiEnvPage,
                              kLfoPage,  kModsPage, kStepSeqPage, kGlobalPage};
 
 // A host with the editor open headless on page.
-struct PageEditor
+struct PageEditor : editortest::HeadlessEditor
 {
-    explicit PageEditor(int page)
-    {
-        writeSetting("Panel", std::to_string(page).c_str());
-        EXPECT_EQ(host.openEditor(), 1);
-        frame = host.editor().getFrame();
-        host.idle();
-        host.takeEvents();
-    }
-    SynthEditor& editor() { return host.editor(); }
-    SynthPlugin& plugin() { return host.plugin(); }
-    const gui::PixelBuffer& draw()
-    {
-        frame->drawAll();
-        return frame->getBackBuffer();
-    }
-    // The host writes a parameter (as automation would); the editor follows at its next idle.
-    void hostSets(int index, float value)
-    {
-        plugin().setParameter(index, value);
-        host.idle();
-    }
-    void showPage(int page)
-    {
-        gt::click(*frame, centre(editor().pageTabs[page], false));
-        host.idle();
-    }
-    // The centre of view in window coordinates (inPage: the view is one of the page container's).
-    static CPoint centre(const CView* view, bool inPage = true)
-    {
-        CRect r;
-        view->getViewSize(r);
-        const long dx = inPage ? kPageX : 0, dy = inPage ? kPageY : 0;
-        return CPoint((r.left + r.right) / 2 + dx, (r.top + r.bottom) / 2 + dy);
-    }
+    explicit PageEditor(int page) : HeadlessEditor(std::to_string(page).c_str()) { settle(); }
     void click(const CView* view, long buttons = kLButton) { gt::click(*frame, centre(view), buttons); }
-
-    EditorTestHost host;
-    CFrame* frame = nullptr;
 };
-
-// view's rectangle in window coordinates (a view of the page container).
-CRect inWindow(const CView* view)
-{
-    CRect r;
-    view->getViewSize(r);
-    return CRect(r.left + kPageX, r.top + kPageY, r.right + kPageX, r.bottom + kPageY);
-}
-
-uint32_t pixel(const gui::PixelBuffer& window, long x, long y)
-{
-    return window.row(static_cast<int>(y))[x] & 0xFFFFFF;
-}
 
 long countPixels(const gui::PixelBuffer& window, const CRect& r, uint32_t rgb)
 {

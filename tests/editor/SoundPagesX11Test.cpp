@@ -13,63 +13,19 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 // Xlib's macros (None, Bool, Status) last, after every header that uses those words.
-#include "support/VirtualDisplay.h"
+#include "X11TestSupport.h"
 
+using editortest::clickUntil;
 using editortest::EditorTestHost;
+using editortest::idleUntil;
 
 namespace
 {
-constexpr int kHostX = 30, kHostY = 30; // the host window's corner on the screen
+constexpr editortest::ScreenPlace kHost{30, 30}; // the host window's corner on the screen
 constexpr long kPageX = 38, kPageY = 372;
-
-template <class Done> bool idleUntil(EditorTestHost& host, Done done, int timeoutMs = 5000)
-{
-    for (int t = 0; t < timeoutMs; t += 10)
-    {
-        host.idle();
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
-// Clicks the centre of view (offset: its container's corner in the window). A held click keeps
-// the button down for 300 ms, as a hand does: the auto-repeat buttons act only while it is held.
-void clickOnScreen(const CView* view, long offsetX = 0, long offsetY = 0, bool held = false)
-{
-    CRect r;
-    view->getViewSize(r);
-    const std::string move = "xdotool mousemove --sync " +
-                             std::to_string(kHostX + offsetX + (r.left + r.right) / 2) + " " +
-                             std::to_string(kHostY + offsetY + (r.top + r.bottom) / 2);
-    if (!held)
-    {
-        ASSERT_EQ(std::system((move + " click 1 >/dev/null 2>&1").c_str()), 0);
-        return;
-    }
-    ASSERT_EQ(std::system((move + " mousedown 1 >/dev/null 2>&1").c_str()), 0);
-    ASSERT_EQ(std::system("(sleep 0.3; xdotool mouseup 1) >/dev/null 2>&1 &"), 0);
-}
-
-// Clicks view until done() holds: a loaded machine may drop a click while the previous one is
-// still being handled. A click is repeated only when it did nothing.
-template <class Done>
-bool clickUntil(EditorTestHost& host, const CView* view, long offsetX, long offsetY, bool held, Done done)
-{
-    for (int attempt = 0; attempt < 3; ++attempt)
-    {
-        clickOnScreen(view, offsetX, offsetY, held);
-        if (idleUntil(host, done, 3000))
-            return true;
-    }
-    return false;
-}
 } // namespace
 
 TEST(SoundPagesX11, TourOfThePagesByClicksShowsWhatTheFrameDrew)
@@ -78,10 +34,7 @@ TEST(SoundPagesX11, TourOfThePagesByClicksShowsWhatTheFrameDrew)
     if (!xvfb.display)
         GTEST_SKIP() << "Xvfb cannot start here";
     Display* d = xvfb.display;
-    const Window hostWindow = XCreateSimpleWindow(d, DefaultRootWindow(d), kHostX, kHostY, kEditorWidth,
-                                                  kEditorHeight, 0, 0, 0x202020);
-    XMapWindow(d, hostWindow);
-    XSync(d, False);
+    const Window hostWindow = editortest::openHostWindow(d, kHost);
 
     EditorTestHost host;
     SynthEditor& editor = host.editor();
@@ -113,7 +66,7 @@ TEST(SoundPagesX11, TourOfThePagesByClicksShowsWhatTheFrameDrew)
     for (const Stop& stop : tour)
     {
         SCOPED_TRACE(stop.page);
-        ASSERT_TRUE(clickUntil(host, editor.pageTabs[stop.page], 0, 0, false,
+        ASSERT_TRUE(clickUntil(host, kHost, editor.pageTabs[stop.page], 0, 0, false,
                                [&] { return editor.currentPage == stop.page; }));
         if (stop.tab)
         {
@@ -125,7 +78,7 @@ TEST(SoundPagesX11, TourOfThePagesByClicksShowsWhatTheFrameDrew)
                 return stop.expected >= 0 ? plugin.getParameter(stop.selector) == stop.expected
                                           : plugin.getParameter(stop.selector) != before;
             };
-            EXPECT_TRUE(clickUntil(host, stop.tab, kPageX, kPageY, stop.page == 2, done));
+            EXPECT_TRUE(clickUntil(host, kHost, stop.tab, kPageX, kPageY, stop.page == 2, done));
         }
         idleUntil(
             host, [] { return false; }, 200);
@@ -136,12 +89,9 @@ TEST(SoundPagesX11, TourOfThePagesByClicksShowsWhatTheFrameDrew)
         gui::PixelBuffer shot;
         ASSERT_TRUE(gui::readPng(shotPath.c_str(), shot));
         const gui::PixelBuffer& drawn = editor.getFrame()->getBackBuffer();
-        long different = 0, compared = 0;
-        for (long y = kPageY; y < 560; ++y)
-            for (long x = kPageX; x < 814; ++x, ++compared)
-                if ((shot.row(static_cast<int>(kHostY + y))[kHostX + x] & 0xFFFFFF) !=
-                    (drawn.row(static_cast<int>(y))[x] & 0xFFFFFF))
-                    ++different;
+        long compared = 0;
+        const long different =
+            editortest::differingPixels(shot, drawn, kHost, CRect(kPageX, kPageY, 814, 560), &compared);
         EXPECT_EQ(compared, 776L * 188);
         EXPECT_EQ(different, 0);
     }
@@ -152,6 +102,5 @@ TEST(SoundPagesX11, TourOfThePagesByClicksShowsWhatTheFrameDrew)
     plugin.setParameter(static_cast<int>(bar->getTag()), v);
     EXPECT_TRUE(idleUntil(host, [&] { return bar->getValue() == v; }));
     host.dispatch(effEditClose);
-    XDestroyWindow(d, hostWindow);
-    XSync(d, False);
+    editortest::closeHostWindow(d, hostWindow);
 }
