@@ -11,6 +11,7 @@
 #include "platform/Dialogs.h"
 #include "plugin/SynthPlugin.h"
 
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 
@@ -31,13 +32,18 @@ constexpr double kPi = 3.14159265358979323846;
 void chooseEnvelopePath(bool forSave, char (&path)[kPathSize])
 {
     path[0] = 0;
+    // Asked with one byte more than path holds: an answer that does not fit would be cut and name
+    // another file, so it is refused as a cancel.
+    char answer[kPathSize + 1] = {};
     const bool chosen = forSave ? platform::dialogs().chooseSaveFile(kMultiEnvelopeSaveTitle,
-                                                                     kMultiEnvelopePattern, path, sizeof path)
+                                                                     kMultiEnvelopePattern, answer, sizeof answer)
                                 : platform::dialogs().chooseOpenFile(
-                                      kMultiEnvelopeLoadTitle, kMultiEnvelopePattern, path, sizeof path);
-    if (!chosen)
-        path[0] = 0;
-    path[kPathSize - 1] = 0;
+                                      kMultiEnvelopeLoadTitle, kMultiEnvelopePattern, answer, sizeof answer);
+    answer[kPathSize] = 0;
+    const size_t length = std::strlen(answer);
+    if (!chosen || length >= kPathSize)
+        return;
+    std::memcpy(path, answer, length + 1);
 }
 } // namespace
 

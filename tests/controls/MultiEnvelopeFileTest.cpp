@@ -12,6 +12,7 @@
 #include "platform/MessageSink.h"
 #include "support/TestSupport.h"
 
+#include <filesystem>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -207,5 +208,18 @@ TEST(MultiEnvelopeFile, TheMenusLoadAndSaveGoThroughTheFileDialogs)
         EXPECT_NEAR(plugin.getParameter(multiEnvelopeFileParameter(2, i)),
                     plugin.getParameter(multiEnvelopeFileParameter(0, i)), 5e-7)
             << i;
+
+    // A path longer than the dialogs' 255 characters is refused as a cancel, never cut to a
+    // shorter name: nothing is written under either name.
+    const std::string longName = folder + "/" + std::string(300 - folder.size(), 'x') + ".env";
+    dialogs.saveAnswers = {longName};
+    chooser.paths = {{12}};
+    gui::testing::click(editor.window(), CPoint(300, 30), kRButton);
+    EXPECT_EQ(dialogs.calls.back().title, kMultiEnvelopeSaveTitle);
+    EXPECT_FALSE(std::filesystem::exists(longName.substr(0, 255)));
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder))
+        ++files;
+    EXPECT_EQ(files, 1u) << "only menu.env";
     platform::setDialogs(previous);
 }
