@@ -328,6 +328,24 @@ void startEnvelopes(EnvelopeState& st, const float* params, int v, float voicePi
     }
 }
 
+
+namespace
+{
+// Whether envelope e steps: switched on, and its filter active or its oscillator on (the volume
+// envelope needs only its switch).
+bool envelopeRuns(const EnvelopeSettings& s, const EnvelopeContext& c, int e)
+{
+    bool runs = s.enabled[e] != 0;
+    if (e == kEnvelopeSlotFilterA)
+        runs = runs && c.filterAActive;
+    else if (e == kEnvelopeSlotFilterB)
+        runs = runs && c.filterBActive;
+    else if (e != kEnvelopeSlotVolume)
+        runs = runs && c.oscEnabled[e - kEnvelopeSlotOscA];
+    return runs;
+}
+} // namespace
+
 void updateEnvelopes(EnvelopeState& st, const EnvelopeSettings& s, const EnvelopeContext& c,
                      const EnvelopeVoiceInputs& in, int v, int samples, EnvelopeOutputs& out)
 {
@@ -341,14 +359,7 @@ void updateEnvelopes(EnvelopeState& st, const EnvelopeSettings& s, const Envelop
 
     for (int e = 0; e < kEnvelopesPerVoice; ++e)
     {
-        bool runs = s.enabled[e] != 0;
-        if (e == kEnvelopeSlotFilterA)
-            runs = runs && c.filterAActive;
-        else if (e == kEnvelopeSlotFilterB)
-            runs = runs && c.filterBActive;
-        else if (e != kEnvelopeSlotVolume)
-            runs = runs && c.oscEnabled[e - kEnvelopeSlotOscA];
-        if (!runs)
+        if (!envelopeRuns(s, c, e))
             continue;
         if (out.playMode)
             *out.playMode = playMode;
@@ -389,14 +400,7 @@ void updateEnvelopeLanes(EnvelopeState& st, const EnvelopeSettings& s, const Env
 
     for (int e = 0; e < kEnvelopesPerVoice; ++e)
     {
-        bool runs = s.enabled[e] != 0;
-        if (e == kEnvelopeSlotFilterA)
-            runs = runs && c.filterAActive;
-        else if (e == kEnvelopeSlotFilterB)
-            runs = runs && c.filterBActive;
-        else if (e != kEnvelopeSlotVolume)
-            runs = runs && c.oscEnabled[e - kEnvelopeSlotOscA];
-        if (!runs)
+        if (!envelopeRuns(s, c, e))
             continue;
         if (out.playMode)
             *out.playMode = playMode;
