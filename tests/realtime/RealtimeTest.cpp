@@ -140,6 +140,43 @@ struct EventList
             list->events[i] = reinterpret_cast<VstEvent*>(&events[i]);
     }
 };
+
+// The module loaded with dlopen and started as a host starts it (open, rate, block size, resume);
+// suspended, closed and unloaded at the end of the scope. effect is null when it could not load.
+struct RunningModule
+{
+    RunningModule(float rate, int frames)
+    {
+        module = dlopen(MIRN_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
+        EXPECT_NE(module, nullptr) << dlerror();
+        if (!module)
+            return;
+        auto entry = reinterpret_cast<AEffect* (*)(audioMasterCallback)>(dlsym(module, "VSTPluginMain"));
+        EXPECT_NE(entry, nullptr);
+        effect = entry ? entry(hostCallback) : nullptr;
+        if (!effect)
+            return;
+        effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0);
+        effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, rate);
+        effect->dispatcher(effect, effSetBlockSize, 0, frames, nullptr, 0);
+        effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0);
+    }
+    ~RunningModule()
+    {
+        if (effect)
+        {
+            effect->dispatcher(effect, effMainsChanged, 0, 0, nullptr, 0);
+            effect->dispatcher(effect, effClose, 0, 0, nullptr, 0);
+        }
+        if (module)
+            dlclose(module);
+    }
+    RunningModule(const RunningModule&) = delete;
+    RunningModule& operator=(const RunningModule&) = delete;
+
+    void* module = nullptr;
+    AEffect* effect = nullptr;
+};
 } // namespace
 
 TEST(Realtime, TheCountingWorksOnTheWatchedThreadOnly)
@@ -171,17 +208,10 @@ TEST(Realtime, BlocksAndEventsOnAFreshThreadAllocateLockAndWaitNever)
 {
     if (MIRN_SANITIZED)
         GTEST_SKIP() << "the sanitizers bring their own allocator";
-    void* module = dlopen(MIRN_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(module, nullptr) << dlerror();
-    auto entry = reinterpret_cast<AEffect* (*)(audioMasterCallback)>(dlsym(module, "VSTPluginMain"));
-    ASSERT_NE(entry, nullptr);
-    AEffect* effect = entry(hostCallback);
-    ASSERT_NE(effect, nullptr);
     constexpr int kFrames = 512;
-    effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0);
-    effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, 48000.0f);
-    effect->dispatcher(effect, effSetBlockSize, 0, kFrames, nullptr, 0);
-    effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0);
+    RunningModule running(48000.0f, kFrames);
+    ASSERT_NE(running.effect, nullptr);
+    AEffect* effect = running.effect;
     hostTime.sampleRate = 48000;
     hostTime.tempo = 128;
     hostTime.flags = kVstTempoValid | kVstPpqPosValid | kVstTransportPlaying;
@@ -205,27 +235,16 @@ TEST(Realtime, BlocksAndEventsOnAFreshThreadAllocateLockAndWaitNever)
         })
         .join();
     EXPECT_EQ(forbiddenCalls.load(), 0);
-
-    effect->dispatcher(effect, effMainsChanged, 0, 0, nullptr, 0);
-    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0);
-    dlclose(module);
 }
 
 TEST(Realtime, SampleRateChangesFromAnotherThreadWhileRenderingAllocateNothing)
 {
     if (MIRN_SANITIZED)
         GTEST_SKIP() << "the sanitizers bring their own allocator";
-    void* module = dlopen(MIRN_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(module, nullptr) << dlerror();
-    auto entry = reinterpret_cast<AEffect* (*)(audioMasterCallback)>(dlsym(module, "VSTPluginMain"));
-    ASSERT_NE(entry, nullptr);
-    AEffect* effect = entry(hostCallback);
-    ASSERT_NE(effect, nullptr);
     constexpr int kFrames = 256;
-    effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0);
-    effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, 44100.0f);
-    effect->dispatcher(effect, effSetBlockSize, 0, kFrames, nullptr, 0);
-    effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0);
+    RunningModule running(44100.0f, kFrames);
+    ASSERT_NE(running.effect, nullptr);
+    AEffect* effect = running.effect;
     // FX A runs the Reverb and FX B the Amp Sim from the first note on, with the equaliser on:
     // every part that follows the rate is working while it changes.
     effect->setParameter(effect, 1409, (9 + 0.5f) / 19.99f);
@@ -275,8 +294,4 @@ TEST(Realtime, SampleRateChangesFromAnotherThreadWhileRenderingAllocateNothing)
     EXPECT_EQ(forbiddenCalls.load(), 0);
     EXPECT_GT(rateChanges.load(), 7);
     EXPECT_TRUE(finite);
-
-    effect->dispatcher(effect, effMainsChanged, 0, 0, nullptr, 0);
-    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0);
-    dlclose(module);
 }
