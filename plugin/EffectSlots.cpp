@@ -66,12 +66,10 @@ void SynthPlugin::updateFxCoefficients()
 
 void SynthPlugin::processFxA()
 {
-    refreshEffectSampleContext();
     processEffectSlot(fx.slots[0], engine.routing.fxType[0], fx.context, fx.mixBus[0], fx.mixBus[1]);
 }
 
 void SynthPlugin::processFxB()
 {
-    refreshEffectSampleContext();
     processEffectSlot(fx.slots[1], engine.routing.fxType[1], fx.context, fx.mixBus[2], fx.mixBus[3]);
 }

@@ -206,6 +206,8 @@ void SynthPlugin::renderSample(float& outL, float& outR, bool full)
     else
         renderVoicesInLanes(full);
 
+    // Both slots read one context for the sample: its counter, position and filter histories.
+    refreshEffectSampleContext();
     processFxA();
     const float masterGain = global.masterGain;
     if (params[kFxRoutingParam] >= 0.5f)

@@ -205,7 +205,8 @@ class SynthPlugin : public AudioEffectX,
     void processFxB();
     // The effect context: bindEffectContext points it at the instance's tables and units (once, at
     // construction); the block refresh copies the rate, tempo and host position (at every block head
-    // and coefficient update), the sample refresh the counter and filter clock (before each slot).
+    // and coefficient update), the sample refresh the counter, host position and filter clock (once
+    // per sample, before the slots).
     void bindEffectContext();
     void refreshEffectBlockContext();
     void refreshEffectSampleContext();
