@@ -77,6 +77,7 @@ struct Avx512Lanes
     static F loadF(const float* p) { return _mm512_loadu_ps(p); }
     static I loadI(const int32_t* p) { return _mm512_loadu_si512(p); }
     static void storeF(float* p, M m, F v) { _mm512_mask_storeu_ps(p, m, v); }
+    static void storeF(float* p, F v) { _mm512_storeu_ps(p, v); }
     static void storeI(int32_t* p, M m, I v) { _mm512_mask_storeu_epi32(p, m, v); }
     static F setF(float x) { return _mm512_set1_ps(x); }
     static I setI(int32_t x) { return _mm512_set1_epi32(x); }
@@ -150,6 +151,7 @@ struct Avx2Lanes
     static F loadF(const float* p) { return _mm256_loadu_ps(p); }
     static I loadI(const int32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
     static void storeF(float* p, M m, F v) { _mm256_maskstore_ps(p, m, v); }
+    static void storeF(float* p, F v) { _mm256_storeu_ps(p, v); }
     static void storeI(int32_t* p, M m, I v) { _mm256_maskstore_epi32(reinterpret_cast<int*>(p), m, v); }
     static F setF(float x) { return _mm256_set1_ps(x); }
     static I setI(int32_t x) { return _mm256_set1_epi32(x); }

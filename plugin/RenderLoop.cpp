@@ -105,16 +105,26 @@ void SynthPlugin::processReplacing(float** inputs, float** outputs, VstInt32 sam
     for (VstInt32 s = 0; s < sampleFrames;)
     {
         float outL, outR;
-        renderSample(outL, outR, true);
-        if (left)
-            left[s] = outL;
-        if (right)
-            right[s] = outR;
-        ++s;
-        const uint32_t plain =
-            std::min<uint32_t>(plainSamplesAhead(), static_cast<uint32_t>(sampleFrames - s));
-        if (plain > 0)
-            skipMidiCountdown(plain);
+        uint32_t plain = 0;
+        if (voicePath != dsp::LaneIsa::Scalar && !sampleProbe)
+        {
+            // A full sample and the plain ones after it, their voices rendered as one run.
+            const uint32_t remaining = static_cast<uint32_t>(sampleFrames - s - 1);
+            const uint32_t done = renderLaneRun(left, right, static_cast<uint32_t>(s), remaining, plain);
+            s += static_cast<VstInt32>(done);
+        }
+        else
+        {
+            renderSample(outL, outR, true);
+            if (left)
+                left[s] = outL;
+            if (right)
+                right[s] = outR;
+            ++s;
+            plain = std::min<uint32_t>(plainSamplesAhead(), static_cast<uint32_t>(sampleFrames - s));
+            if (plain > 0)
+                skipMidiCountdown(plain);
+        }
         for (uint32_t k = 0; k < plain; ++k, ++s)
         {
             renderSample(outL, outR, false);
@@ -125,6 +135,79 @@ void SynthPlugin::processReplacing(float** inputs, float** outputs, VstInt32 sam
         }
     }
     endHostBlock(hostClock, timing.sampleCounter);
+}
+
+uint32_t SynthPlugin::renderLaneRun(float* left, float* right, uint32_t first, uint32_t remaining,
+                                    uint32_t& plainLeft)
+{
+    beginSample(true);
+    const uint32_t active = runLaneControl(true);
+    const uint32_t plain = std::min(plainSamplesAhead(), remaining);
+    if (plain > 0)
+        skipMidiCountdown(plain);
+
+    // The plain samples that join the run: on them the same voices are worked (a released voice
+    // whose volume falls below the sounding level leaves the run), the oscillators draw nothing, and
+    // every voice sees the same shaping amounts as on the full sample (a modulation update on the
+    // full sample leaves per-voice amounts that the next sample replaces). Their volume ramps and
+    // counters run here, ahead of the render: nothing else reads them until the run is over.
+    float* volume = envelopes.envelopeOutput[kEnvelopeSlotVolume];
+    const float* step = envelopes.envelopeIncrement[kEnvelopeSlotVolume];
+    const int32_t voiceCount = notes.voiceCount < kLanes ? notes.voiceCount : kLanes;
+    std::copy(volume, volume + kLanes, laneRunVolume[0]);
+    uint32_t joined = 0;
+    if (active != 0 && laneSnapshotUniform && !oscillatorsMayDraw(renderInputs.oscillators))
+    {
+        const uint32_t most = std::min<uint32_t>(plain, kMaxLaneRun - 1);
+        for (; joined < most; ++joined)
+        {
+            const float* before = laneRunVolume[joined];
+            uint32_t worked = 0;
+            for (int v = 0; v < voiceCount; ++v)
+                worked |= static_cast<uint32_t>((notes.gate[v] != 0) | (before[v] > kSoundingLevel)) << v;
+            if (worked != active)
+                break;
+            float* after = laneRunVolume[joined + 1];
+            for (int v = 0; v < kLanes; ++v)
+            {
+                const float level = before[v] + step[v];
+                const float ramped = level < 0.0f ? 0.0f : (level > 1.0f ? 1.0f : level);
+                after[v] = (active >> v) & 1u ? ramped : before[v];
+            }
+        }
+        for (int v = 0; v < voiceCount; ++v)
+            timing.voiceCounter[v] += joined;
+        std::copy(laneRunVolume[joined], laneRunVolume[joined] + kLanes, volume);
+    }
+
+    // The filter clock of each sample of the run, as the per-sample rotation will leave it.
+    FilterClock clocks[kMaxLaneRun];
+    int32_t rotation = voices.biquadHistoryIndex;
+    for (uint32_t j = 0; j <= joined; ++j)
+    {
+        clocks[j] = {kCurrentSlot[rotation], kPreviousSlot[rotation], kOlderSlot[rotation],
+                     timing.sampleCounter + j};
+        rotation = kNextRotation[rotation];
+    }
+    if (active != 0)
+        renderVoiceLaneRun(voicePath, renderInputs, {oscillators, filters, laneOutputs}, laneSnapshot, active,
+                           static_cast<int>(joined + 1), clocks, laneRun);
+
+    for (uint32_t j = 0; j <= joined; ++j)
+    {
+        if (j > 0)
+            beginSample(false);
+        if (active != 0)
+            mixLaneOutputs(laneRun.outputs[j], active, laneRunVolume[j]);
+        float outL, outR;
+        finishSample(outL, outR);
+        if (left)
+            left[first + j] = outL;
+        if (right)
+            right[first + j] = outR;
+    }
+    plainLeft = plain - joined;
+    return joined + 1;
 }
 
 uint32_t SynthPlugin::plainSamplesAhead() const
@@ -156,6 +239,16 @@ void SynthPlugin::skipMidiCountdown(uint32_t samples)
 }
 
 void SynthPlugin::renderSample(float& outL, float& outR, bool full)
+{
+    beginSample(full);
+    if (voicePath == dsp::LaneIsa::Scalar)
+        renderVoicesScalar(full);
+    else
+        renderVoicesInLanes(full);
+    finishSample(outL, outR);
+}
+
+void SynthPlugin::beginSample(bool full)
 {
     const float* params = parameters.params;
     if (full && midi.eventCount > 0)
@@ -201,11 +294,12 @@ void SynthPlugin::renderSample(float& outL, float& outR, bool full)
     }
 
     refreshRenderInputs();
-    if (voicePath == dsp::LaneIsa::Scalar)
-        renderVoicesScalar(full);
-    else
-        renderVoicesInLanes(full);
+}
 
+void SynthPlugin::finishSample(float& outL, float& outR)
+{
+    const float* params = parameters.params;
+    float* bus = fx.mixBus;
     // Both slots read one context for the sample: its counter, position and filter histories.
     refreshEffectSampleContext();
     processFxA();
@@ -289,6 +383,15 @@ void SynthPlugin::renderVoicesScalar(bool full)
 
 void SynthPlugin::renderVoicesInLanes(bool full)
 {
+    const uint32_t active = runLaneControl(full);
+    if (active == 0)
+        return;
+    renderVoiceLanes(voicePath, renderInputs, {oscillators, filters, laneOutputs}, laneSnapshot, active);
+    mixLaneOutputs(laneOutputs, active, envelopes.envelopeOutput[kEnvelopeSlotVolume]);
+}
+
+uint32_t SynthPlugin::runLaneControl(bool full)
+{
     // The control work of every worked voice first, in voice order; what the voice's sample would
     // have read and a later voice's control work may change is kept per voice: the shared shaping
     // amounts, and the generator's values for its noise oscillators, drawn now, where the scalar
@@ -319,7 +422,7 @@ void SynthPlugin::renderVoicesInLanes(bool full)
     const uint32_t ticksDue = dsp::laneBits(tick);
     const uint32_t modulationDue = dsp::laneBits(modulation);
     if (active == 0)
-        return;
+        return 0;
     const int32_t factor = renderInputs.oscillators.oversampleFactor;
     if (std::popcount(active) < kFewestLaneVoices || (factor != 1 && factor != 2 && factor != 4))
     {
@@ -346,7 +449,7 @@ void SynthPlugin::renderVoicesInLanes(bool full)
             renderVoice(v);
             mixVoice(voices.voiceOut, v, seqGain);
         }
-        return;
+        return 0;
     }
     // The envelope updates read nothing that another voice's pitch and filter tick writes, so on a
     // sample without modulation updates (which change the tremolo amount the envelopes read) they
@@ -401,10 +504,14 @@ void SynthPlugin::renderVoicesInLanes(bool full)
         const float ramped = level < 0.0f ? 0.0f : (level > 1.0f ? 1.0f : level);
         volume[v] = (active >> v) & 1u ? ramped : volume[v];
     }
+    return active;
+}
 
-    renderVoiceLanes(voicePath, renderInputs, {oscillators, filters, laneOutputs}, laneSnapshot, active);
+void SynthPlugin::mixLaneOutputs(const VoiceLaneOutputs& outputs, uint32_t active, const float* volume)
+{
     // The mix as mixVoice does it, voice after voice, with the six sums held in locals.
-    const float(*out)[kLanes] = laneOutputs.voiceOut;
+    const float seqGain = sequencerOut.seqVoiceGain;
+    const float(*out)[kLanes] = outputs.voiceOut;
     float* mix = fx.mixBus;
     float dryL = mix[kDryLeft], dryR = mix[kDryRight];
     float fxAL = mix[kFxALeft], fxAR = mix[kFxARight];
@@ -413,8 +520,7 @@ void SynthPlugin::renderVoicesInLanes(bool full)
     {
         if (!((active >> v) & 1u))
             continue;
-        const float gain =
-            envelopes.envelopeOutput[kEnvelopeSlotVolume][v] * notes.velocityVolume[v] * seqGain;
+        const float gain = volume[v] * notes.velocityVolume[v] * seqGain;
         dryL += out[0][v] * gain;
         dryR += out[1][v] * gain;
         fxAL += out[2][v] * gain;

@@ -162,6 +162,14 @@ class SynthPlugin : public AudioEffectX,
     // runs what is due; a plain one (full false) is one on which no event falls due and no control
     // work is scheduled, which plainSamplesAhead guarantees for the samples it counts.
     void renderSample(float& left, float& right, bool full);
+    // The parts of a sample before its voices (MIDI, the history rotation, the counter, the control-rate
+    // schedule, the render inputs) and after them (the effects, the equaliser, the clipper, the probe).
+    void beginSample(bool full);
+    void finishSample(float& left, float& right);
+    // On a lane path: a full sample at left/right[first] and as many of the plain samples after it
+    // (at most remaining) as can render their voices in one run with it. Returns the samples written;
+    // plainLeft receives how many plain samples remain to render one by one.
+    uint32_t renderLaneRun(float* left, float* right, uint32_t first, uint32_t remaining, uint32_t& plainLeft);
     // How many samples after the current one can run plain (at most renderRunLimit - 1).
     uint32_t plainSamplesAhead() const;
     // Counts every queued event down by samples, as the per-sample walk does on plain samples.
@@ -196,6 +204,12 @@ class SynthPlugin : public AudioEffectX,
     void mixVoice(const float* out, int voice, float seqGain);
     void renderVoicesScalar(bool full);
     void renderVoicesInLanes(bool full);
+    // The lane path's control work of a sample, its noise draws and volume ramps; renders and mixes
+    // the voices itself when so few are worked that one at a time costs less. Returns the voices
+    // left for the lanes to render (0 for none).
+    uint32_t runLaneControl(bool full);
+    // The lanes' outputs of a sample into the mix bus, voice after voice, at the given volumes.
+    void mixLaneOutputs(const VoiceLaneOutputs& outputs, uint32_t active, const float* volume);
     // The voice renderer's input record: bindRenderInputs points it at the instance's arrays (once,
     // at construction); refreshRenderInputs copies the values that change, once per sample.
     void bindRenderInputs();
@@ -242,6 +256,8 @@ class SynthPlugin : public AudioEffectX,
     VoiceLaneSnapshot laneSnapshot;
     bool laneSnapshotUniform = false; // every lane of laneSnapshot.shapingAmount holds lane 0's value
     VoiceLaneOutputs laneOutputs;
+    VoiceLaneRun laneRun;
+    float laneRunVolume[kMaxLaneRun][kLanes]{}; // each sample's volume envelope output during a run
     FilterBank filters;
     WaveTableBank waves;
     SpectralScratch spectralScratch;

@@ -8,6 +8,10 @@
 // through double with the saturating truncation, the table reads as gathers. A lane whose voice
 // does not render this sample computes too (every table index is masked into its table), but none
 // of its state is stored.
+//
+// A call renders one or more consecutive samples whose inputs are the same (the caller runs no
+// control work between them). The oscillators' state (phases, outputs, Over-Filter memories) is
+// held in registers across the samples and stored once at the end; the buses are stored per sample.
 
 #include "params/ParameterIndices.h"
 #include "voice/Oscillators.h"
@@ -48,15 +52,45 @@ template <class V> struct OscillatorLanes
     M active;     // the chunk's voices that render
     int draw;     // the next of the chunk's pre-drawn values
     M wrappedA{}; // the lanes in which oscillator A wrapped this sample
-    // Left uninitialised on purpose (run() sets them): clearing them costs more than a sample.
-    F out[kOscCount];
+    // Left uninitialised on purpose (load() and runSample() set them).
+    F out[kOscCount];     // the latest outputs
+    I phase[kOscCount];   // the phases
+    F memory[kOscCount];  // the Over-Filter memories
     F bus[kVoiceBuses];
 
-    // The stored phase moves by one sample: phaseIncrement << oversampleShift, wrapped to 23 bits.
+    void load()
+    {
+        for (int n = 0; n < kOscCount; ++n)
+        {
+            out[n] = V::loadF(&st.output[n][o]);
+            phase[n] = V::loadI(&st.phase[n][o]);
+            memory[n] = V::loadF(&st.overFilterState[n][o]);
+        }
+    }
+
+    // The state of the rendering lanes back into the oscillator state, after the last sample (the
+    // caller stores the last sample's buses). An oscillator that did not render kept the values
+    // load() read.
+    void store()
+    {
+        for (int n = 0; n < kOscCount; ++n)
+        {
+            V::storeF(&st.output[n][o], active, out[n]);
+            V::storeI(&st.phase[n][o], active, phase[n]);
+            V::storeF(&st.overFilterState[n][o], active, memory[n]);
+        }
+        const uint32_t wrapped = V::toBits(wrappedA);
+        const uint32_t rendering = V::toBits(active);
+        for (int l = 0; l < V::kWidth; ++l)
+            if ((rendering >> l) & 1u)
+                st.oscAWrapped[o + l] = static_cast<uint8_t>((wrapped >> l) & 1u);
+    }
+
+    // The phase moves by one sample: phaseIncrement << oversampleShift, wrapped to 23 bits.
     I advancedPhase(int osc) const
     {
         const I step = V::shiftLeft(V::loadI(&job.phaseIncrement[osc][o]), job.oversampleShift & 31);
-        return V::andI(V::addI(V::loadI(&st.phase[osc][o]), step), static_cast<int32_t>(kPhaseMask));
+        return V::andI(V::addI(phase[osc], step), static_cast<int32_t>(kPhaseMask));
     }
 
     F nextDraw01()
@@ -68,7 +102,6 @@ template <class V> struct OscillatorLanes
     void setOutput(int osc, F value)
     {
         out[osc] = value;
-        V::storeF(&st.output[osc][o], active, value);
         const int32_t b = job.carrierBus[osc];
         if (b >= 0)
             bus[b] = V::add(bus[b], value);
@@ -176,17 +209,16 @@ template <class V> struct OscillatorLanes
         Pending& w = pending[osc];
         w.work = Work::Wave;
         w.mode = Mode;
-        I phase;
+        I p;
         if constexpr (Mode == LaneMode::None)
-            phase = phaseA;
+            p = phaseA;
         else
         {
-            phase = advancedPhase(osc);
+            p = advancedPhase(osc);
             if constexpr (Mode == LaneMode::Sync)
-                phase = V::select(wrappedA, V::setI(0), phase);
-            V::storeI(&st.phase[osc][o], active, phase);
+                p = V::select(wrappedA, V::setI(0), p);
+            phase[osc] = p;
         }
-        I p = phase;
         const M feedback = V::andM(V::flags(&job.feedbackActive[osc][o]), active);
         if (!V::none(feedback))
         {
@@ -253,15 +285,10 @@ template <class V> struct OscillatorLanes
     void beginA()
     {
         constexpr int osc = 0;
-        const I before = V::loadI(&st.phase[osc][o]);
+        const I before = phase[osc];
         const I after = advancedPhase(osc);
-        V::storeI(&st.phase[osc][o], active, after);
+        phase[osc] = after;
         wrappedA = V::greater(before, after);
-        const uint32_t wrapped = V::toBits(wrappedA);
-        const uint32_t rendering = V::toBits(active);
-        for (int l = 0; l < V::kWidth; ++l)
-            if ((rendering >> l) & 1u)
-                st.oscAWrapped[o + l] = static_cast<uint8_t>((wrapped >> l) & 1u);
 
         pending[osc].work = Work::Nothing;
         pending[osc].fmIn = V::zeroF();
@@ -327,14 +354,13 @@ template <class V> struct OscillatorLanes
             const float g = job.params[kOverFilterFreqParam] * 0.5f;
             const F gain = V::setF(g);
             const F keep = V::setF(1.0f - g);
-            float* filterState = &st.overFilterState[osc][o];
-            F memory = V::loadF(filterState);
+            F m = memory[osc];
             for (int k = 0; k < count; ++k)
             {
-                memory = V::add(V::add(V::mul(w.x[k], gain), epsilon), V::mul(keep, memory));
-                acc = V::add(acc, memory);
+                m = V::add(V::add(V::mul(w.x[k], gain), epsilon), V::mul(keep, m));
+                acc = V::add(acc, m);
             }
-            V::storeF(filterState, active, memory);
+            memory[osc] = m;
         }
         else
             for (int k = 0; k < count; ++k)
@@ -345,10 +371,10 @@ template <class V> struct OscillatorLanes
             setOutput(osc, V::add(V::mul(acc, level), epsilon));
     }
 
-    void run()
+    // One sample: the buses of this sample into busOut ([bus][voice], every lane of the chunk).
+    void runSample(float (*busOut)[kLanes])
     {
-        for (int n = 0; n < kOscCount; ++n)
-            out[n] = V::loadF(&st.output[n][o]);
+        draw = 0;
         for (F& b : bus)
             b = V::zeroF();
         // Stages of oscillators that take no FM input from one another: A opens the first.
@@ -372,11 +398,13 @@ template <class V> struct OscillatorLanes
             }
         }
         for (int b = 0; b < kVoiceBuses; ++b)
-            V::storeF(&st.voiceBus[b][o], active, bus[b]);
+            V::storeF(&busOut[b][o], bus[b]);
     }
 };
 
-template <class V> void renderOscillatorLanesWith(const OscillatorLaneJob& job, OscillatorState& state)
+template <class V>
+void renderOscillatorLanesWith(const OscillatorLaneJob& job, OscillatorState& state, int samples,
+                               float (*buses)[kVoiceBuses][kLanes])
 {
     for (int o = 0; o < kLanes; o += V::kWidth)
     {
@@ -384,7 +412,12 @@ template <class V> void renderOscillatorLanesWith(const OscillatorLaneJob& job, 
         if (V::none(active))
             continue;
         OscillatorLanes<V> lanes(job, state, o, active);
-        lanes.run();
+        lanes.load();
+        for (int s = 0; s < samples; ++s)
+            lanes.runSample(buses[s]);
+        lanes.store();
+        for (int b = 0; b < kVoiceBuses; ++b)
+            V::storeF(&state.voiceBus[b][o], active, V::loadF(&buses[samples - 1][b][o]));
     }
 }
 } // namespace

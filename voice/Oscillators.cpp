@@ -331,3 +331,11 @@ int oscillatorRandomDraws(const OscillatorInputs& in)
     }
     return draws;
 }
+
+bool oscillatorsMayDraw(const OscillatorInputs& in)
+{
+    for (int n = 0; n < kOscCount; ++n)
+        if (in.renderKind[n] == kOscKindWhiteNoise || in.renderKind[n] == kOscKindPinkNoise)
+            return true;
+    return false;
+}

@@ -83,3 +83,6 @@ int pinkNoiseRowsDue(uint32_t t);
 // white-noise oscillator and the due rows of each pink one (eight at a full refresh), counting
 // B..F only when the algorithm code runs them. The same for every voice of a sample.
 int oscillatorRandomDraws(const OscillatorInputs& in);
+
+// True when any of the six oscillators is a noise kind, so that some sample may draw.
+bool oscillatorsMayDraw(const OscillatorInputs& in);

@@ -4,94 +4,6 @@
 
 namespace
 {
-// The six voiceOut values of every lane as renderVoice forms them after its oscillators.
-// (No member initialisers: the renderer sets every entry first.)
-struct LaneSums
-{
-    float dryL[kLanes], dryR[kLanes];
-    float fxAL[kLanes], fxAR[kLanes];
-    float fxBL[kLanes], fxBR[kLanes];
-};
-
-bool rendersLane(uint32_t activeMask, int l)
-{
-    return ((activeMask >> l) & 1u) != 0;
-}
-
-// The filter outputs of the lanes that do not render keep their values, as instances not run do.
-struct KeptFilterOutputs
-{
-    float value[kLanes];
-    void save(const FilterBank& bank, int first, uint32_t activeMask)
-    {
-        for (int l = 0; l < kLanes; ++l)
-            if (!rendersLane(activeMask, l))
-                value[l] = bank.output[first + l];
-    }
-    void restore(FilterBank& bank, int first, uint32_t activeMask) const
-    {
-        for (int l = 0; l < kLanes; ++l)
-            if (!rendersLane(activeMask, l))
-                bank.output[first + l] = value[l];
-    }
-};
-
-// One filter across the lanes; a lane that does not render takes gain 0, which leaves its state.
-void runFilterLanes(dsp::LaneIsa isa, FilterBank& bank, int first, const float* input, const float* gain,
-                    uint32_t activeMask, const FilterClock& clock)
-{
-    float laneGain[kLanes];
-    for (int l = 0; l < kLanes; ++l)
-        laneGain[l] = rendersLane(activeMask, l) ? gain[l] : 0.0f;
-    KeptFilterOutputs kept;
-    kept.save(bank, first, activeMask);
-    if (isa == dsp::LaneIsa::Avx512)
-        processFilterLanesAvx512(bank, first, kLanes, input, laneGain, clock);
-    else
-        processFilterLanesAvx2(bank, first, kLanes, input, laneGain, clock);
-    kept.restore(bank, first, activeMask);
-}
-
-void addPairs(float* left, float* right, const float* addLeft, const float* addRight)
-{
-    for (int l = 0; l < kLanes; ++l)
-    {
-        left[l] += addLeft[l];
-        right[l] += addRight[l];
-    }
-}
-
-// A filter's levelled and panned output into the pair its destination names.
-void levelAndSendLanes(const float* filtered, const float* level, const float* panLeft, const float* panRight,
-                       int32_t destination, LaneSums& o)
-{
-    float left[kLanes], right[kLanes];
-    for (int l = 0; l < kLanes; ++l)
-    {
-        const float y = filtered[l] * level[l] + kFilterEpsilon;
-        left[l] = panLeft[l] * y + kFilterEpsilon;
-        right[l] = panRight[l] * y + kFilterEpsilon;
-    }
-    switch (destination)
-    {
-    case kFilterToDry:
-        addPairs(o.dryL, o.dryR, left, right);
-        break;
-    case kFilterToFxA:
-        addPairs(o.fxAL, o.fxAR, left, right);
-        break;
-    case kFilterToFxB:
-        addPairs(o.fxBL, o.fxBR, left, right);
-        break;
-    case kFilterToFxAB:
-        addPairs(o.fxAL, o.fxAR, left, right);
-        addPairs(o.fxBL, o.fxBR, left, right);
-        break;
-    default: // codes 4..9 reach nowhere; the filter still ran
-        break;
-    }
-}
-
 const float* waveSlotOf(const OscillatorInputs& in, int osc)
 {
     int32_t slot = in.waveSlot[osc];
@@ -133,7 +45,34 @@ OscillatorLaneJob oscillatorJob(const OscillatorInputs& in, const VoiceLaneSnaps
     job.activeMask = activeMask;
     return job;
 }
+
+void finishVoiceLanesOn(dsp::LaneIsa isa, const VoiceRenderInputs& in, FilterBank& filters,
+                        const float (*bus)[kLanes], const FilterClock& clock, uint32_t activeMask,
+                        VoiceLaneOutputs& outputs)
+{
+    if (isa == dsp::LaneIsa::Avx512)
+        finishVoiceLanesAvx512(in, filters, bus, clock, activeMask, outputs);
+    else
+        finishVoiceLanesAvx2(in, filters, bus, clock, activeMask, outputs);
+}
 } // namespace
+
+void renderVoiceLaneRun(dsp::LaneIsa isa, const VoiceRenderInputs& in, VoiceLaneTargets out,
+                        const VoiceLaneSnapshot& snapshot, uint32_t activeMask, int samples,
+                        const FilterClock* clocks, VoiceLaneRun& run)
+{
+    activeMask &= (1u << kLanes) - 1u;
+    if (activeMask == 0 || samples <= 0)
+        return;
+    samples = samples < kMaxLaneRun ? samples : kMaxLaneRun;
+    const OscillatorLaneJob job = oscillatorJob(in.oscillators, snapshot, activeMask);
+    if (isa == dsp::LaneIsa::Avx512)
+        renderOscillatorLanesAvx512(job, out.oscillators, samples, run.buses);
+    else
+        renderOscillatorLanesAvx2(job, out.oscillators, samples, run.buses);
+    for (int s = 0; s < samples; ++s)
+        finishVoiceLanesOn(isa, in, out.filters, run.buses[s], clocks[s], activeMask, run.outputs[s]);
+}
 
 void renderVoiceLanes(dsp::LaneIsa isa, const VoiceRenderInputs& in, VoiceLaneTargets out,
                       const VoiceLaneSnapshot& snapshot, uint32_t activeMask)
@@ -141,89 +80,11 @@ void renderVoiceLanes(dsp::LaneIsa isa, const VoiceRenderInputs& in, VoiceLaneTa
     activeMask &= (1u << kLanes) - 1u;
     if (activeMask == 0)
         return;
-    OscillatorState& osc = out.oscillators;
     const OscillatorLaneJob job = oscillatorJob(in.oscillators, snapshot, activeMask);
+    alignas(64) float buses[1][kVoiceBuses][kLanes] = {};
     if (isa == dsp::LaneIsa::Avx512)
-        renderOscillatorLanesAvx512(job, osc);
+        renderOscillatorLanesAvx512(job, out.oscillators, 1, buses);
     else
-        renderOscillatorLanesAvx2(job, osc);
-
-    const auto& bus = osc.voiceBus;
-    const auto& busLevel = in.voiceBusLevel;
-    LaneSums o;
-    for (int l = 0; l < kLanes; ++l)
-    {
-        o.dryL[l] = o.dryR[l] = bus[kBusDry][l];
-        if (in.fxAInUse)
-        {
-            const float s = bus[kBusFxA][l] + bus[kBusFxAB][l];
-            o.fxAL[l] = in.dryPanLeft[l] * s + kOscEpsilon;
-            o.fxAR[l] = in.dryPanRight[l] * s + kOscEpsilon;
-        }
-        else
-            o.fxAL[l] = o.fxAR[l] = 0.0f;
-        if (in.fxBInUse)
-        {
-            const float s = bus[kBusFxB][l] + bus[kBusFxAB][l];
-            o.fxBL[l] = in.dryPanLeft[l] * s + kOscEpsilon;
-            o.fxBR[l] = in.dryPanRight[l] * s + kOscEpsilon;
-        }
-        else
-            o.fxBL[l] = o.fxBR[l] = 0.0f;
-    }
-
-    FilterBank& filters = out.filters;
-    float inputA[kLanes], gainA[kLanes], inputB[kLanes], gainB[kLanes];
-    for (int l = 0; l < kLanes; ++l)
-    {
-        inputA[l] = bus[kBusFilterA][l] + bus[kBusFilterAB][l];
-        gainA[l] = busLevel[kBusFilterA][l] + busLevel[kBusFilterAB][l];
-    }
-    const float* outA = &filters.output[kFilterAFirst];
-    const float* outB = &filters.output[kFilterBFirst];
-    const bool serial = in.oscillators.params[kFilterModeParam] >= 0.5f;
-    if (!serial)
-    {
-        if (in.filterAInUse)
-        {
-            runFilterLanes(isa, filters, kFilterAFirst, inputA, gainA, activeMask, in.filterClock);
-            levelAndSendLanes(outA, &in.filterOutLevel[kFilterAFirst], in.filterAPanLeft, in.filterAPanRight,
-                              in.filterADestination, o);
-        }
-        if (in.filterBInUse)
-        {
-            for (int l = 0; l < kLanes; ++l)
-            {
-                inputB[l] = bus[kBusFilterB][l] + bus[kBusFilterAB][l];
-                gainB[l] = busLevel[kBusFilterB][l] + busLevel[kBusFilterAB][l];
-            }
-            runFilterLanes(isa, filters, kFilterBFirst, inputB, gainB, activeMask, in.filterClock);
-            levelAndSendLanes(outB, &in.filterOutLevel[kFilterBFirst], in.filterBPanLeft, in.filterBPanRight,
-                              in.filterBDestination, o);
-        }
-    }
-    else if (in.filterAInUse || in.filterBInUse)
-    {
-        runFilterLanes(isa, filters, kFilterAFirst, inputA, gainA, activeMask, in.filterClock);
-        for (int l = 0; l < kLanes; ++l)
-        {
-            inputB[l] = outA[l] * in.filterOutLevel[kFilterAFirst + l] + kOscEpsilon + bus[kBusFilterB][l] +
-                        bus[kBusFilterAB][l];
-            gainB[l] = busLevel[kBusFilterA][l] + busLevel[kBusFilterB][l] + busLevel[kBusFilterAB][l];
-        }
-        runFilterLanes(isa, filters, kFilterBFirst, inputB, gainB, activeMask, in.filterClock);
-        levelAndSendLanes(outB, &in.filterOutLevel[kFilterBFirst], in.filterBPanLeft, in.filterBPanRight,
-                          in.filterBDestination, o);
-    }
-
-    float(*voiceOut)[kLanes] = out.outputs.voiceOut;
-    for (int l = 0; l < kLanes; ++l)
-    {
-        voiceOut[0][l] = o.dryL[l] * (in.dryGainLeft[l] + kOscEpsilon);
-        voiceOut[1][l] = o.dryR[l] * (in.dryGainRight[l] + kOscEpsilon);
-        voiceOut[2][l] = o.fxAL[l];
-        voiceOut[3][l] = o.fxAR[l];
-        voiceOut[4][l] = o.fxBL[l];
-        voiceOut[5][l] = o.fxBR[l];
-    }
+        renderOscillatorLanesAvx2(job, out.oscillators, 1, buses);
+    finishVoiceLanesOn(isa, in, out.filters, buses[0], in.filterClock, activeMask, out.outputs);
 }

@@ -48,6 +48,24 @@ struct VoiceLaneTargets
 void renderVoiceLanes(dsp::LaneIsa isa, const VoiceRenderInputs& in, VoiceLaneTargets out,
                       const VoiceLaneSnapshot& snapshot, uint32_t activeMask);
 
+// The most samples one run renders.
+constexpr int kMaxLaneRun = 16;
+
+// What a run renders into: each sample's outputs, and the oscillators' buses of each sample.
+struct alignas(64) VoiceLaneRun
+{
+    VoiceLaneOutputs outputs[kMaxLaneRun];
+    float buses[kMaxLaneRun][kVoiceBuses][kLanes]{};
+};
+
+// Renders samples (1..kMaxLaneRun) consecutive samples of the same voices whose inputs are the same in
+// all of them but for the filter clock (clocks[s] for sample s), as that many renderVoiceLanes calls
+// would; run.outputs[s] receives sample s. A run of more than one sample takes no random draws: no
+// oscillator may be a noise kind.
+void renderVoiceLaneRun(dsp::LaneIsa isa, const VoiceRenderInputs& in, VoiceLaneTargets out,
+                        const VoiceLaneSnapshot& snapshot, uint32_t activeMask, int samples,
+                        const FilterClock* clocks, VoiceLaneRun& run);
+
 // The oscillator stage of renderVoiceLanes in plain values, for the kernels of each instruction set.
 struct OscillatorLaneJob
 {
@@ -72,10 +90,19 @@ struct OscillatorLaneJob
     int32_t oversampleFactor;
     int32_t oversampleShift;
     float globalFmAmount;
-    int32_t pinkRowsDue; // pinkNoiseRowsDue of this sample
+    int32_t pinkRowsDue; // pinkNoiseRowsDue of this sample (a run of one sample only has noise)
     uint32_t activeMask;
 };
 
 // The kernels, one per instruction set (each in its own translation unit, compiled for it).
-void renderOscillatorLanesAvx512(const OscillatorLaneJob& job, OscillatorState& state);
-void renderOscillatorLanesAvx2(const OscillatorLaneJob& job, OscillatorState& state);
+// After the oscillators, one sample: bus is the sample's oscillator buses ([bus][voice]), clock its
+// filter clock; outputs receives the voices' six values.
+void finishVoiceLanesAvx512(const VoiceRenderInputs& in, FilterBank& filters, const float (*bus)[kLanes],
+                            const FilterClock& clock, uint32_t activeMask, VoiceLaneOutputs& outputs);
+void finishVoiceLanesAvx2(const VoiceRenderInputs& in, FilterBank& filters, const float (*bus)[kLanes],
+                          const FilterClock& clock, uint32_t activeMask, VoiceLaneOutputs& outputs);
+// samples consecutive samples; buses[s] receives sample s's buses ([bus][voice], every lane).
+void renderOscillatorLanesAvx512(const OscillatorLaneJob& job, OscillatorState& state, int samples,
+                                 float (*buses)[kVoiceBuses][kLanes]);
+void renderOscillatorLanesAvx2(const OscillatorLaneJob& job, OscillatorState& state, int samples,
+                               float (*buses)[kVoiceBuses][kLanes]);

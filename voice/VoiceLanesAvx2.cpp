@@ -1,12 +1,20 @@
-// The oscillator lanes compiled for AVX2 (this file only is built with -mavx2): the 16 voices as two
+// The voice lanes compiled for AVX2 (this file only is built with -mavx2): the 16 voices as two
 // halves of 8.
 
 #include "voice/OscillatorLaneKernel.h"
+#include "voice/VoiceLaneFinish.h"
 
 #if defined(__AVX2__) && !defined(__AVX512F__)
-void renderOscillatorLanesAvx2(const OscillatorLaneJob& job, OscillatorState& state)
+void renderOscillatorLanesAvx2(const OscillatorLaneJob& job, OscillatorState& state, int samples,
+                               float (*buses)[kVoiceBuses][kLanes])
 {
-    renderOscillatorLanesWith<dsp::Avx2Lanes>(job, state);
+    renderOscillatorLanesWith<dsp::Avx2Lanes>(job, state, samples, buses);
+}
+
+void finishVoiceLanesAvx2(const VoiceRenderInputs& in, FilterBank& filters, const float (*bus)[kLanes],
+                          const FilterClock& clock, uint32_t activeMask, VoiceLaneOutputs& outputs)
+{
+    finishVoiceLanesWith<processFilterLanesAvx2>(in, filters, bus, clock, activeMask, outputs);
 }
 #else
 #error "VoiceLanesAvx2.cpp must be compiled with -mavx2 and without AVX-512"

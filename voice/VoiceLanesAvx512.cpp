@@ -1,12 +1,20 @@
-// The oscillator lanes compiled for AVX-512 (this file only is built with -mavx512f): all 16 voices
+// The voice lanes compiled for AVX-512 (this file only is built with -mavx512f): all 16 voices
 // in one register.
 
 #include "voice/OscillatorLaneKernel.h"
+#include "voice/VoiceLaneFinish.h"
 
 #if defined(__AVX512F__)
-void renderOscillatorLanesAvx512(const OscillatorLaneJob& job, OscillatorState& state)
+void renderOscillatorLanesAvx512(const OscillatorLaneJob& job, OscillatorState& state, int samples,
+                                 float (*buses)[kVoiceBuses][kLanes])
 {
-    renderOscillatorLanesWith<dsp::Avx512Lanes>(job, state);
+    renderOscillatorLanesWith<dsp::Avx512Lanes>(job, state, samples, buses);
+}
+
+void finishVoiceLanesAvx512(const VoiceRenderInputs& in, FilterBank& filters, const float (*bus)[kLanes],
+                            const FilterClock& clock, uint32_t activeMask, VoiceLaneOutputs& outputs)
+{
+    finishVoiceLanesWith<processFilterLanesAvx512>(in, filters, bus, clock, activeMask, outputs);
 }
 #else
 #error "VoiceLanesAvx512.cpp must be compiled with -mavx512f"

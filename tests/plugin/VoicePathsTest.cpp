@@ -4,6 +4,7 @@
 
 #include "support/PluginSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -24,6 +25,8 @@ struct PathCase
     std::string name;
     std::function<void(SynthPlugin&)> setUp;
     std::vector<int> notes{48, 52, 55, 59, 62, 67, 71, 74};
+    int stagger = 37;   // samples between note starts; 0 plays a chord, its voices due on the same samples
+    int block = kBlock; // the host's block size
 };
 
 void setParameters(SynthPlugin& plugin, std::initializer_list<std::pair<int, float>> values)
@@ -48,8 +51,8 @@ void initAllOscillators(SynthPlugin& plugin, float oversampling = 0.5f)
     plugin.setParameter(kVoicesParam, 1.0f);
 }
 
-// Renders the case on path: both channels, interleaved, with the notes on at staggered samples and
-// off at kReleaseAt.
+// Renders the case on path: both channels, interleaved, with the notes on c.stagger samples apart and
+// off at kReleaseAt, in blocks of c.block.
 std::vector<float> renderOn(dsp::LaneIsa path, const PathCase& c)
 {
     auto plugin = testing_support::makePlugin();
@@ -57,22 +60,23 @@ std::vector<float> renderOn(dsp::LaneIsa path, const PathCase& c)
     plugin->random.seed(0x2545F491u);
     c.setUp(*plugin);
     std::vector<float> out;
-    std::vector<float> left(kBlock), right(kBlock);
+    std::vector<float> left(c.block), right(c.block);
     float* outputs[2] = {left.data(), right.data()};
-    for (int done = 0; done < kFrames; done += kBlock)
+    for (int done = 0; done < kFrames; done += c.block)
     {
+        const int frames = std::min(c.block, kFrames - done);
         for (size_t i = 0; i < c.notes.size(); ++i)
         {
-            const int on = static_cast<int>(i) * 37;
-            if (on >= done && on < done + kBlock)
+            const int on = static_cast<int>(i) * c.stagger;
+            if (on >= done && on < done + frames)
                 testing_support::queueMidi(*plugin, 0x90, static_cast<unsigned char>(c.notes[i]),
                                            static_cast<unsigned char>(60 + 7 * i), on - done);
-            if (kReleaseAt >= done && kReleaseAt < done + kBlock)
-                testing_support::queueMidi(*plugin, 0x80, static_cast<unsigned char>(c.notes[i]), 0,
-                                           kReleaseAt - done + static_cast<int>(i));
+            const int off = kReleaseAt + static_cast<int>(i) * (c.stagger > 0 ? 1 : 0);
+            if (off >= done && off < done + frames)
+                testing_support::queueMidi(*plugin, 0x80, static_cast<unsigned char>(c.notes[i]), 0, off - done);
         }
-        plugin->processReplacing(nullptr, outputs, kBlock);
-        for (int k = 0; k < kBlock; ++k)
+        plugin->processReplacing(nullptr, outputs, frames);
+        for (int k = 0; k < frames; ++k)
         {
             out.push_back(left[k]);
             out.push_back(right[k]);
@@ -84,6 +88,37 @@ std::vector<float> renderOn(dsp::LaneIsa path, const PathCase& c)
 std::vector<PathCase> pathCases()
 {
     std::vector<PathCase> cases;
+    // Chords: every voice's control work falls on the same samples, so the lane path renders the
+    // samples between them in runs; the runs must not depend on the block size either.
+    for (int p = 0; p < 32; ++p)
+    {
+        PathCase chord{"factory program " + std::to_string(p) + " as a chord",
+                       [p](SynthPlugin& s) { s.setProgram(p); }};
+        chord.stagger = 0;
+        chord.block = p % 3 == 0 ? 61 : kBlock;
+        cases.push_back(chord);
+    }
+    for (int block : {1, 7, 64, 1000})
+    {
+        PathCase chord{"init, all oscillators, a chord of 16 in blocks of " + std::to_string(block),
+                       [](SynthPlugin& s) { initAllOscillators(s); }};
+        chord.notes = {36, 39, 42, 45, 48, 51, 54, 57, 60, 63, 66, 69, 72, 75, 78, 81};
+        chord.stagger = 0;
+        chord.block = block;
+        cases.push_back(chord);
+    }
+    // A short release: the voices fall below the sounding level one after the other, within runs.
+    for (int stagger : {0, 3})
+    {
+        PathCase release{"a short release, notes " + std::to_string(stagger) + " samples apart",
+                         [](SynthPlugin& s)
+                         {
+                             initAllOscillators(s, 0.0f);
+                             s.setParameter(kReleaseTimeBase + kEnvelopeSlotVolume, 0.02f);
+                         }};
+        release.stagger = stagger;
+        cases.push_back(release);
+    }
     for (int p = 0; p < 32; ++p)
         cases.push_back({"factory program " + std::to_string(p), [p](SynthPlugin& s) { s.setProgram(p); }});
     constexpr float kOversampling[] = {0.0f, 0.5f, 1.0f};
