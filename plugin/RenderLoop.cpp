@@ -73,6 +73,34 @@ HostTime hostReportOf(const VstTimeInfo* info)
     report.ppqValid = (info->flags & kVstPpqPosValid) != 0;
     return report;
 }
+
+// Mix bus entry of each voiceOut entry.
+constexpr int kMixBusOf[kVoiceOutCount] = {kDryLeft, kDryRight, kFxALeft, kFxARight, kFxBLeft, kFxBRight};
+
+// The mix sums of Count consecutive samples (outputs and volumes, one entry per sample), each as
+// mixVoice forms it voice after voice from a clear bus, in mix bus order; the samples' sums are
+// independent, so their additions overlap.
+template <int Count>
+void mixSamples(const VoiceLaneOutputs* outputs, const float (*volume)[kLanes], const float* velocity,
+                float seqGain, uint32_t active, float (*mix)[kVoiceOutCount])
+{
+    float sums[Count][kVoiceOutCount] = {};
+    for (int v = 0; v < kLanes; ++v)
+    {
+        if (!((active >> v) & 1u))
+            continue;
+        for (int j = 0; j < Count; ++j)
+        {
+            const float gain = volume[j][v] * velocity[v] * seqGain;
+            const float(*out)[kLanes] = outputs[j].voiceOut;
+            for (int k = 0; k < kVoiceOutCount; ++k)
+                sums[j][k] += out[k][v] * gain;
+        }
+    }
+    for (int j = 0; j < Count; ++j)
+        for (int k = 0; k < kVoiceOutCount; ++k)
+            mix[j][kMixBusOf[k]] = sums[j][k];
+}
 } // namespace
 
 void SynthPlugin::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames)
@@ -158,6 +186,9 @@ uint32_t SynthPlugin::renderLaneRun(float* left, float* right, uint32_t first, u
     uint32_t joined = 0;
     if (active != 0 && laneSnapshotUniform && !oscillatorsMayDraw(renderInputs.oscillators))
     {
+        int32_t selected[kLanes];
+        for (int v = 0; v < kLanes; ++v)
+            selected[v] = static_cast<int32_t>((active >> v) & 1u);
         const uint32_t most = std::min<uint32_t>(plain, kMaxLaneRun - 1);
         for (; joined < most; ++joined)
         {
@@ -171,8 +202,9 @@ uint32_t SynthPlugin::renderLaneRun(float* left, float* right, uint32_t first, u
             for (int v = 0; v < kLanes; ++v)
             {
                 const float level = before[v] + step[v];
-                const float ramped = level < 0.0f ? 0.0f : (level > 1.0f ? 1.0f : level);
-                after[v] = (active >> v) & 1u ? ramped : before[v];
+                const float low = level < 0.0f ? 0.0f : level;
+                const float ramped = low > 1.0f ? 1.0f : low;
+                after[v] = selected[v] ? ramped : before[v];
             }
         }
         for (int v = 0; v < voiceCount; ++v)
@@ -193,12 +225,15 @@ uint32_t SynthPlugin::renderLaneRun(float* left, float* right, uint32_t first, u
         renderVoiceLaneRun(voicePath, renderInputs, {oscillators, filters, laneOutputs}, laneSnapshot, active,
                            static_cast<int>(joined + 1), clocks, laneRun);
 
+    if (active != 0)
+        mixLaneRun(static_cast<int>(joined + 1), active);
     for (uint32_t j = 0; j <= joined; ++j)
     {
         if (j > 0)
             beginSample(false);
+        // The bus is clear here (the lanes rendered every worked voice), so the run's sums are the mix.
         if (active != 0)
-            mixLaneOutputs(laneRun.outputs[j], active, laneRunVolume[j]);
+            std::copy(laneRunMix[j], laneRunMix[j] + kVoiceOutCount, fx.mixBus);
         float outL, outR;
         finishSample(outL, outR);
         if (left)
@@ -387,7 +422,10 @@ void SynthPlugin::renderVoicesInLanes(bool full)
     if (active == 0)
         return;
     renderVoiceLanes(voicePath, renderInputs, {oscillators, filters, laneOutputs}, laneSnapshot, active);
-    mixLaneOutputs(laneOutputs, active, envelopes.envelopeOutput[kEnvelopeSlotVolume]);
+    // The lanes rendered every worked voice, so the bus is clear and the sums are the mix.
+    mixSamples<1>(&laneOutputs, &envelopes.envelopeOutput[kEnvelopeSlotVolume], notes.velocityVolume,
+                  sequencerOut.seqVoiceGain, active, &laneRunMix[0]);
+    std::copy(laneRunMix[0], laneRunMix[0] + kVoiceOutCount, fx.mixBus);
 }
 
 uint32_t SynthPlugin::runLaneControl(bool full)
@@ -507,31 +545,15 @@ uint32_t SynthPlugin::runLaneControl(bool full)
     return active;
 }
 
-void SynthPlugin::mixLaneOutputs(const VoiceLaneOutputs& outputs, uint32_t active, const float* volume)
+
+void SynthPlugin::mixLaneRun(int samples, uint32_t active)
 {
-    // The mix as mixVoice does it, voice after voice, with the six sums held in locals.
     const float seqGain = sequencerOut.seqVoiceGain;
-    const float(*out)[kLanes] = outputs.voiceOut;
-    float* mix = fx.mixBus;
-    float dryL = mix[kDryLeft], dryR = mix[kDryRight];
-    float fxAL = mix[kFxALeft], fxAR = mix[kFxARight];
-    float fxBL = mix[kFxBLeft], fxBR = mix[kFxBRight];
-    for (int v = 0; v < kLanes; ++v)
-    {
-        if (!((active >> v) & 1u))
-            continue;
-        const float gain = volume[v] * notes.velocityVolume[v] * seqGain;
-        dryL += out[0][v] * gain;
-        dryR += out[1][v] * gain;
-        fxAL += out[2][v] * gain;
-        fxAR += out[3][v] * gain;
-        fxBL += out[4][v] * gain;
-        fxBR += out[5][v] * gain;
-    }
-    mix[kDryLeft] = dryL;
-    mix[kDryRight] = dryR;
-    mix[kFxALeft] = fxAL;
-    mix[kFxARight] = fxAR;
-    mix[kFxBLeft] = fxBL;
-    mix[kFxBRight] = fxBR;
+    const float* velocity = notes.velocityVolume;
+    int first = 0;
+    for (; first + 4 <= samples; first += 4)
+        mixSamples<4>(&laneRun.outputs[first], &laneRunVolume[first], velocity, seqGain, active, &laneRunMix[first]);
+    for (; first < samples; ++first)
+        mixSamples<1>(&laneRun.outputs[first], &laneRunVolume[first], velocity, seqGain, active, &laneRunMix[first]);
 }
+

@@ -208,8 +208,8 @@ class SynthPlugin : public AudioEffectX,
     // the voices itself when so few are worked that one at a time costs less. Returns the voices
     // left for the lanes to render (0 for none).
     uint32_t runLaneControl(bool full);
-    // The lanes' outputs of a sample into the mix bus, voice after voice, at the given volumes.
-    void mixLaneOutputs(const VoiceLaneOutputs& outputs, uint32_t active, const float* volume);
+    // The mix of each sample of a run (laneRun, at laneRunVolume) into laneRunMix, in mix bus order.
+    void mixLaneRun(int samples, uint32_t active);
     // The voice renderer's input record: bindRenderInputs points it at the instance's arrays (once,
     // at construction); refreshRenderInputs copies the values that change, once per sample.
     void bindRenderInputs();
@@ -258,6 +258,7 @@ class SynthPlugin : public AudioEffectX,
     VoiceLaneOutputs laneOutputs;
     VoiceLaneRun laneRun;
     float laneRunVolume[kMaxLaneRun][kLanes]{}; // each sample's volume envelope output during a run
+    float laneRunMix[kMaxLaneRun][kVoiceOutCount]{}; // each sample's mix bus during a run
     FilterBank filters;
     WaveTableBank waves;
     SpectralScratch spectralScratch;
