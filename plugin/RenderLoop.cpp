@@ -74,6 +74,19 @@ HostTime hostReportOf(const VstTimeInfo* info)
     return report;
 }
 
+// True when mask has fewer than count bits set (the base instruction set has no bit count
+// instruction, and std::popcount becomes a library call there).
+constexpr bool fewerBitsThan(uint32_t mask, int count)
+{
+    if (count <= 0)
+        return false;
+    for (int i = 1; i < count; ++i) // clears the lowest count - 1 set bits
+        mask &= mask - 1;
+    return mask == 0;
+}
+static_assert(fewerBitsThan(0b111u, 4) && !fewerBitsThan(0b1111u, 4) && !fewerBitsThan(0xFFFFu, 4));
+static_assert(fewerBitsThan(0u, 1) && !fewerBitsThan(1u, 1) && !fewerBitsThan(0u, 0));
+
 // Mix bus entry of each voiceOut entry.
 constexpr int kMixBusOf[kVoiceOutCount] = {kDryLeft, kDryRight, kFxALeft, kFxARight, kFxBLeft, kFxBRight};
 
@@ -462,7 +475,7 @@ uint32_t SynthPlugin::runLaneControl(bool full)
     if (active == 0)
         return 0;
     const int32_t factor = renderInputs.oscillators.oversampleFactor;
-    if (std::popcount(active) < kFewestLaneVoices || (factor != 1 && factor != 2 && factor != 4))
+    if (fewerBitsThan(active, kFewestLaneVoices) || (factor != 1 && factor != 2 && factor != 4))
     {
         // So few voices cost less one at a time (and the lanes take 1, 2 or 4 sub-steps only): the
         // scalar order, control work then sample.
