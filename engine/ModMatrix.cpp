@@ -152,10 +152,30 @@ constexpr FieldCodes fieldCodes()
 }
 constexpr FieldCodes kFieldCodes = fieldCodes();
 
-// Voice v's lanes of the oscillator and filter records and of the M-Env speeds, from its row.
+// The codes whose voice law is "x exp", rising.
+struct ExpCodes
+{
+    uint8_t code[kModDestinationCount];
+    int count;
+};
+
+constexpr ExpCodes voiceExpCodes()
+{
+    ExpCodes codes{};
+    for (int d = 1; d <= kModDestinationLast; ++d)
+        if (modDestinationInfo(d).voiceLaw == ModLaw::timesExp)
+            codes.code[codes.count++] = static_cast<uint8_t>(d);
+    return codes;
+}
+constexpr ExpCodes kVoiceExpCodes = voiceExpCodes();
+
+// Voice v's lanes of the oscillator and filter records and of the M-Env speeds, from its row. The
+// loops unroll in full, so that every field's code and place are constants.
 void scatterVoiceRow(ModMatrixState& state, const float* row, int v)
 {
+#pragma GCC unroll 6
     for (int n = 0; n < kOscillators; ++n)
+#pragma GCC unroll 18
         for (int f = 0; f < kOscDestinationFieldCount; ++f)
         {
             const int code = kFieldCodes.code[n][f];
@@ -211,15 +231,12 @@ void prepareModMatrixPlan(ModMatrixPlan& plan, const float* params)
         }
         if (slot.destination >= 1 && slot.destination <= kModDestinationLast &&
             modDestinationInfo(slot.destination).*law != ModLaw::none)
-            plan.steps[plan.stepCount++] = {slot.destination, kind != ModSourceKind::unnamed ? slot.source : -1,
-                                            slot.amount, modDestinationInfo(slot.destination).*law, kind};
+            plan.steps[plan.stepCount++] = {slot.destination,
+                                            kind != ModSourceKind::unnamed ? slot.source : -1, slot.amount,
+                                            modDestinationInfo(slot.destination).*law, kind};
         if (kind == ModSourceKind::none)
             break;
     }
-    plan.expCount = 0;
-    for (int d = 1; d <= kModDestinationLast; ++d)
-        if (modDestinationInfo(d).*law == ModLaw::timesExp)
-            plan.expDestinations[plan.expCount++] = static_cast<uint8_t>(d);
 }
 
 void evaluateModMatrixWithPlan(ModMatrixState& state, ModulationState& modulation, const ModMatrixPlan& plan,
@@ -245,9 +262,11 @@ void evaluateModMatrixWithPlan(ModMatrixState& state, ModulationState& modulatio
         const float l = step.source >= 0 ? lin[step.source] : 0.0f;
         applyLaw(row[step.destination], step.law, step.kind, step.amount, e, l);
     }
-    for (int i = 0; i < plan.expCount; ++i)
+    // limitExpValues over the codes of the "x exp" voice law only.
+#pragma GCC unroll 94
+    for (int i = 0; i < kVoiceExpCodes.count; ++i)
     {
-        float& value = row[plan.expDestinations[i]];
+        float& value = row[kVoiceExpCodes.code[i]];
         value = value < kModExpLimit ? value : kModExpLimit;
     }
     scatterVoiceRow(state, row, v);

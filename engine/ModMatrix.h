@@ -34,24 +34,22 @@ void evaluateModMatrix(ModMatrixState& state, ModulationState& modulation, const
 
 // What a voice evaluation takes from the parameters alone, worked out once for all the voices
 // evaluated on one sample: the values without modulation, the slots walked that act on a
-// destination (in slot order, with their decoded codes and laws), the "x exp" destinations to limit
-// and the use flags. The parameters do not change between the voices' evaluations of one sample, so
-// every voice evaluated with the plan gets the bits evaluateModMatrix gives it.
+// destination (in slot order, with their decoded codes and laws) and the use flags. The parameters do not
+// change between the voices' evaluations of one sample, so every voice evaluated with the plan gets the bits
+// evaluateModMatrix gives it.
 struct ModMatrixPlan
 {
     struct Step
     {
-        int destination;     // 1..kModDestinationLast
-        int source;          // the row entry read, or -1 for an unnamed code (reads 0)
-        float amount;        // the slot's amount parameter
-        ModLaw law;          // the destination's voice law, never none
-        ModSourceKind kind;  // the source's kind, for "gain or lin"
+        int destination;    // 1..kModDestinationLast
+        int source;         // the row entry read, or -1 for an unnamed code (reads 0)
+        float amount;       // the slot's amount parameter
+        ModLaw law;         // the destination's voice law, never none
+        ModSourceKind kind; // the source's kind, for "gain or lin"
     };
     float rest[kModDestinationCount]{}; // every destination's value without modulation
     Step steps[kMatrixSlots]{};
     int stepCount = 0;
-    uint8_t expDestinations[kModDestinationCount]{}; // codes of the "x exp" voice law, rising
-    int expCount = 0;
     uint8_t mEnvInUse[kMenvCount]{};
     uint8_t stepSeqInUse[kStepModulators]{};
 };

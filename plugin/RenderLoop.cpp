@@ -372,7 +372,7 @@ void SynthPlugin::renderVoicesInLanes(bool full)
     // from the parameters alone (the values without modulation, the decoded slots, the use flags) is
     // decoded once here for all of them. No control work below writes a parameter, so each voice's
     // evaluation from the plan, still at its place in voice order, gives the bits of its own.
-    matrixPlanActive = std::popcount(modulationDue) >= 2;
+    matrixPlanActive = (modulationDue & (modulationDue - 1)) != 0; // two or more due
     if (matrixPlanActive)
         prepareModMatrixPlan(matrixPlan, parameters.params);
     for (int v = 0; v < voiceCount; ++v)
