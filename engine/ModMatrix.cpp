@@ -136,6 +136,7 @@ void limitExpValues(float* row, LawColumn law)
         if (modDestinationInfo(d).*law == ModLaw::timesExp)
             row[d] = row[d] < kModExpLimit ? row[d] : kModExpLimit;
 }
+
 // The codes of the record fields, [oscillator][field], 0 where the record has none.
 struct FieldCodes
 {

@@ -368,10 +368,12 @@ void SynthPlugin::renderVoicesInLanes(bool full)
     laneSnapshotUniform = modulationDue == 0;
     const uint32_t perVoiceWork = (envelopesAtOnce ? ticksDue : envelopesDue) | (draws > 0 ? active : 0u);
     // Several modulation updates on one sample (the voices of a chord) each evaluate the matrix for
-    // their voice. An evaluation reads the parameters and the voice's own source rows; what it takes
-    // from the parameters alone (the values without modulation, the decoded slots, the use flags) is
-    // decoded once here for all of them. No control work below writes a parameter, so each voice's
-    // evaluation from the plan, still at its place in voice order, gives the bits of its own.
+    // their voice. An evaluation reads the parameters and the voice's own source rows, and writes the
+    // voice's rows and lanes and the use flags; what it takes from the parameters alone (the values
+    // without modulation, the decoded slots, the use flags) is decoded once here for all of them.
+    // Parameters are written on this thread between samples only (MIDI, automation), never by the
+    // control work below, so each voice's evaluation from the plan, still at its place in voice
+    // order (after its tick and multi-envelopes, before its LFOs), gives the bits of its own.
     matrixPlanActive = (modulationDue & (modulationDue - 1)) != 0; // two or more due
     if (matrixPlanActive)
         prepareModMatrixPlan(matrixPlan, parameters.params);
