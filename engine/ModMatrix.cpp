@@ -153,23 +153,6 @@ constexpr FieldCodes fieldCodes()
 }
 constexpr FieldCodes kFieldCodes = fieldCodes();
 
-// The codes whose voice law is "x exp", rising.
-struct ExpCodes
-{
-    uint8_t code[kModDestinationCount];
-    int count;
-};
-
-constexpr ExpCodes voiceExpCodes()
-{
-    ExpCodes codes{};
-    for (int d = 1; d <= kModDestinationLast; ++d)
-        if (modDestinationInfo(d).voiceLaw == ModLaw::timesExp)
-            codes.code[codes.count++] = static_cast<uint8_t>(d);
-    return codes;
-}
-constexpr ExpCodes kVoiceExpCodes = voiceExpCodes();
-
 // Voice v's lanes of the oscillator and filter records and of the M-Env speeds, from its row. The
 // loops unroll in full, so that every field's code and place are constants.
 void scatterVoiceRow(ModMatrixState& state, const float* row, int v)
@@ -238,6 +221,24 @@ void prepareModMatrixPlan(ModMatrixPlan& plan, const float* params)
         if (kind == ModSourceKind::none)
             break;
     }
+    // The limit of limitExpValues acts alone on a destination no step touches: its value is known
+    // here. A touched destination starts from its rest value and is limited after the walk.
+    bool isTouched[kModDestinationCount]{};
+    plan.touchedCount = 0;
+    plan.touchedExpCount = 0;
+    for (int i = 0; i < plan.stepCount; ++i)
+    {
+        const int d = plan.steps[i].destination;
+        if (isTouched[d])
+            continue;
+        isTouched[d] = true;
+        plan.touched[plan.touchedCount++] = static_cast<uint8_t>(d);
+        if (plan.steps[i].law == ModLaw::timesExp)
+            plan.touchedExp[plan.touchedExpCount++] = static_cast<uint8_t>(d);
+    }
+    for (int d = 0; d < kModDestinationCount; ++d)
+        plan.start[d] = plan.rest[d];
+    limitExpValues(plan.start, law);
 }
 
 void evaluateModMatrixWithPlan(ModMatrixState& state, ModulationState& modulation, const ModMatrixPlan& plan,
@@ -248,7 +249,9 @@ void evaluateModMatrixWithPlan(ModMatrixState& state, ModulationState& modulatio
     const int v = voice;
     float* row = modulation.voiceDestinations[v];
     for (int d = 0; d < kModDestinationCount; ++d)
-        row[d] = plan.rest[d];
+        row[d] = plan.start[d];
+    for (int i = 0; i < plan.touchedCount; ++i)
+        row[plan.touched[i]] = plan.rest[plan.touched[i]];
     for (int e = 0; e < kMenvCount; ++e)
         state.mEnvInUse[e] = plan.mEnvInUse[e];
     for (int s = 0; s < kStepModulators; ++s)
@@ -263,11 +266,10 @@ void evaluateModMatrixWithPlan(ModMatrixState& state, ModulationState& modulatio
         const float l = step.source >= 0 ? lin[step.source] : 0.0f;
         applyLaw(row[step.destination], step.law, step.kind, step.amount, e, l);
     }
-    // limitExpValues over the codes of the "x exp" voice law only.
-#pragma GCC unroll 94
-    for (int i = 0; i < kVoiceExpCodes.count; ++i)
+    // limitExpValues over the "x exp" destinations the walk touched; the others start limited.
+    for (int i = 0; i < plan.touchedExpCount; ++i)
     {
-        float& value = row[kVoiceExpCodes.code[i]];
+        float& value = row[plan.touchedExp[i]];
         value = value < kModExpLimit ? value : kModExpLimit;
     }
     scatterVoiceRow(state, row, v);

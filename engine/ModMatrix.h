@@ -34,7 +34,8 @@ void evaluateModMatrix(ModMatrixState& state, ModulationState& modulation, const
 
 // What a voice evaluation takes from the parameters alone, worked out once for all the voices
 // evaluated on one sample: the values without modulation, the slots walked that act on a
-// destination (in slot order, with their decoded codes and laws) and the use flags. The parameters do not
+// destination (in slot order, with their decoded codes and laws), the destinations they act on and
+// the use flags. The parameters do not
 // change between the voices' evaluations of one sample, so every voice evaluated with the plan gets the bits
 // evaluateModMatrix gives it.
 struct ModMatrixPlan
@@ -47,9 +48,14 @@ struct ModMatrixPlan
         ModLaw law;         // the destination's voice law, never none
         ModSourceKind kind; // the source's kind, for "gain or lin"
     };
-    float rest[kModDestinationCount]{}; // every destination's value without modulation
+    float rest[kModDestinationCount]{};  // every destination's value without modulation
+    float start[kModDestinationCount]{}; // the same with the "x exp" limit: a row no slot acts on
     Step steps[kMatrixSlots]{};
     int stepCount = 0;
+    uint8_t touched[kMatrixSlots]{}; // the destinations the steps act on, each once
+    int touchedCount = 0;
+    uint8_t touchedExp[kMatrixSlots]{}; // those of them of the "x exp" voice law
+    int touchedExpCount = 0;
     uint8_t mEnvInUse[kMenvCount]{};
     uint8_t stepSeqInUse[kStepModulators]{};
 };
