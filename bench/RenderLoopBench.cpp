@@ -127,6 +127,44 @@ void BM_MatrixEvaluation(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
+
+// The sixteen evaluations of a chord's modulation updates on one sample, with the slots of
+// BM_MatrixEvaluation: range(1) 0 evaluates voice after voice from the parameters, 1 decodes the
+// plan once and evaluates every voice from it, as the lane paths do. Items are voice evaluations.
+void BM_ChordMatrixEvaluation(benchmark::State& state)
+{
+    auto plugin = std::make_unique<SynthPlugin>(nullptr);
+    std::vector<float> params(plugin->parameters.params, plugin->parameters.params + kNumParams);
+    constexpr int kSources[] = {12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
+    constexpr int kDestinations[] = {12, 13, 15, 16, 23, 24, 26, 27, 61, 62,
+                                     63, 64, 65, 9,  69, 70, 71, 72, 73, 2};
+    for (int slot = 0; slot < kMatrixSlots; ++slot)
+    {
+        const bool used = slot < state.range(0);
+        params[kMatrixSourceBase + slot] = ((used ? kSources[slot % 10] : 0) + 0.5f) / 200.0f;
+        params[kMatrixDestinationBase + slot] = ((used ? kDestinations[slot] : 0) + 0.5f) / 200.0f;
+        params[kMatrixAmountBase + slot] = used ? 0.75f : 0.5f;
+    }
+    for (int v = 0; v < kMaxVoices; ++v)
+        for (int s = 12; s < 22; ++s)
+            plugin->modulation.modSourceExp[v][s] = plugin->modulation.modSourceLin[v][s] = 0.5f;
+    const bool planned = state.range(1) != 0;
+    for (auto _ : state)
+    {
+        if (planned)
+        {
+            prepareModMatrixPlan(plugin->matrixPlan, params.data());
+            for (int v = 0; v < kMaxVoices; ++v)
+                evaluateModMatrixWithPlan(plugin->matrix, plugin->modulation, plugin->matrixPlan, v);
+        }
+        else
+            for (int v = 0; v < kMaxVoices; ++v)
+                evaluateModMatrix(plugin->matrix, plugin->modulation, params.data(), v);
+        benchmark::DoNotOptimize(plugin->modulation.voiceDestinations[kMaxVoices - 1][2]);
+    }
+    state.SetItemsProcessed(state.iterations() * kMaxVoices);
+}
 } // namespace
 
 BENCHMARK(BM_MatrixEvaluation)->Arg(0)->Arg(20);
+BENCHMARK(BM_ChordMatrixEvaluation)->Args({0, 0})->Args({0, 1})->Args({20, 0})->Args({20, 1});

@@ -136,6 +136,38 @@ void limitExpValues(float* row, LawColumn law)
         if (modDestinationInfo(d).*law == ModLaw::timesExp)
             row[d] = row[d] < kModExpLimit ? row[d] : kModExpLimit;
 }
+
+// The codes of the record fields, [oscillator][field], 0 where the record has none.
+struct FieldCodes
+{
+    uint8_t code[kOscillators][kOscDestinationFieldCount];
+};
+
+constexpr FieldCodes fieldCodes()
+{
+    FieldCodes codes{};
+    for (int n = 0; n < kOscillators; ++n)
+        for (int f = 0; f < kOscDestinationFieldCount; ++f)
+            codes.code[n][f] = static_cast<uint8_t>(modDestinationCode(n, f));
+    return codes;
+}
+constexpr FieldCodes kFieldCodes = fieldCodes();
+
+// Voice v's lanes of the oscillator and filter records and of the M-Env speeds, from its row. The
+// loops unroll in full, so that every field's code and place are constants.
+void scatterVoiceRow(ModMatrixState& state, const float* row, int v)
+{
+#pragma GCC unroll 6
+    for (int n = 0; n < kOscillators; ++n)
+#pragma GCC unroll 18
+        for (int f = 0; f < kOscDestinationFieldCount; ++f)
+        {
+            const int code = kFieldCodes.code[n][f];
+            (state.oscDestinations[n].*kFieldLanes[f])[v] = code != 0 ? row[code] : 0.0f;
+        }
+    for (int e = 0; e < kMenvCount; ++e)
+        state.mEnvSpeed[e][v] = row[kModDestMultiEnvSpeedFirst + e];
+}
 } // namespace
 
 void evaluateModMatrix(ModMatrixState& state, ModulationState& modulation, const float* params, int voice)
@@ -155,14 +187,92 @@ void evaluateModMatrix(ModMatrixState& state, ModulationState& modulation, const
     walkSlots(row, law, params, modulation.modSourceExp[v], modulation.modSourceLin[v], &state);
     limitExpValues(row, law);
 
-    for (int n = 0; n < kOscillators; ++n)
-        for (int f = 0; f < kOscDestinationFieldCount; ++f)
+    scatterVoiceRow(state, row, v);
+}
+
+void prepareModMatrixPlan(ModMatrixPlan& plan, const float* params)
+{
+    constexpr LawColumn law = &ModDestinationInfo::voiceLaw;
+    for (int d = 0; d < kModDestinationCount; ++d)
+        plan.rest[d] = restValue(params, d);
+    for (uint8_t& flag : plan.mEnvInUse)
+        flag = 0;
+    for (uint8_t& flag : plan.stepSeqInUse)
+        flag = 0;
+    // The walk of walkSlots, keeping what it does to a row instead of doing it: a slot without a
+    // destination, or whose destination's law is none, leaves the row as it is.
+    plan.stepCount = 0;
+    for (int i = 0; i < kMatrixSlots; ++i)
+    {
+        const Slot slot = decodeSlot(params, i);
+        const ModSourceKind kind = modSourceKind(slot.source);
+        if (slot.amount > 0.0f)
         {
-            const int code = modDestinationCode(n, f);
-            (state.oscDestinations[n].*kFieldLanes[f])[v] = code != 0 ? row[code] : 0.0f;
+            if (kind == ModSourceKind::multiEnvelope)
+                plan.mEnvInUse[slot.source - kModSourceMultiEnvFirst] = 1;
+            else if (kind == ModSourceKind::stepSeq)
+                plan.stepSeqInUse[slot.source - kModSourceStepSeqFirst] = 1;
         }
+        if (slot.destination >= 1 && slot.destination <= kModDestinationLast &&
+            modDestinationInfo(slot.destination).*law != ModLaw::none)
+            plan.steps[plan.stepCount++] = {slot.destination,
+                                            kind != ModSourceKind::unnamed ? slot.source : -1, slot.amount,
+                                            modDestinationInfo(slot.destination).*law, kind};
+        if (kind == ModSourceKind::none)
+            break;
+    }
+    // The limit of limitExpValues acts alone on a destination no step touches: its value is known
+    // here. A touched destination starts from its rest value and is limited after the walk.
+    bool isTouched[kModDestinationCount]{};
+    plan.touchedCount = 0;
+    plan.touchedExpCount = 0;
+    for (int i = 0; i < plan.stepCount; ++i)
+    {
+        const int d = plan.steps[i].destination;
+        if (isTouched[d])
+            continue;
+        isTouched[d] = true;
+        plan.touched[plan.touchedCount++] = static_cast<uint8_t>(d);
+        if (plan.steps[i].law == ModLaw::timesExp)
+            plan.touchedExp[plan.touchedExpCount++] = static_cast<uint8_t>(d);
+    }
+    for (int d = 0; d < kModDestinationCount; ++d)
+        plan.start[d] = plan.rest[d];
+    limitExpValues(plan.start, law);
+}
+
+void evaluateModMatrixWithPlan(ModMatrixState& state, ModulationState& modulation, const ModMatrixPlan& plan,
+                               int voice)
+{
+    if (voice < 0 || voice >= kMaxVoices)
+        return;
+    const int v = voice;
+    float* row = modulation.voiceDestinations[v];
+    for (int d = 0; d < kModDestinationCount; ++d)
+        row[d] = plan.start[d];
+    for (int i = 0; i < plan.touchedCount; ++i)
+        row[plan.touched[i]] = plan.rest[plan.touched[i]];
     for (int e = 0; e < kMenvCount; ++e)
-        state.mEnvSpeed[e][v] = row[kModDestMultiEnvSpeedFirst + e];
+        state.mEnvInUse[e] = plan.mEnvInUse[e];
+    for (int s = 0; s < kStepModulators; ++s)
+        state.stepSeqInUse[s] = plan.stepSeqInUse[s];
+
+    const float* exp = modulation.modSourceExp[v];
+    const float* lin = modulation.modSourceLin[v];
+    for (int i = 0; i < plan.stepCount; ++i)
+    {
+        const ModMatrixPlan::Step& step = plan.steps[i];
+        const float e = step.source >= 0 ? exp[step.source] : 0.0f;
+        const float l = step.source >= 0 ? lin[step.source] : 0.0f;
+        applyLaw(row[step.destination], step.law, step.kind, step.amount, e, l);
+    }
+    // limitExpValues over the "x exp" destinations the walk touched; the others start limited.
+    for (int i = 0; i < plan.touchedExpCount; ++i)
+    {
+        float& value = row[plan.touchedExp[i]];
+        value = value < kModExpLimit ? value : kModExpLimit;
+    }
+    scatterVoiceRow(state, row, v);
 }
 
 void evaluateGlobalModMatrix(ModMatrixState& state, ModulationState& modulation, const float* params)

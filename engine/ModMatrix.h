@@ -12,6 +12,7 @@
 // calls nothing outside itself.
 
 #include "engine/ModMatrixState.h"
+#include "params/ModMatrixCodes.h"
 
 // Largest value a "x exp" destination takes after the walk: bounded sources at full amount on many
 // slots would reach infinity, and an infinite speed turns a phase into NaN for good.
@@ -30,6 +31,42 @@ constexpr float kModExpLimit = 18446744073709551616.0f; // 2^64
 // reads 0 from both rows and does not end the walk. Results are not limited, except that each
 // "x exp" destination is at most kModExpLimit (a NaN product becomes kModExpLimit as well).
 void evaluateModMatrix(ModMatrixState& state, ModulationState& modulation, const float* params, int voice);
+
+// What a voice evaluation takes from the parameters alone, worked out once for all the voices
+// evaluated on one sample: the values without modulation, the slots walked that act on a
+// destination (in slot order, with their decoded codes and laws), the destinations they act on and
+// the use flags. The parameters do not
+// change between the voices' evaluations of one sample, so every voice evaluated with the plan gets the bits
+// evaluateModMatrix gives it.
+struct ModMatrixPlan
+{
+    struct Step
+    {
+        int destination;    // 1..kModDestinationLast
+        int source;         // the row entry read, or -1 for an unnamed code (reads 0)
+        float amount;       // the slot's amount parameter
+        ModLaw law;         // the destination's voice law, never none
+        ModSourceKind kind; // the source's kind, for "gain or lin"
+    };
+    float rest[kModDestinationCount]{};  // every destination's value without modulation
+    float start[kModDestinationCount]{}; // the same with the "x exp" limit: a row no slot acts on
+    Step steps[kMatrixSlots]{};
+    int stepCount = 0;
+    uint8_t touched[kMatrixSlots]{}; // the destinations the steps act on, each once
+    int touchedCount = 0;
+    uint8_t touchedExp[kMatrixSlots]{}; // those of them of the "x exp" voice law
+    int touchedExpCount = 0;
+    uint8_t mEnvInUse[kMenvCount]{};
+    uint8_t stepSeqInUse[kStepModulators]{};
+};
+
+// Decodes params (kNumParams values) into plan.
+void prepareModMatrixPlan(ModMatrixPlan& plan, const float* params);
+
+// evaluateModMatrix(state, modulation, params, voice) for the params plan was prepared from: the
+// same writes, the same bits.
+void evaluateModMatrixWithPlan(ModMatrixState& state, ModulationState& modulation, const ModMatrixPlan& plan,
+                               int voice);
 
 // The global evaluation, every 128 samples from the render loop after the global control tick (and
 // the arpeggiator's tick), before the global LFO phases advance. Reads params and voice 0's source

@@ -98,7 +98,10 @@ void SynthPlugin::advanceMultiEnvelope(int voice, int e)
 
 void SynthPlugin::evaluateModMatrix(int voice)
 {
-    ::evaluateModMatrix(matrix, modulation, parameters.params, voice);
+    if (matrixPlanActive)
+        ::evaluateModMatrixWithPlan(matrix, modulation, matrixPlan, voice);
+    else
+        ::evaluateModMatrix(matrix, modulation, parameters.params, voice);
 }
 
 LfoInputs SynthPlugin::lfoInputs() const

@@ -521,6 +521,16 @@ uint32_t SynthPlugin::runLaneControl(bool full)
                 laneSnapshot.shapingAmount[n][v] = voiceModulationState.shapingAmount[n];
     laneSnapshotUniform = modulationDue == 0;
     const uint32_t perVoiceWork = (envelopesAtOnce ? ticksDue : envelopesDue) | (draws > 0 ? active : 0u);
+    // Several modulation updates on one sample (the voices of a chord) each evaluate the matrix for
+    // their voice. An evaluation reads the parameters and the voice's own source rows, and writes the
+    // voice's rows and lanes and the use flags; what it takes from the parameters alone (the values
+    // without modulation, the decoded slots, the use flags) is decoded once here for all of them.
+    // Parameters are written on this thread between samples only (MIDI, automation), never by the
+    // control work below, so each voice's evaluation from the plan, still at its place in voice
+    // order (after its tick and multi-envelopes, before its LFOs), gives the bits of its own.
+    matrixPlanActive = (modulationDue & (modulationDue - 1)) != 0; // two or more due
+    if (matrixPlanActive)
+        prepareModMatrixPlan(matrixPlan, parameters.params);
     for (int v = 0; v < voiceCount; ++v)
     {
         const uint32_t bit = 1u << v;
@@ -545,6 +555,7 @@ uint32_t SynthPlugin::runLaneControl(bool full)
         for (int d = 0; d < draws; ++d)
             laneSnapshot.draws[d][v] = random.next();
     }
+    matrixPlanActive = false;
     // Each worked voice's volume ramp: it reads only the voice's own envelope output, which its
     // control work above has left for this sample.
     float* volume = envelopes.envelopeOutput[kEnvelopeSlotVolume];

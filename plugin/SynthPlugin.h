@@ -246,6 +246,10 @@ class SynthPlugin : public AudioEffectX,
     VoiceControlState voiceControl;
     VoiceModulationValues voiceModulation;
     ModMatrixState matrix;
+    // The matrix decoded from the parameters once for the modulation updates of one sample; while
+    // matrixPlanActive is set (inside the voices' control work only), evaluateModMatrix reads it.
+    ModMatrixPlan matrixPlan;
+    bool matrixPlanActive = false;
     LfoSettings lfoSettings;
     SequencerPlayState sequencerPlay;
     VoiceModulationState voiceModulationState;
