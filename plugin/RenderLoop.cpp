@@ -366,7 +366,13 @@ void SynthPlugin::renderVoicesInLanes(bool full)
             for (int v = 0; v < kLanes; ++v)
                 laneSnapshot.shapingAmount[n][v] = voiceModulationState.shapingAmount[n];
     laneSnapshotUniform = modulationDue == 0;
-    const uint32_t perVoiceWork = (envelopesAtOnce ? ticksDue : envelopesDue) | (draws > 0 ? active : 0u);
+    // Where the per-voice work would be the ticks alone, they run across the due voices at once: no
+    // voice's tick reads what another's writes.
+    const bool ticksAtOnce = envelopesAtOnce && draws == 0;
+    if (ticksAtOnce && ticksDue != 0)
+        tickVoiceControlLanes(ticksDue);
+    const uint32_t perVoiceWork =
+        ticksAtOnce ? 0u : (envelopesAtOnce ? ticksDue : envelopesDue) | (draws > 0 ? active : 0u);
     for (int v = 0; v < voiceCount; ++v)
     {
         const uint32_t bit = 1u << v;
