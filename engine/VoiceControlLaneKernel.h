@@ -13,6 +13,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__AVX2__)
+#include <immintrin.h>
+#endif
+
 namespace
 {
 // Destinations of the matrix that the pitch and the cutoffs read (as VoiceControl.cpp names them).
@@ -26,25 +30,33 @@ constexpr int kTickLfo[kVoiceFilters] = {kLfoSlotFilterA, kLfoSlotFilterB};
 
 // The vector types of each width (the vector size of a type cannot depend on a template
 // parameter).
+typedef float TickFloats4 __attribute__((vector_size(16)));
+typedef int32_t TickInts4 __attribute__((vector_size(16)));
+typedef double TickDoubles4 __attribute__((vector_size(32)));
 typedef float TickFloats8 __attribute__((vector_size(32)));
 typedef int32_t TickInts8 __attribute__((vector_size(32)));
 typedef double TickDoubles8 __attribute__((vector_size(64)));
 typedef float TickFloats16 __attribute__((vector_size(64)));
 typedef int32_t TickInts16 __attribute__((vector_size(64)));
-typedef double TickDoubles16 __attribute__((vector_size(128)));
 
+// F, I: a lane's float and int32; the half-width HF, HI and HD (doubles) fill one register of the
+// instruction set, so the conversions run in halves.
 template <int Width> struct TickVectors;
 template <> struct TickVectors<8>
 {
     using F = TickFloats8;
     using I = TickInts8;
-    using D = TickDoubles8;
+    using HF = TickFloats4;
+    using HI = TickInts4;
+    using HD = TickDoubles4;
 };
 template <> struct TickVectors<16>
 {
     using F = TickFloats16;
     using I = TickInts16;
-    using D = TickDoubles16;
+    using HF = TickFloats8;
+    using HI = TickInts8;
+    using HD = TickDoubles8;
 };
 
 template <int Width> struct TickLanes
@@ -52,7 +64,9 @@ template <int Width> struct TickLanes
     static constexpr int kWidth = Width;
     using F = typename TickVectors<Width>::F;
     using I = typename TickVectors<Width>::I;
-    using D = typename TickVectors<Width>::D;
+    using HF = typename TickVectors<Width>::HF;
+    using HI = typename TickVectors<Width>::HI;
+    using HD = typename TickVectors<Width>::HD;
 
     static F load(const float* p)
     {
@@ -79,10 +93,36 @@ template <int Width> struct TickLanes
         const I merged = chosen ? x : kept;
         std::memcpy(p, &merged, sizeof merged);
     }
-    // Column c of the voice-major rows o..o+Width-1.
+    // Column c of the voice-major rows o..o+Width-1 (one gather).
     static F column(const float (*rows)[kModRowSize], int o, int c)
     {
         F x;
+#if defined(__AVX512F__)
+        if constexpr (Width == 16)
+        {
+            const __m512i index = _mm512_add_epi32(
+                _mm512_setr_epi32(0, kModRowSize, 2 * kModRowSize, 3 * kModRowSize, 4 * kModRowSize,
+                                  5 * kModRowSize, 6 * kModRowSize, 7 * kModRowSize, 8 * kModRowSize,
+                                  9 * kModRowSize, 10 * kModRowSize, 11 * kModRowSize, 12 * kModRowSize,
+                                  13 * kModRowSize, 14 * kModRowSize, 15 * kModRowSize),
+                _mm512_set1_epi32(o * kModRowSize + c));
+            const __m512 g = _mm512_i32gather_ps(index, &rows[0][0], 4);
+            std::memcpy(&x, &g, sizeof x);
+            return x;
+        }
+#endif
+#if defined(__AVX2__)
+        if constexpr (Width == 8)
+        {
+            const __m256i index = _mm256_add_epi32(
+                _mm256_setr_epi32(0, kModRowSize, 2 * kModRowSize, 3 * kModRowSize, 4 * kModRowSize,
+                                  5 * kModRowSize, 6 * kModRowSize, 7 * kModRowSize),
+                _mm256_set1_epi32(o * kModRowSize + c));
+            const __m256 g = _mm256_i32gather_ps(&rows[0][0], index, 4);
+            std::memcpy(&x, &g, sizeof x);
+            return x;
+        }
+#endif
         for (int l = 0; l < Width; ++l)
             x[l] = rows[o + l][c];
         return x;
@@ -112,16 +152,28 @@ template <int Width> struct TickLanes
         return x > 0.0f ? (x < 1.0f ? x : one) : zero;
     }
     // dsp::truncateToInt(double(x)): toward zero, a NaN 0, saturating at the int32 limits.
-    static I truncateToInt(F x)
+    static HI truncateHalf(HF x)
     {
         constexpr double lowest = -2147483648.0;
         constexpr double highest = 2147483647.0;
-        D d = __builtin_convertvector(x, D);
-        const D zero{};
+        HD d = __builtin_convertvector(x, HD);
+        const HD zero{};
         d = d == d ? d : zero;
         d = d <= lowest ? zero + lowest : d;
         d = d >= highest ? zero + highest : d;
-        return __builtin_convertvector(d, I);
+        return __builtin_convertvector(d, HI);
+    }
+    static I truncateToInt(F x)
+    {
+        HF low, high;
+        std::memcpy(&low, &x, sizeof low);
+        std::memcpy(&high, reinterpret_cast<const char*>(&x) + sizeof low, sizeof high);
+        const HI lowInts = truncateHalf(low);
+        const HI highInts = truncateHalf(high);
+        I result;
+        std::memcpy(&result, &lowInts, sizeof lowInts);
+        std::memcpy(reinterpret_cast<char*>(&result) + sizeof lowInts, &highInts, sizeof highInts);
+        return result;
     }
 };
 
