@@ -125,7 +125,10 @@ void updateFilter(VoiceControlState& state, const VoiceControlInputs& in, const 
 }
 } // namespace
 
-float glideLimit(float x, float pitch, float direction)
+// Never inlined: the compiler takes std::fmax and std::fmin as symmetric and may pass their
+// arguments in either order, which decides the sign where zeros of both signs meet. One compiled
+// form, called by the tick of one voice and by the lanes alike, gives every path the same bits.
+[[gnu::noinline]] float glideLimit(float x, float pitch, float direction)
 {
     if (direction == -1.0f)
         return std::fmax(x, pitch);

@@ -42,8 +42,9 @@ struct VoiceTickCutoffs
 };
 
 // The glide step's limit: x held at pitch from above (direction -1) or from below (+1) as
-// std::fmax / std::fmin give it; any other direction leaves x. Out of line, so that every path
-// uses the one compiled form of these library functions.
+// std::fmax / std::fmin give it; any other direction leaves x. Out of line and never inlined, so
+// that every path uses the one compiled form of these library functions (which of two zeros of
+// different signs they return depends on the order the compiler passes the arguments in).
 float glideLimit(float x, float pitch, float direction);
 
 // 2^exponent in double precision as a float (the value a memo miss stores). Out of line likewise.
