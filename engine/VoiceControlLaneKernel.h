@@ -137,6 +137,22 @@ template <int Width> struct TickLanes
     }
     static bool any(I m)
     {
+#if defined(__AVX512F__)
+        if constexpr (Width == 16)
+        {
+            __m512i x;
+            std::memcpy(&x, &m, sizeof x);
+            return _mm512_test_epi32_mask(x, x) != 0;
+        }
+#endif
+#if defined(__AVX2__)
+        if constexpr (Width == 8)
+        {
+            __m256i x;
+            std::memcpy(&x, &m, sizeof x);
+            return _mm256_testz_si256(x, x) == 0;
+        }
+#endif
         int32_t lanes[Width];
         std::memcpy(lanes, &m, sizeof lanes);
         int32_t all = 0;
