@@ -1,4 +1,5 @@
 #include "engine/VoiceControl.h"
+#include "engine/VoiceControlLanes.h"
 
 #include "dsp/Convert.h"
 #include "params/OptionLists.h"
@@ -54,15 +55,15 @@ bool glides(const float* p, int32_t gatedVoiceCount)
     return false;
 }
 
-// 2^exponent in double precision as a float, through the memo of its last exponent.
-float powerOfTwo(PowerMemo& memo, float exponent)
+// 2^exponent in double precision as a float, through voice v's memo of its last exponent.
+float powerOfTwo(PowerMemo& memo, int v, float exponent)
 {
-    if (!(memo.exponent == exponent))
+    if (!(memo.exponent[v] == exponent))
     {
-        memo.exponent = exponent;
-        memo.value = static_cast<float>(std::pow(2.0, static_cast<double>(exponent)));
+        memo.exponent[v] = exponent;
+        memo.value[v] = powerOfTwoValue(exponent);
     }
-    return memo.value;
+    return memo.value[v];
 }
 
 // One glide step: the rate from the note start, stopping on the note's pitch in the glide's direction.
@@ -73,12 +74,8 @@ void stepGlide(VoiceState& voices, const float* p, int v)
         voices.glidePitch[v] = voices.voicePitch[v];
         return;
     }
-    float x = voices.glidePitch[v] + voices.glideRate[v];
-    if (voices.glideDirection[v] == -1.0f)
-        x = std::fmax(x, voices.voicePitch[v]);
-    else if (voices.glideDirection[v] == 1.0f)
-        x = std::fmin(x, voices.voicePitch[v]);
-    voices.glidePitch[v] = x;
+    voices.glidePitch[v] =
+        glideLimit(voices.glidePitch[v] + voices.glideRate[v], voices.voicePitch[v], voices.glideDirection[v]);
 }
 
 // Phase increment of oscillator n: the tuned 110 Hz step scaled by 2^exponent, exponent in octaves
@@ -95,7 +92,7 @@ int32_t oscillatorIncrement(VoiceControlState& state, const VoiceControlInputs& 
                       destinations[kDestFine[n]] + destinations[kDestSemi[n]] + semitones + in.pitchBend;
     const float exponent =
         osc.oscKeytrack[n] ? (glidePitch + in.seqTuneOffset) + sum / 12.0f : sum / 12.0f + in.seqTuneOffset;
-    const float factor = powerOfTwo(state.pitchPower[n][v], exponent);
+    const float factor = powerOfTwo(state.pitchPower[n], v, exponent);
     return dsp::truncateToInt(in.tunedBaseIncrement * in.routing->oversampleGain * osc.oscRatio[n] * factor);
 }
 
@@ -121,12 +118,29 @@ void updateFilter(VoiceControlState& state, const VoiceControlInputs& in, const 
                             destinations[layout.frequencyDestination] + lfoTerm + envelopeTerm +
                             m.filterVelocity[f][v] + smoothed);
     // 20 Hz .. 20480 Hz on the 0..1 scale, then the key scaling.
-    const float cutoffHz = m.filterKeytrack[f][v] * 20.0f * powerOfTwo(state.cutoffPower[f][v], 10.0f * y);
+    const float cutoffHz = m.filterKeytrack[f][v] * 20.0f * powerOfTwo(state.cutoffPower[f], v, 10.0f * y);
     const int type = dsp::boundedIndex(p[kFilterTypeBase + f] * kFilterTypeFactor, kFilterTypeCodes);
     hooks.updateFilterCoefficients(f * kMaxVoices + v, type, cutoffHz, m.filterResonance[f][v],
                                    m.filterDriveAmount[f][v]);
 }
 } // namespace
+
+// Never inlined: the compiler takes std::fmax and std::fmin as symmetric and may pass their
+// arguments in either order, which decides the sign where zeros of both signs meet. One compiled
+// form, called by the tick of one voice and by the lanes alike, gives every path the same bits.
+[[gnu::noinline]] float glideLimit(float x, float pitch, float direction)
+{
+    if (direction == -1.0f)
+        return std::fmax(x, pitch);
+    if (direction == 1.0f)
+        return std::fmin(x, pitch);
+    return x;
+}
+
+float powerOfTwoValue(float exponent)
+{
+    return static_cast<float>(std::pow(2.0, static_cast<double>(exponent)));
+}
 
 void tickVoiceControl(VoiceControlState& state, VoiceState& voices, const VoiceControlInputs& in,
                       ModSourceRows rows, VoiceControlHooks& hooks, int voice)
@@ -151,4 +165,74 @@ void tickVoiceControl(VoiceControlState& state, VoiceState& voices, const VoiceC
     for (int f = 0; f < kVoiceFilters; ++f)
         if (active[f])
             updateFilter(state, in, destinations, hooks, v, f);
+}
+
+void tickVoiceControlLanes(VoiceControlState& state, VoiceState& voices, const VoiceControlInputs& in,
+                           ModSourceRows rows, VoiceControlHooks& hooks, uint32_t voiceMask, dsp::LaneIsa isa)
+{
+    isa = dsp::supportedLaneIsaAtMost(isa);
+    voiceMask &= (1u << kMaxVoices) - 1u;
+    if (voiceMask == 0)
+        return;
+    if (isa == dsp::LaneIsa::Scalar)
+    {
+        for (int v = 0; v < kMaxVoices; ++v)
+            if ((voiceMask >> v) & 1u)
+                tickVoiceControl(state, voices, in, rows, hooks, v);
+        return;
+    }
+
+    for (int v = 0; v < kMaxVoices; ++v)
+        if ((voiceMask >> v) & 1u)
+            for (int e = 0; e < kMenvCount; ++e)
+                rows.set(v, kMultiEnvelopeSourceFirst + e, in.multiEnvelopeOutput[e][v]);
+
+    // The values of the tick that are the same for every voice.
+    const float* p = in.params;
+    const OscillatorSettings& osc = *in.oscillators;
+    const VoiceModulationValues& m = *in.modulation;
+    const RoutingSettings& routing = *in.routing;
+    VoiceTickJob job;
+    job.glides = glides(p, voices.gatedVoiceCount) ? 1 : 0;
+    for (int n = 0; n < kOscillators; ++n)
+    {
+        job.oscWorked[n] = n == 0 || osc.oscEnabled[n] ? 1 : 0;
+        job.oscKeytrack[n] = osc.oscKeytrack[n] ? 1 : 0;
+        job.vibrato[n] = m.vibratoOffset[n];
+        job.twiceFine[n] = 2.0f * p[kOscFineTuningBase + n];
+        job.semitones[n] = std::floor(72.99f * p[kOscTuningBase + n] - 36.0f);
+        job.incrementScale[n] = in.tunedBaseIncrement * routing.oversampleGain * osc.oscRatio[n];
+    }
+    job.pitchBend = in.pitchBend;
+    job.seqTuneOffset = in.seqTuneOffset;
+    const uint8_t active[kVoiceFilters] = {routing.filterAActive, routing.filterBActive};
+    int types[kVoiceFilters]{};
+    for (int f = 0; f < kVoiceFilters; ++f)
+    {
+        job.filterActive[f] = active[f] ? 1 : 0;
+        const FilterLayout& layout = kFilters[f];
+        const int filterParam = kFilterBase + kFilterStride * f;
+        job.envelopeDepth[f] = 2.0f * p[filterParam + kFilterEnvelopeOffset] - 1.0f;
+        job.lfoAmount[f] = in.lfoAmount[layout.lfo];
+        job.knob[f] = clamp01(p[filterParam + kFilterFrequencyOffset]);
+        const float seqOffset = f == 0 ? in.seqFilterAOffset : in.seqFilterBOffset;
+        job.cutoffHead[f] = (seqOffset - 1.0f) + m.filterModWheel[f] + 2.0f * p[kGlobalFilterFreqParam];
+        types[f] = dsp::boundedIndex(p[kFilterTypeBase + f] * kFilterTypeFactor, kFilterTypeCodes);
+    }
+    job.smoothCoef = routing.filterSmoothCoef;
+    job.smoothGain = routing.filterSmoothGain;
+
+    VoiceTickCutoffs cutoffs;
+    if (isa == dsp::LaneIsa::Avx512)
+        tickVoiceLanesAvx512(job, state, voices, in, voiceMask, cutoffs);
+    else
+        tickVoiceLanesAvx2(job, state, voices, in, voiceMask, cutoffs);
+
+    // The filter coefficients read only their arguments and write only their own instance.
+    for (int v = 0; v < kMaxVoices; ++v)
+        if ((voiceMask >> v) & 1u)
+            for (int f = 0; f < kVoiceFilters; ++f)
+                if (active[f])
+                    hooks.updateFilterCoefficients(f * kMaxVoices + v, types[f], cutoffs.cutoffHz[f][v],
+                                                   m.filterResonance[f][v], m.filterDriveAmount[f][v]);
 }

@@ -52,3 +52,12 @@ constexpr int kMultiEnvelopeSourceFirst = 1;
 // smoothed cutoffs, and calls the filter hook. Every pointer of in must be valid.
 void tickVoiceControl(VoiceControlState& state, VoiceState& voices, const VoiceControlInputs& in,
                       ModSourceRows rows, VoiceControlHooks& hooks, int voice);
+
+// tickVoiceControl of every voice whose bit is set in voiceMask (bits at or above kMaxVoices are
+// ignored), on the lane path isa (lowered to what the processor runs; Scalar ticks the voices one
+// after the other), with the same results on every path. The arithmetic runs across the voices at
+// once, then the filter hook is called voice by voice in voice order, A before B. Equivalent to the
+// voices' ticks in voice order because one voice's tick reads nothing that another's writes.
+void tickVoiceControlLanes(VoiceControlState& state, VoiceState& voices, const VoiceControlInputs& in,
+                           ModSourceRows rows, VoiceControlHooks& hooks, uint32_t voiceMask,
+                           dsp::LaneIsa isa = dsp::LaneIsa::Scalar);

@@ -8,11 +8,15 @@
 
 #include <cstdint>
 
-// 2^x in double precision stored as a float, remembered for the last x.
-struct PowerMemo
+// 2^x in double precision stored as a float, remembered for the last x of each voice (lane-major,
+// so that the lanes of several voices load and compare at once).
+struct alignas(64) PowerMemo
 {
-    float exponent = __builtin_nanf("");
-    float value = 0;
+    float exponent[kLanes]{__builtin_nanf(""), __builtin_nanf(""), __builtin_nanf(""), __builtin_nanf(""),
+                           __builtin_nanf(""), __builtin_nanf(""), __builtin_nanf(""), __builtin_nanf(""),
+                           __builtin_nanf(""), __builtin_nanf(""), __builtin_nanf(""), __builtin_nanf(""),
+                           __builtin_nanf(""), __builtin_nanf(""), __builtin_nanf(""), __builtin_nanf("")};
+    float value[kLanes]{};
 };
 
 struct alignas(64) VoiceControlState
@@ -24,9 +28,9 @@ struct alignas(64) VoiceControlState
     float smoothedCutoff[kVoiceFilters][kLanes]{};
 
     // The latest exponent of each power of two the tick forms, with its value: an oscillator's pitch
-    // factor 2^exponent [oscillator][voice] and a filter's cutoff factor 2^(10 y) [filter][voice].
+    // factor 2^exponent [oscillator][voice] and a filter's cutoff factor 2^(10 y) [filter], each per voice.
     // While a voice's pitch or cutoff does not move (most ticks) the power is reused instead of
     // formed again; the value is the same either way. A NaN key matches nothing.
-    PowerMemo pitchPower[kOscillators][kLanes];
-    PowerMemo cutoffPower[kVoiceFilters][kLanes];
+    PowerMemo pitchPower[kOscillators];
+    PowerMemo cutoffPower[kVoiceFilters];
 };

@@ -1,5 +1,6 @@
 // The control-rate steps of the render loop that have their kernels: the global tick every 16
-// samples, and per worked voice the envelopes every 4 and the pitch and filter tick every 16.
+// samples, and per worked voice the envelopes every 4 and the pitch and filter tick every 16 (one
+// voice at a time, or several voices at once).
 
 #include "plugin/SynthPlugin.h"
 
@@ -66,7 +67,7 @@ void SynthPlugin::updateEnvelopeLanes(uint32_t voices, uint32_t samples)
                           envelopeOutputs, voicePath);
 }
 
-void SynthPlugin::tickVoiceControl(int voice)
+VoiceControlInputs SynthPlugin::voiceControlInputs() const
 {
     VoiceControlInputs in;
     in.params = parameters.params;
@@ -83,5 +84,15 @@ void SynthPlugin::tickVoiceControl(int voice)
     in.envelopeOutput = envelopes.envelopeOutput;
     in.lfoAmount = lfos.amount;
     in.lfoBipolarOut = lfos.bipolarOut;
-    ::tickVoiceControl(voiceControl, notes, in, sourceRows(), *this, voice);
+    return in;
+}
+
+void SynthPlugin::tickVoiceControl(int voice)
+{
+    ::tickVoiceControl(voiceControl, notes, voiceControlInputs(), sourceRows(), *this, voice);
+}
+
+void SynthPlugin::tickVoiceControlLanes(uint32_t voices)
+{
+    ::tickVoiceControlLanes(voiceControl, notes, voiceControlInputs(), sourceRows(), *this, voices, voicePath);
 }

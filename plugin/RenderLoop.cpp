@@ -520,7 +520,13 @@ uint32_t SynthPlugin::runLaneControl(bool full)
             for (int v = 0; v < kLanes; ++v)
                 laneSnapshot.shapingAmount[n][v] = voiceModulationState.shapingAmount[n];
     laneSnapshotUniform = modulationDue == 0;
-    const uint32_t perVoiceWork = (envelopesAtOnce ? ticksDue : envelopesDue) | (draws > 0 ? active : 0u);
+    // Where the per-voice work would be the ticks alone, they run across the due voices at once: no
+    // voice's tick reads what another's writes.
+    const bool ticksAtOnce = envelopesAtOnce && draws == 0;
+    if (ticksAtOnce && ticksDue != 0)
+        tickVoiceControlLanes(ticksDue);
+    const uint32_t perVoiceWork =
+        ticksAtOnce ? 0u : (envelopesAtOnce ? ticksDue : envelopesDue) | (draws > 0 ? active : 0u);
     // Several modulation updates on one sample (the voices of a chord) each evaluate the matrix for
     // their voice. An evaluation reads the parameters and the voice's own source rows, and writes the
     // voice's rows and lanes and the use flags; what it takes from the parameters alone (the values

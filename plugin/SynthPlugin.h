@@ -192,6 +192,9 @@ class SynthPlugin : public AudioEffectX,
     void updateEnvelopeLanes(uint32_t voices, uint32_t samples);
     EnvelopeContext envelopeContext() const;
     void tickVoiceControl(int voice);
+    // The pitch and filter tick of the voices whose bit is set, at once (tickVoiceControlLanes).
+    void tickVoiceControlLanes(uint32_t voices);
+    VoiceControlInputs voiceControlInputs() const;
     void updateVoiceModulation(int voice);
     // Renders one sample of voice into voices.voiceOut.
     void renderVoice(int voice);
