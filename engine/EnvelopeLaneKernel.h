@@ -42,31 +42,28 @@ float curved(float base, float exponent)
 // parameter).
 typedef float LaneFloats8 __attribute__((vector_size(32)));
 typedef int32_t LaneInts8 __attribute__((vector_size(32)));
-typedef uint8_t LaneBytes8 __attribute__((vector_size(8)));
 typedef float LaneFloats16 __attribute__((vector_size(64)));
 typedef int32_t LaneInts16 __attribute__((vector_size(64)));
-typedef uint8_t LaneBytes16 __attribute__((vector_size(16)));
 
 template <int Width> struct LaneVectors;
 template <> struct LaneVectors<8>
 {
     using F = LaneFloats8;
     using I = LaneInts8;
-    using B = LaneBytes8;
 };
 template <> struct LaneVectors<16>
 {
     using F = LaneFloats16;
     using I = LaneInts16;
-    using B = LaneBytes16;
 };
 
 // The operations that need the instruction set's own instructions, defined only where the
 // translation unit is compiled for it: a column of the voices' destination rows (the rows lie
 // 101 floats apart; the lanes are assembled in registers, as a vector load of a buffer just
 // filled by narrow stores would wait for them to retire, and a gather is slower still), the
-// lanes of a flag vector as bits, and a store of the lanes whose bit is set in chosen (all
-// others keep their memory).
+// lanes of a flag vector as bits, Width bytes widened to lanes (one instruction; the compiler's
+// own widening of a byte vector goes through the integer registers byte by byte), and a store of
+// the lanes whose bit is set in chosen (all others keep their memory).
 template <int Width> struct LaneMemory;
 #if defined(__AVX512F__)
 template <> struct LaneMemory<16>
@@ -83,6 +80,11 @@ template <> struct LaneMemory<16>
     static uint32_t bits(I flags)
     {
         return _mm512_test_epi32_mask(reinterpret_cast<__m512i>(flags), reinterpret_cast<__m512i>(flags));
+    }
+    static I bytes(const uint8_t* p)
+    {
+        return reinterpret_cast<I>(_mm512_maskz_cvtepu8_epi32(
+            static_cast<__mmask16>(0xffff), _mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
     }
     static void store(float* p, F v, uint32_t chosen)
     {
@@ -109,6 +111,11 @@ template <> struct LaneMemory<8>
     {
         return static_cast<uint32_t>(
             _mm256_movemask_ps(_mm256_castsi256_ps(reinterpret_cast<__m256i>(flags != 0))));
+    }
+    static I bytes(const uint8_t* p)
+    {
+        return reinterpret_cast<I>(
+            _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
     }
     // All lanes chosen (the usual case) store at once; otherwise the lanes are merged with memory.
     static void store(float* p, F v, uint32_t chosen)
@@ -151,13 +158,6 @@ template <int Width> struct EnvelopeLanes
         for (int l = 0; l < Width; ++l)
             bits[l] = 1 << l;
         return bits;
-    }
-    // The bytes p[0..Width-1] widened.
-    static I bytes(const uint8_t* p)
-    {
-        typename LaneVectors<Width>::B narrow;
-        std::memcpy(&narrow, p, sizeof narrow);
-        return __builtin_convertvector(narrow, I);
     }
 };
 
@@ -204,7 +204,7 @@ void stepGeneratorChunk(EnvelopeState& st, const EnvelopeSettings& s, int e, int
     // The held flags are formed in registers: a vector load of values just stored one by one
     // would wait for the stores to retire.
     const uint32_t chosen = W::chunkBits(voices, o);
-    const typename W::I held = (W::bytes(gate + o) == 1) | (typename W::I{} + (pedalHolds ? -1 : 0));
+    const typename W::I held = (W::Memory::bytes(gate + o) == 1) | (typename W::I{} + (pedalHolds ? -1 : 0));
     typename W::F envTimeIn, retriggerIn, levelIn, targetIn, releaseIn, keySpeed, velocitySpeed, speedMod;
     typename W::I stageIn;
     std::memcpy(&envTimeIn, st.envTime[e] + o, sizeof envTimeIn);
