@@ -269,14 +269,21 @@ void stepGeneratorChunk(EnvelopeState& st, const EnvelopeSettings& s, int e, int
     if (std::fabs(s.fadeRate[e]) < 1e-7f)
         level = sustainTarget ? sustainLanes : level;
     const typename W::F r = releaseStart;
-    const typename W::F decayX = (level - sustain) / (1.0f - sustain);
-    const typename W::F releaseX = (level - r) / (kReleaseEndLevel - r);
+    // The curve bases are read only in the lanes that decay (with a sloped decay) or are
+    // released: the divisions run only when a chosen lane needs them.
+    using Memory = typename W::Memory;
+    const uint32_t heldBits = Memory::bits(isHeld);
+    const bool decayFlat = sustain > 0.999f;
+    typename W::F decayX = zero, releaseX = zero;
+    if (!decayFlat && (chosen & Memory::bits(decayTarget)) != 0)
+        decayX = (level - sustain) / (1.0f - sustain);
+    if ((chosen & ~heldBits) != 0)
+        releaseX = (level - r) / (kReleaseEndLevel - r);
     const typename W::I beyond = level > r;
     typename W::F t = r + 0.0f * (kReleaseEndOutput - r);
     t = t >= -1.0f ? t : zero - 1.0f;
     t = t <= r ? t : r;
     const typename W::F released = beyond ? r : t;
-    const bool decayFlat = sustain > 0.999f;
     const typename W::F decayed = zero + (decayFlat ? sustain : sustain + 0.0f * (1.0f - sustain));
     const typename W::F target = attackTarget ? zero : (decayTarget ? decayed : (isHeld ? level : released));
     const typename W::I none = typename W::I{};
@@ -287,13 +294,12 @@ void stepGeneratorChunk(EnvelopeState& st, const EnvelopeSettings& s, int e, int
         attackTarget ? attackPower : (decayTarget ? decayPower : (isHeld ? none : releasePower));
     const typename W::F powerBase = attackTarget ? level : (decayTarget ? decayX : releaseX);
 
-    // Only the chosen lanes are stored; the released ones also keep their release start.
-    using Memory = typename W::Memory;
+    // Only the chosen lanes are stored; the held ones also keep their release start.
     Memory::store(st.envTime[e] + o, envTime, chosen);
     Memory::store(st.retriggerTime[e] + o, retrigger, chosen);
     Memory::store(st.level[e] + o, level, chosen);
     Memory::store(st.stage[e] + o, stage, chosen);
-    Memory::store(st.releaseStart[e] + o, releaseStart, chosen & ~Memory::bits(isHeld));
+    Memory::store(st.releaseStart[e] + o, releaseStart, chosen & ~heldBits);
     Memory::store(st.envelopeOutput[e] + o, prev, chosen);
 
     typename W::F targetOut = target;
@@ -305,7 +311,17 @@ void stepGeneratorChunk(EnvelopeState& st, const EnvelopeSettings& s, int e, int
         targetOut = curvedTargets<W>(s, e, targetOut, powered, powers, powerBase, releaseStart);
     }
     Memory::store(st.target[e] + o, targetOut, chosen);
-    const typename W::F increment = (targetOut - prev) / n + kDenormalGuard;
+    // x / n for n = 2^k (the render loop's 4) is x x 2^-k: the same real number, so the same
+    // rounded float, whatever x is (subnormal, infinite or NaN too). The product waits less.
+    const typename W::F delta = targetOut - prev;
+    const bool small = n >= 1.0f && n <= 1073741824.0f;
+    const int32_t whole = small ? static_cast<int32_t>(n) : 0;
+    const bool powerOfTwo = small && static_cast<float>(whole) == n && (whole & (whole - 1)) == 0;
+    typename W::F increment;
+    if (powerOfTwo)
+        increment = delta * (1.0f / n) + kDenormalGuard;
+    else
+        increment = delta / n + kDenormalGuard;
     Memory::store(st.envelopeIncrement[e] + o, increment, chosen);
 }
 

@@ -1,9 +1,9 @@
 // The envelope update across voices (updateEnvelopeLanes, on every lane path) leaves exactly the bits
 // that updateEnvelopes leaves voice after voice, over patches that take the generators through every
 // stage (curves, fades, retriggers, pre-delays, releases that never fall, the hold pedal), voices
-// started at different times with their own speeds and inputs, and voice masks with gaps. The levels
-// formed again for one voice (updateOscillatorLevels) after a change of the tremolo amount are those
-// a voice-by-voice update with the new amount forms.
+// started at different times with their own speeds and inputs, voice masks with gaps, and blocks of
+// other lengths than the render loop's 4. The levels formed again for one voice (updateOscillatorLevels)
+// after a change of the tremolo amount are those a voice-by-voice update with the new amount forms.
 
 #include "engine/Envelopes.h"
 #include "engine/VoiceState.h"
@@ -176,7 +176,7 @@ std::vector<LaneCase> laneCases()
 // voices of the block's mask on path isa; then, if tremoloAfter is set, the tremolo amount changes
 // to it: got forms the masked voices' levels again, want updated with it from the start. The
 // voices start at different times, are let go one after another, and some start again.
-void runCase(const LaneCase& c, dsp::LaneIsa isa, const float* tremoloAfter)
+void runCase(const LaneCase& c, dsp::LaneIsa isa, const float* tremoloAfter, int samples = kBlock)
 {
     Inputs want, got;
     c.setUp(want);
@@ -216,8 +216,8 @@ void runCase(const LaneCase& c, dsp::LaneIsa isa, const float* tremoloAfter)
             want.context.tremoloAmount = *tremoloAfter;
         for (int v = 0; v < kLanes; ++v)
             if ((mask >> v) & 1u)
-                updateEnvelopes(a.state, a.settings, want.context, want.voice(v), v, kBlock, a.outputs);
-        updateEnvelopeLanes(b.state, b.settings, got.context, got.lanes(), mask, kBlock, b.outputs, isa);
+                updateEnvelopes(a.state, a.settings, want.context, want.voice(v), v, samples, a.outputs);
+        updateEnvelopeLanes(b.state, b.settings, got.context, got.lanes(), mask, samples, b.outputs, isa);
         if (tremoloAfter)
         {
             EnvelopeContext changed = got.context;
@@ -257,6 +257,16 @@ TEST_P(EnvelopeLanes, LevelsFormedAgainFollowAChangedTremoloAmount)
     const float changed = 0.8f;
     for (const LaneCase& c : laneCases())
         runCase(c, GetParam(), &changed);
+}
+
+TEST_P(EnvelopeLanes, LeaveTheBitsOfTheVoiceByVoiceUpdateForOtherBlockLengths)
+{
+    for (int samples : {1, 2, 3, 7, 8, 64})
+        for (const LaneCase& c : laneCases())
+        {
+            SCOPED_TRACE(samples);
+            runCase(c, GetParam(), nullptr, samples);
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, EnvelopeLanes,
