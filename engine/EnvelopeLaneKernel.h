@@ -1,9 +1,10 @@
 #pragma once
-// The envelope generators' block step (stepGenerator in Envelopes.cpp) across voices, written
-// once over a lane width (8 lanes for AVX2, 16 for AVX-512) with the compiler's vector extension:
-// element-wise IEEE operations (no fused multiply-adds), comparisons giving 0 / -1 per lane,
-// selects as m ? a : b. Every lane does stepGenerator's operations in its order, so the results
-// equal it bit for bit. The lane templates are instantiated only by the translation units compiled
+// The envelope generators' block step (stepGenerator in Envelopes.cpp) and the oscillator levels
+// across voices, written once over a lane width (8 lanes for AVX2, 16 for AVX-512) with the
+// compiler's vector extension: element-wise IEEE operations (no fused multiply-adds), comparisons
+// giving 0 / -1 per lane, selects as m ? a : b. Every lane does the scalar operations in their
+// order (or, where noted, one that gives the same float by definition), so the results equal them
+// bit for bit. The lane templates are instantiated only by the translation units compiled
 // for an instruction set; everything here has internal linkage. Envelopes.cpp shares the stages,
 // constants and curve.
 
@@ -150,15 +151,6 @@ template <int Width> struct EnvelopeLanes
     using Memory = LaneMemory<Width>;
     // The bits of voices o..o+Width-1, from bit 0.
     static uint32_t chunkBits(uint32_t voices, int o) { return (voices >> o) & ((1u << Width) - 1u); }
-
-    // 1, 2, 4, ... per lane.
-    static I laneBits()
-    {
-        I bits{};
-        for (int l = 0; l < Width; ++l)
-            bits[l] = 1 << l;
-        return bits;
-    }
 };
 
 // The targets of the lanes whose bit is set in lanes, by their power (1 attack, 2 decay, 3 release
