@@ -1,9 +1,10 @@
 #pragma once
-// The envelope generators' block step (stepGenerator in Envelopes.cpp) across voices, written
-// once over a lane width (8 lanes for AVX2, 16 for AVX-512) with the compiler's vector extension:
-// element-wise IEEE operations (no fused multiply-adds), comparisons giving 0 / -1 per lane,
-// selects as m ? a : b. Every lane does stepGenerator's operations in its order, so the results
-// equal it bit for bit. The lane templates are instantiated only by the translation units compiled
+// The envelope generators' block step (stepGenerator in Envelopes.cpp) and the oscillator levels
+// across voices, written once over a lane width (8 lanes for AVX2, 16 for AVX-512) with the
+// compiler's vector extension: element-wise IEEE operations (no fused multiply-adds), comparisons
+// giving 0 / -1 per lane, selects as m ? a : b. Every lane does the scalar operations in their
+// order (or, where noted, one that gives the same float by definition), so the results equal them
+// bit for bit. The lane templates are instantiated only by the translation units compiled
 // for an instruction set; everything here has internal linkage. Envelopes.cpp shares the stages,
 // constants and curve.
 
@@ -13,6 +14,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__AVX2__)
+#include <immintrin.h>
+#endif
 
 namespace
 {
@@ -38,57 +43,126 @@ float curved(float base, float exponent)
 // parameter).
 typedef float LaneFloats8 __attribute__((vector_size(32)));
 typedef int32_t LaneInts8 __attribute__((vector_size(32)));
-typedef uint8_t LaneBytes8 __attribute__((vector_size(8)));
 typedef float LaneFloats16 __attribute__((vector_size(64)));
 typedef int32_t LaneInts16 __attribute__((vector_size(64)));
-typedef uint8_t LaneBytes16 __attribute__((vector_size(16)));
 
 template <int Width> struct LaneVectors;
 template <> struct LaneVectors<8>
 {
     using F = LaneFloats8;
     using I = LaneInts8;
-    using B = LaneBytes8;
 };
 template <> struct LaneVectors<16>
 {
     using F = LaneFloats16;
     using I = LaneInts16;
-    using B = LaneBytes16;
 };
+
+// The operations that need the instruction set's own instructions, defined only where the
+// translation unit is compiled for it: a column of the voices' destination rows (the rows lie
+// 101 floats apart; the lanes are assembled in registers, as a vector load of a buffer just
+// filled by narrow stores would wait for them to retire, and a gather is slower still), the
+// lanes of a flag vector as bits, Width bytes widened to lanes (one instruction; the compiler's
+// own widening of a byte vector goes through the integer registers byte by byte), and a store of
+// the lanes whose bit is set in chosen (all others keep their memory).
+template <int Width> struct LaneMemory;
+#if defined(__AVX512F__)
+template <> struct LaneMemory<16>
+{
+    using F = LaneFloats16;
+    using I = LaneInts16;
+    static F column(const float (*rows)[kModRowSize], int o, int d)
+    {
+        const float(*r)[kModRowSize] = rows + o;
+        return reinterpret_cast<F>(_mm512_setr_ps(r[0][d], r[1][d], r[2][d], r[3][d], r[4][d], r[5][d],
+                                                  r[6][d], r[7][d], r[8][d], r[9][d], r[10][d], r[11][d],
+                                                  r[12][d], r[13][d], r[14][d], r[15][d]));
+    }
+    static uint32_t bits(I flags)
+    {
+        return _mm512_test_epi32_mask(reinterpret_cast<__m512i>(flags), reinterpret_cast<__m512i>(flags));
+    }
+    static I bytes(const uint8_t* p)
+    {
+        return reinterpret_cast<I>(_mm512_maskz_cvtepu8_epi32(
+            static_cast<__mmask16>(0xffff), _mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
+    }
+    static void store(float* p, F v, uint32_t chosen)
+    {
+        _mm512_mask_storeu_ps(p, static_cast<__mmask16>(chosen), reinterpret_cast<__m512>(v));
+    }
+    static void store(int32_t* p, I v, uint32_t chosen)
+    {
+        _mm512_mask_storeu_epi32(p, static_cast<__mmask16>(chosen), reinterpret_cast<__m512i>(v));
+    }
+};
+#endif
+#if defined(__AVX2__)
+template <> struct LaneMemory<8>
+{
+    using F = LaneFloats8;
+    using I = LaneInts8;
+    static F column(const float (*rows)[kModRowSize], int o, int d)
+    {
+        const float(*r)[kModRowSize] = rows + o;
+        return reinterpret_cast<F>(
+            _mm256_setr_ps(r[0][d], r[1][d], r[2][d], r[3][d], r[4][d], r[5][d], r[6][d], r[7][d]));
+    }
+    static uint32_t bits(I flags)
+    {
+        return static_cast<uint32_t>(
+            _mm256_movemask_ps(_mm256_castsi256_ps(reinterpret_cast<__m256i>(flags != 0))));
+    }
+    static I bytes(const uint8_t* p)
+    {
+        return reinterpret_cast<I>(
+            _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
+    }
+    // All lanes chosen (the usual case) store at once; otherwise the lanes are merged with memory.
+    static void store(float* p, F v, uint32_t chosen)
+    {
+        if (chosen != 0xffu)
+        {
+            F in;
+            std::memcpy(&in, p, sizeof in);
+            v = ((I{} + static_cast<int32_t>(chosen)) & laneBit()) != 0 ? v : in;
+        }
+        std::memcpy(p, &v, sizeof v);
+    }
+    static void store(int32_t* p, I v, uint32_t chosen)
+    {
+        if (chosen != 0xffu)
+        {
+            I in;
+            std::memcpy(&in, p, sizeof in);
+            v = ((I{} + static_cast<int32_t>(chosen)) & laneBit()) != 0 ? v : in;
+        }
+        std::memcpy(p, &v, sizeof v);
+    }
+    static I laneBit() { return I{1, 2, 4, 8, 16, 32, 64, 128}; }
+};
+#endif
 
 template <int Width> struct EnvelopeLanes
 {
     static constexpr int kWidth = Width;
     using F = typename LaneVectors<Width>::F;
     using I = typename LaneVectors<Width>::I;
-
-    // 1, 2, 4, ... per lane.
-    static I laneBits()
-    {
-        I bits{};
-        for (int l = 0; l < Width; ++l)
-            bits[l] = 1 << l;
-        return bits;
-    }
-    // The bytes p[0..Width-1] widened.
-    static I bytes(const uint8_t* p)
-    {
-        typename LaneVectors<Width>::B narrow;
-        std::memcpy(&narrow, p, sizeof narrow);
-        return __builtin_convertvector(narrow, I);
-    }
+    using Memory = LaneMemory<Width>;
+    // The bits of voices o..o+Width-1, from bit 0.
+    static uint32_t chunkBits(uint32_t voices, int o) { return (voices >> o) & ((1u << Width) - 1u); }
 };
 
-// The targets of the lanes whose power (1 attack, 2 decay, 3 release curve) is set, formed as
-// stepGenerator forms them; the other lanes keep theirs.
+// The targets of the lanes whose bit is set in lanes, by their power (1 attack, 2 decay, 3 release
+// curve), formed as stepGenerator forms them; the other lanes keep theirs.
 template <class W>
-typename W::F curvedTargets(const EnvelopeSettings& s, int e, typename W::F targets, const int32_t* powers,
-                            typename W::F bases, typename W::F starts)
+typename W::F curvedTargets(const EnvelopeSettings& s, int e, typename W::F targets, uint32_t lanes,
+                            const int32_t* powers, typename W::F bases, typename W::F starts)
 {
     const float sustain = s.sustainLevel[e];
-    for (int v = 0; v < W::kWidth; ++v)
+    for (; lanes != 0; lanes &= lanes - 1u)
     {
+        const int v = __builtin_ctz(lanes);
         switch (powers[v])
         {
         case 1:
@@ -112,18 +186,17 @@ typename W::F curvedTargets(const EnvelopeSettings& s, int e, typename W::F targ
     return targets;
 }
 
-// stepGenerator for voices o..o+W::kWidth-1 of slot e at once, storing only the lanes whose chosen flag is
-// set: the same operations per lane as stepGenerator, its branches as selects. The curve powers
-// are taken per lane afterwards, only where a chosen lane's target needs one.
-template <class W> void stepGeneratorChunk(EnvelopeState& st, const EnvelopeSettings& s, int e, int o, uint32_t voices, float n,
+// stepGenerator for voices o..o+W::kWidth-1 of slot e at once, storing only the lanes whose bit is
+// set in voices: the same operations per lane as stepGenerator, its branches as selects. The
+// curve powers are taken per lane afterwards, only where a chosen lane's target needs one.
+template <class W>
+void stepGeneratorChunk(EnvelopeState& st, const EnvelopeSettings& s, int e, int o, uint32_t voices, float n,
                         const uint8_t* gate, bool pedalHolds)
 {
-    // The flags are formed in registers: a vector load of values just stored one by one would
-    // wait for the stores to retire.
-    const typename W::I laneBit = W::laneBits() << o;
-    const typename W::I chosen = ((typename W::I{} + static_cast<int32_t>(voices)) & laneBit) != 0;
-    const typename W::I held =
-        (W::bytes(gate + o) == 1) | (typename W::I{} + (pedalHolds ? -1 : 0));
+    // The held flags are formed in registers: a vector load of values just stored one by one
+    // would wait for the stores to retire.
+    const uint32_t chosen = W::chunkBits(voices, o);
+    const typename W::I held = (W::Memory::bytes(gate + o) == 1) | (typename W::I{} + (pedalHolds ? -1 : 0));
     typename W::F envTimeIn, retriggerIn, levelIn, targetIn, releaseIn, keySpeed, velocitySpeed, speedMod;
     typename W::I stageIn;
     std::memcpy(&envTimeIn, st.envTime[e] + o, sizeof envTimeIn);
@@ -188,115 +261,118 @@ template <class W> void stepGeneratorChunk(EnvelopeState& st, const EnvelopeSett
     if (std::fabs(s.fadeRate[e]) < 1e-7f)
         level = sustainTarget ? sustainLanes : level;
     const typename W::F r = releaseStart;
-    const typename W::F decayX = (level - sustain) / (1.0f - sustain);
-    const typename W::F releaseX = (level - r) / (kReleaseEndLevel - r);
+    // The curve bases are read only in the lanes that decay (with a sloped decay) or are
+    // released: the divisions run only when a chosen lane needs them.
+    using Memory = typename W::Memory;
+    const uint32_t heldBits = Memory::bits(isHeld);
+    const bool decayFlat = sustain > 0.999f;
+    typename W::F decayX = zero, releaseX = zero;
+    if (!decayFlat && (chosen & Memory::bits(decayTarget)) != 0)
+        decayX = (level - sustain) / (1.0f - sustain);
+    if ((chosen & ~heldBits) != 0)
+        releaseX = (level - r) / (kReleaseEndLevel - r);
     const typename W::I beyond = level > r;
     typename W::F t = r + 0.0f * (kReleaseEndOutput - r);
     t = t >= -1.0f ? t : zero - 1.0f;
     t = t <= r ? t : r;
     const typename W::F released = beyond ? r : t;
-    const bool decayFlat = sustain > 0.999f;
     const typename W::F decayed = zero + (decayFlat ? sustain : sustain + 0.0f * (1.0f - sustain));
     const typename W::F target = attackTarget ? zero : (decayTarget ? decayed : (isHeld ? level : released));
     const typename W::I none = typename W::I{};
     const typename W::I attackPower = level >= 0.0f ? none + 1 : none;
     const typename W::I decayPower = decayFlat ? none : (decayX >= 0.0f ? none + 2 : none);
     const typename W::I releasePower = (~beyond & (releaseX >= 0.0f)) ? none + 3 : none;
-    const typename W::I power = attackTarget ? attackPower : (decayTarget ? decayPower : (isHeld ? none : releasePower));
+    const typename W::I power =
+        attackTarget ? attackPower : (decayTarget ? decayPower : (isHeld ? none : releasePower));
     const typename W::F powerBase = attackTarget ? level : (decayTarget ? decayX : releaseX);
 
-    const typename W::I c = chosen != 0;
-    const typename W::F envTimeOut = c ? envTime : envTimeIn;
-    const typename W::F retriggerOut = c ? retrigger : retriggerIn;
-    const typename W::F levelOut = c ? level : levelIn;
-    const typename W::I stageOut = c ? stage : stageIn;
-    const typename W::F releaseOut = (c & ~isHeld) ? releaseStart : releaseIn;
-    typename W::F outputIn;
-    std::memcpy(&outputIn, st.envelopeOutput[e] + o, sizeof outputIn);
-    const typename W::F outputOut = c ? prev : outputIn;
-    std::memcpy(st.envTime[e] + o, &envTimeOut, sizeof envTimeOut);
-    std::memcpy(st.retriggerTime[e] + o, &retriggerOut, sizeof retriggerOut);
-    std::memcpy(st.level[e] + o, &levelOut, sizeof levelOut);
-    std::memcpy(st.stage[e] + o, &stageOut, sizeof stageOut);
-    std::memcpy(st.releaseStart[e] + o, &releaseOut, sizeof releaseOut);
-    std::memcpy(st.envelopeOutput[e] + o, &outputOut, sizeof outputOut);
+    // Only the chosen lanes are stored; the held ones also keep their release start.
+    Memory::store(st.envTime[e] + o, envTime, chosen);
+    Memory::store(st.retriggerTime[e] + o, retrigger, chosen);
+    Memory::store(st.level[e] + o, level, chosen);
+    Memory::store(st.stage[e] + o, stage, chosen);
+    Memory::store(st.releaseStart[e] + o, releaseStart, chosen & ~heldBits);
+    Memory::store(st.envelopeOutput[e] + o, prev, chosen);
 
-    typename W::F targetOut = c ? target : targetIn;
-    const typename W::I powerOut = c ? power : none;
-    int32_t powers[W::kWidth];
-    std::memcpy(powers, &powerOut, sizeof powers);
-    int32_t anyPower = 0;
-    for (int v = 0; v < W::kWidth; ++v)
-        anyPower |= powers[v];
-    if (anyPower != 0)
-        targetOut = curvedTargets<W>(s, e, targetOut, powers, powerBase, releaseStart);
-    std::memcpy(st.target[e] + o, &targetOut, sizeof targetOut);
-    typename W::F incrementIn;
-    std::memcpy(&incrementIn, st.envelopeIncrement[e] + o, sizeof incrementIn);
-    const typename W::F increment = (targetOut - prev) / n + kDenormalGuard;
-    const typename W::F incrementOut = c ? increment : incrementIn;
-    std::memcpy(st.envelopeIncrement[e] + o, &incrementOut, sizeof incrementOut);
+    typename W::F targetOut = target;
+    const uint32_t powered = chosen & Memory::bits(power);
+    if (powered != 0)
+    {
+        int32_t powers[W::kWidth];
+        std::memcpy(powers, &power, sizeof powers);
+        targetOut = curvedTargets<W>(s, e, targetOut, powered, powers, powerBase, releaseStart);
+    }
+    Memory::store(st.target[e] + o, targetOut, chosen);
+    // x / n for n = 2^k (the render loop's 4) is x x 2^-k: the same real number, so the same
+    // rounded float, whatever x is (subnormal, infinite or NaN too). The product waits less.
+    const typename W::F delta = targetOut - prev;
+    const bool small = n >= 1.0f && n <= 1073741824.0f;
+    const int32_t whole = small ? static_cast<int32_t>(n) : 0;
+    const bool powerOfTwo = small && static_cast<float>(whole) == n && (whole & (whole - 1)) == 0;
+    typename W::F increment;
+    if (powerOfTwo)
+        increment = delta * (1.0f / n) + kDenormalGuard;
+    else
+        increment = delta / n + kDenormalGuard;
+    Memory::store(st.envelopeIncrement[e] + o, increment, chosen);
 }
-
 
 // The oscillator levels and bus level sums of voices o..o+W::kWidth-1, as oscillatorGain and
 // updateEnvelopes form them (the sums from 0 in oscillator order), stored for the chosen lanes.
+// The tremolo factor is the same for every oscillator, so it is formed once: the same operations
+// on the same values give the same bits.
 template <class W>
-void oscillatorLevelChunk(const OscillatorLevelJob& job, const EnvelopeState& st, const EnvelopeLaneInputs& in,
-                          int o, uint32_t voices, EnvelopeOutputs& out)
+void oscillatorLevelChunk(const OscillatorLevelJob& job, const EnvelopeState& st,
+                          const EnvelopeLaneInputs& in, int o, uint32_t voices, EnvelopeOutputs& out)
 {
     using F = typename W::F;
-    using I = typename W::I;
-    const I chosen = ((I{} + static_cast<int32_t>(voices)) & (W::laneBits() << o)) != 0;
-    F tremoloOut, velocity, globalVolume;
+    using Memory = typename W::Memory;
+    const uint32_t chosen = W::chunkBits(voices, o);
+    F tremoloOut, velocity;
     std::memcpy(&tremoloOut, in.tremoloUnipolarOut + o, sizeof tremoloOut);
     std::memcpy(&velocity, in.velocityCurveValue + o, sizeof velocity);
-    for (int l = 0; l < W::kWidth; ++l)
-        globalVolume[l] = in.voiceDestinations[o + l][kGlobalVolumeDestination];
+    const F globalVolume = Memory::column(in.voiceDestinations, o, kGlobalVolumeDestination);
     const float tremolo = job.tremoloAmount;
+    const F tremoloFactor = (1.0f - tremolo) + tremolo * tremoloOut;
     const F zero = F{};
-    F busLevel[kVoiceBusCount];
-    for (F& sum : busLevel)
-        sum = zero;
+    F gain[kOscillators];
+    uint32_t busMembers[kVoiceBusCount] = {};
     for (int i = 0; i < kOscillators; ++i)
     {
         if (!job.enabled[i])
             continue;
-        F oscVolume;
-        for (int l = 0; l < W::kWidth; ++l)
-            oscVolume[l] = in.voiceDestinations[o + l][job.destination[i]];
+        const F oscVolume = Memory::column(in.voiceDestinations, o, job.destination[i]);
         F envelope;
         std::memcpy(&envelope, st.envelopeOutput[kEnvelopeSlotOscA + i] + o, sizeof envelope);
         const float amount = job.envelopeAmount[i];
         const float w = job.velocityWeight[i];
         F g = oscVolume * globalVolume * job.volumeGain[i];
-        g = g * ((1.0f - tremolo) + tremolo * tremoloOut);
+        g = g * tremoloFactor;
         g = g < 0.0f ? zero : g;
         g = g * ((1.0f - amount) + amount * envelope) * ((1.0f - w) + w * velocity);
         if (job.invert[i])
             g = -g;
+        gain[i] = g;
         if (job.bus[i] >= 0)
-            busLevel[job.bus[i]] += g;
-        F levelIn;
-        std::memcpy(&levelIn, out.level[i] + o, sizeof levelIn);
-        const F level = chosen ? g * job.oversampleGain : levelIn;
-        std::memcpy(out.level[i] + o, &level, sizeof level);
+            busMembers[job.bus[i]] |= 1u << i;
+        Memory::store(out.level[i] + o, g * job.oversampleGain, chosen);
     }
+    // Each sum from 0, its oscillators added in oscillator order.
     for (int d = 0; d < kVoiceBusCount; ++d)
     {
-        F sumIn;
-        std::memcpy(&sumIn, out.voiceBusLevel[d] + o, sizeof sumIn);
-        const F sum = chosen ? busLevel[d] : sumIn;
-        std::memcpy(out.voiceBusLevel[d] + o, &sum, sizeof sum);
+        F sum = zero;
+        for (uint32_t m = busMembers[d]; m != 0; m &= m - 1u)
+            sum += gain[__builtin_ctz(m)];
+        Memory::store(out.voiceBusLevel[d] + o, sum, chosen);
     }
 }
 
 template <int Width>
-void oscillatorLevelLanesWith(const OscillatorLevelJob& job, const EnvelopeState& st, const EnvelopeLaneInputs& in,
-                              uint32_t voices, EnvelopeOutputs& out)
+void oscillatorLevelLanesWith(const OscillatorLevelJob& job, const EnvelopeState& st,
+                              const EnvelopeLaneInputs& in, uint32_t voices, EnvelopeOutputs& out)
 {
     for (int o = 0; o < kLanes; o += Width)
-        if ((voices >> o) & ((1u << Width) - 1u))
+        if (EnvelopeLanes<Width>::chunkBits(voices, o) != 0)
             oscillatorLevelChunk<EnvelopeLanes<Width>>(job, st, in, o, voices, out);
 }
 
@@ -306,7 +382,7 @@ void stepGeneratorLanesWith(EnvelopeState& st, const EnvelopeSettings& s, int e,
                             const uint8_t* gate, bool pedalHolds)
 {
     for (int o = 0; o < kLanes; o += Width)
-        if ((voices >> o) & ((1u << Width) - 1u))
+        if (EnvelopeLanes<Width>::chunkBits(voices, o) != 0)
             stepGeneratorChunk<EnvelopeLanes<Width>>(st, s, e, o, voices, n, gate, pedalHolds);
 }
 } // namespace

@@ -365,7 +365,14 @@ void updateEnvelopes(EnvelopeState& st, const EnvelopeSettings& s, const Envelop
             *out.playMode = playMode;
         stepGenerator(st, s, e, v, n, held);
     }
+    updateOscillatorLevels(st, s, c, in, v, out);
+}
 
+void updateOscillatorLevels(const EnvelopeState& st, const EnvelopeSettings& s, const EnvelopeContext& c,
+                            const EnvelopeVoiceInputs& in, int v, EnvelopeOutputs& out)
+{
+    if (v < 0 || v >= kLanes)
+        return;
     const FmAlgorithmRouting& routing = fmAlgorithmRouting(c.fmAlgorithm);
     // The sums are formed in locals (in oscillator order, from 0) and stored once.
     float busLevel[kVoiceBusCount] = {};

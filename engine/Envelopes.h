@@ -90,11 +90,19 @@ void updateEnvelopes(EnvelopeState& state, const EnvelopeSettings& settings, con
                      const EnvelopeVoiceInputs& voiceInputs, int voice, int samples,
                      EnvelopeOutputs& outputs);
 
+// The oscillator levels and bus level sums of updateEnvelopes alone, from the voice's generators as
+// they stand: what updateEnvelopes forms after its generator steps. The render loop calls it to form
+// a voice's levels again when the context has changed since they were formed across the voices. A
+// voice outside 0..15 changes nothing.
+void updateOscillatorLevels(const EnvelopeState& state, const EnvelopeSettings& settings,
+                            const EnvelopeContext& context, const EnvelopeVoiceInputs& voiceInputs, int voice,
+                            EnvelopeOutputs& outputs);
+
 // updateEnvelopes for every voice whose bit is set in voices (bit v for voice v), with the same
 // results as calls voice after voice in voice order: the generators step voice by voice, and the
 // oscillator levels and bus level sums are formed across the voices at once. The caller must not
-// let anything between those calls change the context (true of the render loop's samples on which
-// no voice runs its modulation update).
+// let anything between those calls change the context, or must form the levels again
+// (updateOscillatorLevels) of each voice that would have seen a changed context.
 // The generators step on the lane path isa (lowered to what the processor runs; Scalar steps them
 // voice by voice), with the same results on every path.
 void updateEnvelopeLanes(EnvelopeState& state, const EnvelopeSettings& settings,

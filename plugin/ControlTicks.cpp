@@ -39,18 +39,29 @@ EnvelopeContext SynthPlugin::envelopeContext() const
     return context;
 }
 
-void SynthPlugin::updateEnvelopes(int voice, uint32_t samples)
+EnvelopeVoiceInputs SynthPlugin::envelopeVoiceInputs(int voice) const
 {
-    const EnvelopeContext context = envelopeContext();
     EnvelopeVoiceInputs in;
     in.gate = notes.gate[voice];
     in.velocityCurveValue = notes.velocityCurveValue[voice];
     in.tremoloUnipolarOut = lfos.unipolarOut[kLfoSlotTremolo][voice];
     in.voiceDestinations = modulation.voiceDestinations[voice];
+    return in;
+}
 
+void SynthPlugin::updateEnvelopes(int voice, uint32_t samples)
+{
+    const EnvelopeContext context = envelopeContext();
+    const EnvelopeVoiceInputs in = envelopeVoiceInputs(voice);
     envelopeOutputs.playMode = &notes.playMode;
     ::updateEnvelopes(envelopes, envelopeSettings, context, in, voice, static_cast<int>(samples),
                       envelopeOutputs);
+}
+
+void SynthPlugin::updateOscillatorLevels(int voice)
+{
+    ::updateOscillatorLevels(envelopes, envelopeSettings, envelopeContext(), envelopeVoiceInputs(voice), voice,
+                             envelopeOutputs);
 }
 
 void SynthPlugin::updateEnvelopeLanes(uint32_t voices, uint32_t samples)

@@ -502,12 +502,27 @@ uint32_t SynthPlugin::runLaneControl(bool full)
         }
         return 0;
     }
-    // The envelope updates read nothing that another voice's pitch and filter tick writes, so on a
-    // sample without modulation updates (which change the tremolo amount the envelopes read) they
-    // run across the due voices at once, ahead of the ticks.
-    const bool envelopesAtOnce = modulationDue == 0;
-    if (envelopesAtOnce && envelopesDue != 0)
+    // The envelope updates run across the due voices at once, ahead of the per-voice work. In voice
+    // order each would follow the ticks and modulation updates of the voices before it; it gives
+    // the same results here because of what each side reads and writes:
+    // - the update of voice v reads v's own generators, gate, velocity, tremolo output and
+    //   destination row, and the envelope settings, parameters, hold pedal, oscillator and routing
+    //   state, smoothed oscillator volumes and the tremolo amount; it writes v's generators and
+    //   levels, and the play mode, one value from the parameters for every voice;
+    // - the tick of a voice u writes u's glide, pitch and filter values; the modulation update of u
+    //   writes u's destination row, envelope speeds, LFO state and outputs, multi-envelopes, step
+    //   modulators and drift, the shared shaping amounts and pan smoother, draws from the random
+    //   generator, and the shared LFO amounts, of which only the tremolo amount is read here (by
+    //   the oscillator levels, not by the generators);
+    // - neither reads another voice's generators or levels (the tick reads its own voice's filter
+    //   envelopes).
+    // So every voice's generators step as in voice order, and so do its levels unless the
+    // modulation update of an earlier voice has changed the tremolo amount since: then the levels
+    // are formed again at the voice's place in the order, from its generators and its inputs, which
+    // only its own later work changes.
+    if (envelopesDue != 0)
         updateEnvelopeLanes(envelopesDue, kEnvelopePeriod);
+    const uint32_t tremoloOfLanes = std::bit_cast<uint32_t>(lfos.amount[kLfoSlotTremolo]);
     // The per-voice control work in voice order. The shaping amounts change only in modulation
     // updates: every voice sees the amounts as they are now, and each update passes its amounts on
     // to its own voice and the voices after it.
@@ -522,11 +537,12 @@ uint32_t SynthPlugin::runLaneControl(bool full)
     laneSnapshotUniform = modulationDue == 0;
     // Where the per-voice work would be the ticks alone, they run across the due voices at once: no
     // voice's tick reads what another's writes.
-    const bool ticksAtOnce = envelopesAtOnce && draws == 0;
+    const bool ticksAtOnce = modulationDue == 0 && draws == 0;
     if (ticksAtOnce && ticksDue != 0)
         tickVoiceControlLanes(ticksDue);
+    // Without modulation updates the tremolo amount stays as it is: no levels need forming again.
     const uint32_t perVoiceWork =
-        ticksAtOnce ? 0u : (envelopesAtOnce ? ticksDue : envelopesDue) | (draws > 0 ? active : 0u);
+        ticksAtOnce ? 0u : (modulationDue == 0 ? ticksDue : envelopesDue) | (draws > 0 ? active : 0u);
     // Several modulation updates on one sample (the voices of a chord) each evaluate the matrix for
     // their voice. An evaluation reads the parameters and the voice's own source rows, and writes the
     // voice's rows and lanes and the use flags; what it takes from the parameters alone (the values
@@ -544,8 +560,8 @@ uint32_t SynthPlugin::runLaneControl(bool full)
             continue;
         if (envelopesDue & bit)
         {
-            if (!envelopesAtOnce)
-                updateEnvelopes(v, kEnvelopePeriod);
+            if (std::bit_cast<uint32_t>(lfos.amount[kLfoSlotTremolo]) != tremoloOfLanes)
+                updateOscillatorLevels(v);
             if (ticksDue & bit)
             {
                 tickVoiceControl(v);
@@ -574,7 +590,6 @@ uint32_t SynthPlugin::runLaneControl(bool full)
     }
     return active;
 }
-
 
 void SynthPlugin::mixLaneRun(int samples, uint32_t active)
 {

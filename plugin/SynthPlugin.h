@@ -190,7 +190,11 @@ class SynthPlugin : public AudioEffectX,
     void updateEnvelopes(int voice, uint32_t samples);
     // The envelope update of the voices whose bit is set, at once (updateEnvelopeLanes).
     void updateEnvelopeLanes(uint32_t voices, uint32_t samples);
+    // The voice's oscillator levels and bus level sums formed again from its envelopes as they
+    // stand (updateOscillatorLevels).
+    void updateOscillatorLevels(int voice);
     EnvelopeContext envelopeContext() const;
+    EnvelopeVoiceInputs envelopeVoiceInputs(int voice) const;
     void tickVoiceControl(int voice);
     // The pitch and filter tick of the voices whose bit is set, at once (tickVoiceControlLanes).
     void tickVoiceControlLanes(uint32_t voices);
