@@ -598,7 +598,20 @@ void SynthPlugin::mixLaneRun(int samples, uint32_t active)
     int first = 0;
     for (; first + 4 <= samples; first += 4)
         mixSamples<4>(&laneRun.outputs[first], &laneRunVolume[first], velocity, seqGain, active, &laneRunMix[first]);
-    for (; first < samples; ++first)
-        mixSamples<1>(&laneRun.outputs[first], &laneRunVolume[first], velocity, seqGain, active, &laneRunMix[first]);
+    const VoiceLaneOutputs* outputs = &laneRun.outputs[first];
+    switch (samples - first)
+    {
+    case 3:
+        mixSamples<3>(outputs, &laneRunVolume[first], velocity, seqGain, active, &laneRunMix[first]);
+        break;
+    case 2:
+        mixSamples<2>(outputs, &laneRunVolume[first], velocity, seqGain, active, &laneRunMix[first]);
+        break;
+    case 1:
+        mixSamples<1>(outputs, &laneRunVolume[first], velocity, seqGain, active, &laneRunMix[first]);
+        break;
+    default:
+        break;
+    }
 }
 
