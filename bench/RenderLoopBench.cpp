@@ -98,26 +98,34 @@ BENCHMARK(BM_BlockWithMidi)->Arg(512);
 
 namespace
 {
-// One voice's matrix evaluation with range(0) slots in use (sources 12..21 onto pitch, shape,
-// feedback, filter and pan destinations), as the modulation tick runs it every 128 samples of a
-// sounding voice: the time per item divided by 128 is the matrix's share of a voice-sample.
-void BM_MatrixEvaluation(benchmark::State& state)
+// The instance's parameters with the first slots of the matrix in use (sources 12..21 onto pitch,
+// shape, feedback, filter and pan destinations), every voice's sources 12..21 at 0.5.
+std::vector<float> matrixWithSlots(SynthPlugin& plugin, int slots)
 {
-    auto plugin = std::make_unique<SynthPlugin>(nullptr);
-    std::vector<float> params(plugin->parameters.params, plugin->parameters.params + kNumParams);
+    std::vector<float> params(plugin.parameters.params, plugin.parameters.params + kNumParams);
     constexpr int kSources[] = {12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
     constexpr int kDestinations[] = {12, 13, 15, 16, 23, 24, 26, 27, 61, 62,
                                      63, 64, 65, 9,  69, 70, 71, 72, 73, 2};
     for (int slot = 0; slot < kMatrixSlots; ++slot)
     {
-        const bool used = slot < state.range(0);
+        const bool used = slot < slots;
         params[kMatrixSourceBase + slot] = ((used ? kSources[slot % 10] : 0) + 0.5f) / 200.0f;
         params[kMatrixDestinationBase + slot] = ((used ? kDestinations[slot] : 0) + 0.5f) / 200.0f;
         params[kMatrixAmountBase + slot] = used ? 0.75f : 0.5f;
     }
     for (int v = 0; v < kMaxVoices; ++v)
         for (int s = 12; s < 22; ++s)
-            plugin->modulation.modSourceExp[v][s] = plugin->modulation.modSourceLin[v][s] = 0.5f;
+            plugin.modulation.modSourceExp[v][s] = plugin.modulation.modSourceLin[v][s] = 0.5f;
+    return params;
+}
+
+// One voice's matrix evaluation with range(0) slots in use (sources 12..21 onto pitch, shape,
+// feedback, filter and pan destinations), as the modulation tick runs it every 128 samples of a
+// sounding voice: the time per item divided by 128 is the matrix's share of a voice-sample.
+void BM_MatrixEvaluation(benchmark::State& state)
+{
+    auto plugin = std::make_unique<SynthPlugin>(nullptr);
+    std::vector<float> params = matrixWithSlots(*plugin, static_cast<int>(state.range(0)));
     int voice = 0;
     for (auto _ : state)
     {
@@ -134,20 +142,7 @@ void BM_MatrixEvaluation(benchmark::State& state)
 void BM_ChordMatrixEvaluation(benchmark::State& state)
 {
     auto plugin = std::make_unique<SynthPlugin>(nullptr);
-    std::vector<float> params(plugin->parameters.params, plugin->parameters.params + kNumParams);
-    constexpr int kSources[] = {12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
-    constexpr int kDestinations[] = {12, 13, 15, 16, 23, 24, 26, 27, 61, 62,
-                                     63, 64, 65, 9,  69, 70, 71, 72, 73, 2};
-    for (int slot = 0; slot < kMatrixSlots; ++slot)
-    {
-        const bool used = slot < state.range(0);
-        params[kMatrixSourceBase + slot] = ((used ? kSources[slot % 10] : 0) + 0.5f) / 200.0f;
-        params[kMatrixDestinationBase + slot] = ((used ? kDestinations[slot] : 0) + 0.5f) / 200.0f;
-        params[kMatrixAmountBase + slot] = used ? 0.75f : 0.5f;
-    }
-    for (int v = 0; v < kMaxVoices; ++v)
-        for (int s = 12; s < 22; ++s)
-            plugin->modulation.modSourceExp[v][s] = plugin->modulation.modSourceLin[v][s] = 0.5f;
+    std::vector<float> params = matrixWithSlots(*plugin, static_cast<int>(state.range(0)));
     const bool planned = state.range(1) != 0;
     for (auto _ : state)
     {

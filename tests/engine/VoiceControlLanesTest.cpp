@@ -6,6 +6,7 @@
 
 #include "engine/VoiceControl.h"
 #include "params/ParameterIndices.h"
+#include "tests/engine/FilterCallRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,25 +22,6 @@ namespace
 {
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
-
-struct FilterCall
-{
-    int instance;
-    int type;
-    float cutoffHz;
-    float resonance;
-    float distortion;
-};
-
-struct RecordingHooks : VoiceControlHooks
-{
-    std::vector<FilterCall> calls;
-    void updateFilterCoefficients(int instance, int type, float cutoffHz, float resonance,
-                                  float distortion) override
-    {
-        calls.push_back({instance, type, cutoffHz, resonance, distortion});
-    }
-};
 
 // Everything the tick reads and writes, as plain values, so that a copy ticks independently.
 struct World

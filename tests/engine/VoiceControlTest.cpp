@@ -4,6 +4,7 @@
 
 #include "engine/VoiceControl.h"
 #include "params/ParameterIndices.h"
+#include "tests/engine/FilterCallRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -36,25 +37,6 @@ constexpr int kDestFilterBFreq = 69;
 // 110 Hz in 23-bit phase units at 44.1 kHz: (2^23 - 1) x 110 / 44100 = 20923.67.
 const float kBase110 = 8388607.0f * (110.0f / 44100.0f);
 constexpr int32_t kIncrement110 = 20923;
-
-struct FilterCall
-{
-    int instance;
-    int type;
-    float cutoffHz;
-    float resonance;
-    float distortion;
-};
-
-struct RecordingHooks : VoiceControlHooks
-{
-    std::vector<FilterCall> calls;
-    void updateFilterCoefficients(int instance, int type, float cutoffHz, float resonance,
-                                  float distortion) override
-    {
-        calls.push_back({instance, type, cutoffHz, resonance, distortion});
-    }
-};
 
 // Neutral settings: tunings and fine tunings at the centre, port mode Off, Poly, all oscillators on
 // with key tracking and ratio 1, both filters running without smoothing and with key scale 1.

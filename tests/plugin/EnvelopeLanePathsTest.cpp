@@ -8,7 +8,6 @@
 
 #include "params/ModMatrixCodes.h"
 
-#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -158,20 +157,8 @@ TEST_P(EnvelopeLanePaths, RenderTheScalarBitsWhereModulationChangesWhatTheEnvelo
         GTEST_SKIP() << "this processor does not run " << dsp::laneIsaName(path);
     for (const LaneCase& c : laneCases())
     {
-        const std::vector<float> expected = renderOn(dsp::LaneIsa::Scalar, c);
-        const std::vector<float> actual = renderOn(path, c);
-        ASSERT_EQ(actual.size(), expected.size());
-        bool sounds = false;
-        for (float x : expected)
-            sounds = sounds || x != 0.0f;
-        EXPECT_TRUE(sounds) << c.name;
-        for (size_t i = 0; i < expected.size(); ++i)
-            if (std::memcmp(&actual[i], &expected[i], sizeof(float)) != 0)
-            {
-                ADD_FAILURE() << c.name << ": sample " << i / 2 << (i % 2 ? " right" : " left") << " is "
-                              << actual[i] << ", the scalar path gives " << expected[i];
-                break;
-            }
+        SCOPED_TRACE(c.name);
+        testing_support::expectSameBitsAsScalar(renderOn(dsp::LaneIsa::Scalar, c), renderOn(path, c), path);
     }
 }
 

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -209,20 +208,7 @@ TEST_P(VoicePaths, RenderTheSameBitsAsOneVoiceAtATime)
     for (const PathCase& c : pathCases())
     {
         SCOPED_TRACE(c.name);
-        const std::vector<float> scalar = renderOn(dsp::LaneIsa::Scalar, c);
-        const std::vector<float> lanes = renderOn(path, c);
-        ASSERT_EQ(scalar.size(), lanes.size());
-        size_t firstDifference = scalar.size();
-        for (size_t i = 0; i < scalar.size() && firstDifference == scalar.size(); ++i)
-            if (std::memcmp(&scalar[i], &lanes[i], sizeof(float)) != 0)
-                firstDifference = i;
-        EXPECT_EQ(firstDifference, scalar.size())
-            << "sample " << firstDifference / 2 << (firstDifference % 2 ? " right" : " left") << ": scalar "
-            << scalar[firstDifference] << ", " << dsp::laneIsaName(path) << " " << lanes[firstDifference];
-        double energy = 0;
-        for (float x : scalar)
-            energy += static_cast<double>(x) * x;
-        EXPECT_GT(energy, 0.0) << "the case renders sound";
+        testing_support::expectSameBitsAsScalar(renderOn(dsp::LaneIsa::Scalar, c), renderOn(path, c), path);
     }
 }
 

@@ -1,5 +1,8 @@
 #include "support/PluginSupport.h"
 
+#include <cstring>
+#include <gtest/gtest.h>
+
 namespace testing_support
 {
 std::unique_ptr<SynthPlugin> makePlugin()
@@ -29,5 +32,21 @@ std::vector<float> render(SynthPlugin& plugin, int frames)
     float* outputs[2] = {left.data(), right.data()};
     plugin.processReplacing(nullptr, outputs, frames);
     return left;
+}
+
+void expectSameBitsAsScalar(const std::vector<float>& scalar, const std::vector<float>& lanes, dsp::LaneIsa path)
+{
+    ASSERT_EQ(scalar.size(), lanes.size());
+    for (size_t i = 0; i < scalar.size(); ++i)
+        if (std::memcmp(&scalar[i], &lanes[i], sizeof(float)) != 0)
+        {
+            ADD_FAILURE() << "sample " << i / 2 << (i % 2 ? " right" : " left") << ": scalar " << scalar[i] << ", "
+                          << dsp::laneIsaName(path) << " " << lanes[i];
+            break;
+        }
+    double energy = 0;
+    for (float x : scalar)
+        energy += static_cast<double>(x) * x;
+    EXPECT_GT(energy, 0.0) << "the case renders sound";
 }
 } // namespace testing_support

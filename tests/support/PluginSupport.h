@@ -23,4 +23,8 @@ void queueMidi(SynthPlugin& plugin, unsigned char status, unsigned char data1, u
                int deltaFrames = 0);
 // Renders frames samples (at least 1) through processReplacing and returns the left channel.
 std::vector<float> render(SynthPlugin& plugin, int frames);
+
+// Expects a lane path's render (both channels, interleaved) to hold the scalar path's bits at every
+// sample, reporting the first that differs, and the scalar render to be sound, not silence.
+void expectSameBitsAsScalar(const std::vector<float>& scalar, const std::vector<float>& lanes, dsp::LaneIsa path);
 } // namespace testing_support
