@@ -42,7 +42,11 @@ template <class V> struct OscillatorLanes
     using M = typename V::M;
 
     OscillatorLanes(const OscillatorLaneJob& j, OscillatorState& s, int first, M rendering)
-        : job(j), st(s), o(first), active(rendering), draw(0)
+        : job(j), st(s), o(first), active(rendering), draw(0),
+          // The Over-Filter: one-pole smoothing at the oversampled rate, y = g x + (1 - g) y', g = 0..0.5.
+          overFilterOn(j.params[kOverFilterParam] > 0.5f),
+          overFilterGain(V::setF(j.params[kOverFilterFreqParam] * 0.5f)),
+          overFilterKeep(V::setF(1.0f - j.params[kOverFilterFreqParam] * 0.5f))
     {
     }
 
@@ -51,6 +55,8 @@ template <class V> struct OscillatorLanes
     int o;        // first voice of the chunk
     M active;     // the chunk's voices that render
     int draw;     // the next of the chunk's pre-drawn values
+    bool overFilterOn;
+    F overFilterGain, overFilterKeep;
     M wrappedA{}; // the lanes in which oscillator A wrapped this sample
     // Left uninitialised on purpose (load() and runSample() set them).
     F out[kOscCount];     // the latest outputs
@@ -332,6 +338,27 @@ template <class V> struct OscillatorLanes
             beginModulatedWave(osc, r / kLaneWaveKindsPerMode, false, r % kLaneWaveKindsPerMode);
     }
 
+    // The sum of the count sub-steps' values x, through the Over-Filter when it is on.
+    F sumSubSteps(int osc, const F* x, int count)
+    {
+        F acc = V::zeroF();
+        if (overFilterOn)
+        {
+            const F epsilon = V::setF(kOscEpsilon);
+            F m = memory[osc];
+            for (int k = 0; k < count; ++k)
+            {
+                m = V::add(V::add(V::mul(x[k], overFilterGain), epsilon), V::mul(overFilterKeep, m));
+                acc = V::add(acc, m);
+            }
+            memory[osc] = m;
+        }
+        else
+            for (int k = 0; k < count; ++k)
+                acc = V::add(acc, x[k]);
+        return acc;
+    }
+
     // The Over-Filter chain over the sub-steps and their sum, the output and the bus.
     void finish(int osc)
     {
@@ -346,25 +373,7 @@ template <class V> struct OscillatorLanes
         }
         if (w.work != Work::Wave)
             return;
-        const int count = job.oversampleFactor;
-        F acc = V::zeroF();
-        if (job.params[kOverFilterParam] > 0.5f)
-        {
-            // One-pole smoothing at the oversampled rate: y = g x + (1 - g) y', g = 0..0.5.
-            const float g = job.params[kOverFilterFreqParam] * 0.5f;
-            const F gain = V::setF(g);
-            const F keep = V::setF(1.0f - g);
-            F m = memory[osc];
-            for (int k = 0; k < count; ++k)
-            {
-                m = V::add(V::add(V::mul(w.x[k], gain), epsilon), V::mul(keep, m));
-                acc = V::add(acc, m);
-            }
-            memory[osc] = m;
-        }
-        else
-            for (int k = 0; k < count; ++k)
-                acc = V::add(acc, w.x[k]);
+        const F acc = sumSubSteps(osc, w.x, job.oversampleFactor);
         if (w.mode == LaneMode::Ring)
             setOutput(osc, V::add(V::mul(V::mul(acc, V::add(w.fmIn, epsilon)), level), epsilon));
         else
@@ -400,6 +409,41 @@ template <class V> struct OscillatorLanes
         for (int b = 0; b < kVoiceBuses; ++b)
             V::storeF(&busOut[b][o], bus[b]);
     }
+
+    // True when every oscillator of the chunk is a plain wave (no shaping, no symmetry warp, B..F in
+    // the "FM" mode) that takes no FM input and no start offset in any rendering lane: then a sample
+    // is runPlainSample's, the same operations as runSample's with nothing to decide per oscillator.
+    bool allPlainWaves() const
+    {
+        if (!job.modulatorsRun)
+            return false;
+        for (int n = 0; n < kOscCount; ++n)
+            if (job.renderKind[n] != kOscKindFirstWave || job.fmInputs[n] != 0 ||
+                !V::none(V::andM(V::flags(&job.feedbackActive[n][o]), active)))
+                return false;
+        return true;
+    }
+
+    template <int Count> void runPlainSample(float (*busOut)[kLanes])
+    {
+        for (F& b : bus)
+            b = V::zeroF();
+        const F epsilon = V::setF(kOscEpsilon);
+        for (int osc = 0; osc < kOscCount; ++osc)
+        {
+            const I before = phase[osc];
+            const I p = advancedPhase(osc);
+            phase[osc] = p;
+            if (osc == 0)
+                wrappedA = V::greater(before, p);
+            F x[Count];
+            reads<false, 0, Count>(osc, p, x);
+            const F acc = sumSubSteps(osc, x, Count);
+            setOutput(osc, V::add(V::mul(acc, V::loadF(&job.level[osc][o])), epsilon));
+        }
+        for (int b = 0; b < kVoiceBuses; ++b)
+            V::storeF(&busOut[b][o], bus[b]);
+    }
 };
 
 template <class V>
@@ -413,8 +457,18 @@ void renderOscillatorLanesWith(const OscillatorLaneJob& job, OscillatorState& st
             continue;
         OscillatorLanes<V> lanes(job, state, o, active);
         lanes.load();
-        for (int s = 0; s < samples; ++s)
-            lanes.runSample(buses[s]);
+        if (lanes.allPlainWaves() && job.oversampleFactor == 2)
+            for (int s = 0; s < samples; ++s)
+                lanes.template runPlainSample<2>(buses[s]);
+        else if (lanes.allPlainWaves() && job.oversampleFactor == 1)
+            for (int s = 0; s < samples; ++s)
+                lanes.template runPlainSample<1>(buses[s]);
+        else if (lanes.allPlainWaves() && job.oversampleFactor == 4)
+            for (int s = 0; s < samples; ++s)
+                lanes.template runPlainSample<4>(buses[s]);
+        else
+            for (int s = 0; s < samples; ++s)
+                lanes.runSample(buses[s]);
         lanes.store();
         for (int b = 0; b < kVoiceBuses; ++b)
             V::storeF(&state.voiceBus[b][o], active, V::loadF(&buses[samples - 1][b][o]));

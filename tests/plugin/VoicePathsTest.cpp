@@ -106,6 +106,18 @@ std::vector<PathCase> pathCases()
         chord.block = block;
         cases.push_back(chord);
     }
+    for (float oversampling : {0.0f, 1.0f})
+    {
+        PathCase chord{"init, all oscillators, the Over-Filter off, a chord, oversampling " +
+                           std::to_string(oversampling > 0.5f ? 4 : 1),
+                       [oversampling](SynthPlugin& s)
+                       {
+                           initAllOscillators(s, oversampling);
+                           s.setParameter(kOverFilterParam, 0.0f);
+                       }};
+        chord.stagger = 0;
+        cases.push_back(chord);
+    }
     // A short release: the voices fall below the sounding level one after the other, within runs.
     for (int stagger : {0, 3})
     {
