@@ -90,30 +90,6 @@ static_assert(fewerBitsThan(0u, 1) && !fewerBitsThan(1u, 1) && !fewerBitsThan(0u
 // Mix bus entry of each voiceOut entry.
 constexpr int kMixBusOf[kVoiceOutCount] = {kDryLeft, kDryRight, kFxALeft, kFxARight, kFxBLeft, kFxBRight};
 
-// The mix sums of Count consecutive samples (outputs and volumes, one entry per sample), each as
-// mixVoice forms it voice after voice from a clear bus, in mix bus order; the samples' sums are
-// independent, so their additions overlap.
-template <int Count>
-void mixSamples(const VoiceLaneOutputs* outputs, const float (*volume)[kLanes], const float* velocity,
-                float seqGain, uint32_t active, float (*mix)[kVoiceOutCount])
-{
-    float sums[Count][kVoiceOutCount] = {};
-    for (int v = 0; v < kLanes; ++v)
-    {
-        if (!((active >> v) & 1u))
-            continue;
-        for (int j = 0; j < Count; ++j)
-        {
-            const float gain = volume[j][v] * velocity[v] * seqGain;
-            const float(*out)[kLanes] = outputs[j].voiceOut;
-            for (int k = 0; k < kVoiceOutCount; ++k)
-                sums[j][k] += out[k][v] * gain;
-        }
-    }
-    for (int j = 0; j < Count; ++j)
-        for (int k = 0; k < kVoiceOutCount; ++k)
-            mix[j][kMixBusOf[k]] = sums[j][k];
-}
 } // namespace
 
 void SynthPlugin::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames)
@@ -436,9 +412,11 @@ void SynthPlugin::renderVoicesInLanes(bool full)
         return;
     renderVoiceLanes(voicePath, renderInputs, {oscillators, filters, laneOutputs}, laneSnapshot, active);
     // The lanes rendered every worked voice, so the bus is clear and the sums are the mix.
-    mixSamples<1>(&laneOutputs, &envelopes.envelopeOutput[kEnvelopeSlotVolume], notes.velocityVolume,
-                  sequencerOut.seqVoiceGain, active, &laneRunMix[0]);
-    std::copy(laneRunMix[0], laneRunMix[0] + kVoiceOutCount, fx.mixBus);
+    float sums[kVoiceOutCount];
+    mixVoiceLanes(voicePath, laneOutputs, envelopes.envelopeOutput[kEnvelopeSlotVolume], notes.velocityVolume,
+                  sequencerOut.seqVoiceGain, active, sums);
+    for (int k = 0; k < kVoiceOutCount; ++k)
+        fx.mixBus[kMixBusOf[k]] = sums[k];
 }
 
 uint32_t SynthPlugin::runLaneControl(bool full)
@@ -593,25 +571,13 @@ uint32_t SynthPlugin::runLaneControl(bool full)
 
 void SynthPlugin::mixLaneRun(int samples, uint32_t active)
 {
-    const float seqGain = sequencerOut.seqVoiceGain;
-    const float* velocity = notes.velocityVolume;
-    int first = 0;
-    for (; first + 4 <= samples; first += 4)
-        mixSamples<4>(&laneRun.outputs[first], &laneRunVolume[first], velocity, seqGain, active, &laneRunMix[first]);
-    const VoiceLaneOutputs* outputs = &laneRun.outputs[first];
-    switch (samples - first)
+    for (int j = 0; j < samples; ++j)
     {
-    case 3:
-        mixSamples<3>(outputs, &laneRunVolume[first], velocity, seqGain, active, &laneRunMix[first]);
-        break;
-    case 2:
-        mixSamples<2>(outputs, &laneRunVolume[first], velocity, seqGain, active, &laneRunMix[first]);
-        break;
-    case 1:
-        mixSamples<1>(outputs, &laneRunVolume[first], velocity, seqGain, active, &laneRunMix[first]);
-        break;
-    default:
-        break;
+        float sums[kVoiceOutCount];
+        mixVoiceLanes(voicePath, laneRun.outputs[j], laneRunVolume[j], notes.velocityVolume, sequencerOut.seqVoiceGain,
+                      active, sums);
+        for (int k = 0; k < kVoiceOutCount; ++k)
+            laneRunMix[j][kMixBusOf[k]] = sums[k];
     }
 }
 

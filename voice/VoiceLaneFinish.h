@@ -6,6 +6,8 @@
 
 #include "voice/VoiceLanes.h"
 
+#include <immintrin.h>
+
 namespace
 {
 using FilterLanesStep = void (*)(FilterBank& bank, int first, int count, const float* input, const float* gain,
@@ -180,5 +182,65 @@ void finishVoiceLanesWith(const VoiceRenderInputs& in, FilterBank& filters,
         voiceOut[4][l] = o.fxBL[l];
         voiceOut[5][l] = o.fxBR[l];
     }
+}
+
+// The eight rows r[0..7] of an 8 x 8 block become its eight columns: r[i][j] = the old r[j][i].
+inline void transposeEight(__m256 (&r)[8])
+{
+    const __m256 t0 = _mm256_unpacklo_ps(r[0], r[1]);
+    const __m256 t1 = _mm256_unpackhi_ps(r[0], r[1]);
+    const __m256 t2 = _mm256_unpacklo_ps(r[2], r[3]);
+    const __m256 t3 = _mm256_unpackhi_ps(r[2], r[3]);
+    const __m256 t4 = _mm256_unpacklo_ps(r[4], r[5]);
+    const __m256 t5 = _mm256_unpackhi_ps(r[4], r[5]);
+    const __m256 t6 = _mm256_unpacklo_ps(r[6], r[7]);
+    const __m256 t7 = _mm256_unpackhi_ps(r[6], r[7]);
+    const __m256 s0 = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(1, 0, 1, 0));
+    const __m256 s1 = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(3, 2, 3, 2));
+    const __m256 s2 = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0));
+    const __m256 s3 = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2));
+    const __m256 s4 = _mm256_shuffle_ps(t4, t6, _MM_SHUFFLE(1, 0, 1, 0));
+    const __m256 s5 = _mm256_shuffle_ps(t4, t6, _MM_SHUFFLE(3, 2, 3, 2));
+    const __m256 s6 = _mm256_shuffle_ps(t5, t7, _MM_SHUFFLE(1, 0, 1, 0));
+    const __m256 s7 = _mm256_shuffle_ps(t5, t7, _MM_SHUFFLE(3, 2, 3, 2));
+    r[0] = _mm256_permute2f128_ps(s0, s4, 0x20);
+    r[1] = _mm256_permute2f128_ps(s1, s5, 0x20);
+    r[2] = _mm256_permute2f128_ps(s2, s6, 0x20);
+    r[3] = _mm256_permute2f128_ps(s3, s7, 0x20);
+    r[4] = _mm256_permute2f128_ps(s0, s4, 0x31);
+    r[5] = _mm256_permute2f128_ps(s1, s5, 0x31);
+    r[6] = _mm256_permute2f128_ps(s2, s6, 0x31);
+    r[7] = _mm256_permute2f128_ps(s3, s7, 0x31);
+}
+
+// The mix of one sample (mixVoiceLanes): the products of every voice's six outputs and its gain,
+// formed eight voices at a time and turned into one column per voice, so that one vector sum adds a
+// voice's six products to the six sums, voice after voice. A voice outside activeMask adds +0, which
+// leaves a sum as it is: a sum that starts from +0 is never -0.
+inline void mixVoiceLanesWith(const VoiceLaneOutputs& outputs, const float* volume, const float* velocity,
+                              float seqGain, uint32_t activeMask, float (&sums)[kVoiceOutCount])
+{
+    const __m256i laneBit = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+    const __m256 seq = _mm256_set1_ps(seqGain);
+    __m256 total = _mm256_setzero_ps();
+    for (int first = 0; first < kLanes; first += 8)
+    {
+        const __m256i bits = _mm256_set1_epi32(static_cast<int32_t>((activeMask >> first) & 0xFFu));
+        const __m256 chosen = _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_and_si256(bits, laneBit), laneBit));
+        const __m256 gain =
+            _mm256_mul_ps(_mm256_mul_ps(_mm256_loadu_ps(volume + first), _mm256_loadu_ps(velocity + first)), seq);
+        __m256 r[8];
+        for (int k = 0; k < kVoiceOutCount; ++k)
+            r[k] = _mm256_and_ps(_mm256_mul_ps(_mm256_loadu_ps(&outputs.voiceOut[k][first]), gain), chosen);
+        for (int k = kVoiceOutCount; k < 8; ++k)
+            r[k] = _mm256_setzero_ps();
+        transposeEight(r);
+        for (int v = 0; v < 8; ++v)
+            total = _mm256_add_ps(total, r[v]);
+    }
+    alignas(32) float lanes[8];
+    _mm256_store_ps(lanes, total);
+    for (int k = 0; k < kVoiceOutCount; ++k)
+        sums[k] = lanes[k];
 }
 } // namespace

@@ -94,7 +94,17 @@ struct OscillatorLaneJob
     uint32_t activeMask;
 };
 
+// The mix of one sample of the lanes: for each of the six outputs, the sum over the voices in
+// activeMask, in voice order from +0, of output x gain with gain = volume x velocity x seqGain, as
+// the one-voice-at-a-time mix forms it; sums receives them in voiceOut order. isa: Avx2 or Avx512.
+void mixVoiceLanes(dsp::LaneIsa isa, const VoiceLaneOutputs& outputs, const float* volume, const float* velocity,
+                   float seqGain, uint32_t activeMask, float (&sums)[kVoiceOutCount]);
+
 // The kernels, one per instruction set (each in its own translation unit, compiled for it).
+void mixVoiceLanesAvx512(const VoiceLaneOutputs& outputs, const float* volume, const float* velocity,
+                         float seqGain, uint32_t activeMask, float (&sums)[kVoiceOutCount]);
+void mixVoiceLanesAvx2(const VoiceLaneOutputs& outputs, const float* volume, const float* velocity,
+                       float seqGain, uint32_t activeMask, float (&sums)[kVoiceOutCount]);
 // After the oscillators, one sample: bus is the sample's oscillator buses ([bus][voice]), clock its
 // filter clock; outputs receives the voices' six values.
 void finishVoiceLanesAvx512(const VoiceRenderInputs& in, FilterBank& filters, const float (*bus)[kLanes],

@@ -16,6 +16,12 @@ void finishVoiceLanesAvx2(const VoiceRenderInputs& in, FilterBank& filters, cons
 {
     finishVoiceLanesWith<processFilterLanesAvx2>(in, filters, bus, clock, activeMask, outputs);
 }
+
+void mixVoiceLanesAvx2(const VoiceLaneOutputs& outputs, const float* volume, const float* velocity,
+                       float seqGain, uint32_t activeMask, float (&sums)[kVoiceOutCount])
+{
+    mixVoiceLanesWith(outputs, volume, velocity, seqGain, activeMask, sums);
+}
 #else
 #error "VoiceLanesAvx2.cpp must be compiled with -mavx2 and without AVX-512"
 #endif

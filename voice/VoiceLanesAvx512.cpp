@@ -16,6 +16,12 @@ void finishVoiceLanesAvx512(const VoiceRenderInputs& in, FilterBank& filters, co
 {
     finishVoiceLanesWith<processFilterLanesAvx512>(in, filters, bus, clock, activeMask, outputs);
 }
+
+void mixVoiceLanesAvx512(const VoiceLaneOutputs& outputs, const float* volume, const float* velocity,
+                         float seqGain, uint32_t activeMask, float (&sums)[kVoiceOutCount])
+{
+    mixVoiceLanesWith(outputs, volume, velocity, seqGain, activeMask, sums);
+}
 #else
 #error "VoiceLanesAvx512.cpp must be compiled with -mavx512f"
 #endif
