@@ -178,14 +178,21 @@ uint32_t SynthPlugin::renderLaneRun(float* left, float* right, uint32_t first, u
         int32_t selected[kLanes];
         for (int v = 0; v < kLanes; ++v)
             selected[v] = static_cast<int32_t>((active >> v) & 1u);
+        // The gates stay as they are on plain samples, and a voice that is not worked is not ramped,
+        // so it stays unworked: the worked voices stay the same while every released one among
+        // them stays above the sounding level.
+        uint32_t gated = 0;
+        for (int v = 0; v < voiceCount; ++v)
+            gated |= static_cast<uint32_t>(notes.gate[v] != 0) << v;
+        const uint32_t released = active & ~gated;
         const uint32_t most = std::min<uint32_t>(plain, kMaxLaneRun - 1);
         for (; joined < most; ++joined)
         {
             const float* before = laneRunVolume[joined];
-            uint32_t worked = 0;
-            for (int v = 0; v < voiceCount; ++v)
-                worked |= static_cast<uint32_t>((notes.gate[v] != 0) | (before[v] > kSoundingLevel)) << v;
-            if (worked != active)
+            bool sounding = true;
+            for (uint32_t r = released; r != 0; r &= r - 1)
+                sounding = sounding && before[std::countr_zero(r)] > kSoundingLevel;
+            if (!sounding)
                 break;
             float* after = laneRunVolume[joined + 1];
             for (int v = 0; v < kLanes; ++v)
