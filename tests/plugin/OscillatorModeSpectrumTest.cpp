@@ -116,6 +116,7 @@ TEST(NoiseSpectrum, WhiteNoiseIsFlatInEveryOctaveAndEquallyLoudAtEveryOversampli
     for (int oversampling : {1, 2, 4})
     {
         SynthRig rig(static_cast<float>(kRate), oversampling);
+        rig.seedRandom(1);
         rig.oscillator(kOscA, kWhiteNoiseWave, 0.0, -12.0);
         rig.settle(0.25);
         const std::vector<float> out = rig.playSteady(kNote, 2.0);
@@ -141,13 +142,16 @@ TEST(NoiseSpectrum, WhiteNoiseIsFlatInEveryOctaveAndEquallyLoudAtEveryOversampli
 
 // Pink noise: -3 dB per octave within 1 dB, over the octave bands from 172 Hz to 5.5 kHz (bins 16
 // to 512 of a 4096-sample block), where its seven rows (refreshed every 2 to 128 samples) overlap.
-// Each band's level plus 3 dB per octave is compared with the mean of those values.
+// Each band's level plus 3 dB per octave is compared with the mean of those values. The top band
+// lies about 0.9 dB under the line by the generator's own shape, so the average runs over 40 s of
+// a fixed seed: over 12 s the seed's spread of about 0.1 dB took it past 1 dB now and then.
 TEST(NoiseSpectrum, PinkNoiseFallsThreeDecibelsPerOctave)
 {
     SynthRig rig(static_cast<float>(kRate));
+    rig.seedRandom(1);
     rig.oscillator(kOscB, kPinkNoiseWave, 0.0, -12.0);
     rig.settle(0.25);
-    const std::vector<float> out = rig.playSteady(kNote, 12.0);
+    const std::vector<float> out = rig.playSteady(kNote, 40.0);
     const std::vector<double> power = averagedPower(out, 0, 4096);
     std::vector<double> deviation;
     double mean = 0;

@@ -57,6 +57,9 @@ class SynthRig
     }
 
     void set(int index, float value) { host->setParameter(index, value); }
+    // The instance's random generator from a fixed seed (it seeds itself from the clock), so that a
+    // measurement of noise repeats.
+    void seedRandom(uint32_t seed) { instanceOf(*host).random.seed(seed); }
     float get(int index) { return host->getParameter(index); }
 
     // Oscillator n on with wave code, tuned by a real number of semitones from the note (integer
