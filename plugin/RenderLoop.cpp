@@ -218,11 +218,11 @@ uint32_t SynthPlugin::renderLaneRun(float* left, float* right, uint32_t first, u
         rotation = kNextRotation[rotation];
     }
     if (active != 0)
+    {
         renderVoiceLaneRun(voicePath, renderInputs, {oscillators, filters, laneOutputs}, laneSnapshot, active,
                            static_cast<int>(joined + 1), clocks, laneRun);
-
-    if (active != 0)
         mixLaneRun(static_cast<int>(joined + 1), active);
+    }
     for (uint32_t j = 0; j <= joined; ++j)
     {
         if (j > 0)
