@@ -2,6 +2,7 @@
 
 #include "controls/ArpeggioFile.h"
 #include "controls/ControlStyle.h"
+#include "controls/GraphicalViewSupport.h"
 #include "controls/PlayViewSupport.h"
 #include "gui/Frame.h"
 #include "params/ParameterIndices.h"
@@ -53,7 +54,7 @@ void CArpStepEditor::draw(CDrawContext* context)
             context->drawString(kRowLabels[r], CRect(L + 4, y, L + 34, y + 12), false, kLeftText);
         }
 
-    if (SynthPlugin* plugin = controls::pluginBehindView(*this))
+    if (SynthPlugin* plugin = controls::pluginOf(*this))
     {
         auto p = [plugin](int index) { return plugin->getParameter(index); };
         const int last = static_cast<int>(p(kArpNoStepsParam) * kNoStepsSteps);
@@ -110,7 +111,7 @@ void CArpStepEditor::mouse(CDrawContext* context, CPoint& where, long buttons)
             showArpPatternMenu(context, where);
         return;
     }
-    SynthPlugin* plugin = controls::pluginBehindView(*this);
+    SynthPlugin* plugin = controls::pluginOf(*this);
     if (!plugin || !context)
         return;
     getMouseLocation(context, where);
@@ -144,11 +145,11 @@ void CArpStepEditor::mouse(CDrawContext* context, CPoint& where, long buttons)
 
 void CArpStepEditor::showArpPatternMenu(CDrawContext* context, CPoint&)
 {
-    SynthPlugin* plugin = controls::pluginBehindView(*this);
+    SynthPlugin* plugin = controls::pluginOf(*this);
     if (!plugin)
         return;
     const char* const entries[] = {"Default", "Load", "Save"};
-    switch (controls::runContextMenu(*this, context, entries, 3))
+    switch (controls::runEntryPopup(*this, context, controls::kPopupSize, entries, 3))
     {
     case kDefaultEntry:
         for (int i = kArpModeParam; i <= kVelKeyArpMixParam; ++i)

@@ -1,6 +1,7 @@
 #include "controls/BankBrowser.h"
 
 #include "controls/ControlStyle.h"
+#include "controls/GraphicalViewSupport.h"
 #include "controls/PlayViewSupport.h"
 #include "platform/FolderListing.h"
 #include "plugin/SynthPlugin.h"
@@ -122,7 +123,7 @@ void CBankBrowser::readListing()
 
 void CBankBrowser::draw(CDrawContext* context)
 {
-    SynthPlugin* plugin = controls::pluginBehindView(*this);
+    SynthPlugin* plugin = controls::pluginOf(*this);
     if (!plugin)
     {
         setDirty(false);

@@ -28,7 +28,6 @@ constexpr int kPeakY = 2;   // the level 1
 constexpr int kZeroY = 127; // the level 0
 constexpr int kLevelSpan = 125;
 constexpr float kPixelStep = 0.01f; // drag rate: the control range over 100 pixels
-constexpr long kMenuSize = 20;
 
 // The curve exponent 2^(exponent) in double precision, kept as a float.
 float power2(double exponent)
@@ -254,7 +253,7 @@ void CEnvelopeView::showEnvelopeMenu(CDrawContext* context, CPoint& where)
     if (!effect || !getFrame())
         return;
     const char* const entries[] = {"Copy", "Paste", "Clear"};
-    const long choice = runEntryPopup(*this, context, kMenuSize, entries, 3);
+    const long choice = runEntryPopup(*this, context, kPopupSize, entries, 3);
     const int e = envelopeSlot;
     for (int i = 0; i < kSettingCount; ++i)
     {

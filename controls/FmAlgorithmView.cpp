@@ -16,7 +16,6 @@ const int CFmAlgorithmView::kSubmenuFirst[kSubmenuCount + 1] = {0, 16, 26, kFmAl
 
 namespace
 {
-constexpr long kMenuSize = 20;
 // Geometry of the diagram, in pixels from the view's top-left corner.
 constexpr long kBoxPitchX = 90, kBoxPitchY = 20;
 constexpr long kBoxLeft = 63, kBoxTop = 5, kBoxRight = 108, kBoxBottom = 24;
@@ -143,7 +142,7 @@ int CFmAlgorithmView::showAlgorithmMenu(CDrawContext* context)
     SynthPlugin* plugin = pluginOf(*this);
     if (!plugin || !getFrame())
         return -1;
-    const CRect anchor = popupRectAtMouse(*this, kMenuSize);
+    const CRect anchor = popupRectAtMouse(*this, kPopupSize);
     COptionMenu* menu = makePopupMenu(anchor);
     COptionMenu* submenus[kSubmenuCount];
     for (int s = 0; s < kSubmenuCount; ++s)

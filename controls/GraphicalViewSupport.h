@@ -1,7 +1,7 @@
 #pragma once
 // What the graphical editors (envelope, multi-envelope, matrix, step modulator, shaper and FM
-// algorithm views) share: the plug-in behind a view, drawing clipped to the view, and the small
-// context popups they open at the mouse.
+// algorithm views) and the views of the playing pages share: the plug-in behind a view, drawing
+// clipped to the view, and the small context popups they open at the mouse.
 
 #include "gui/Geometry.h"
 
@@ -37,6 +37,9 @@ class ScopedClip
 // A context popup of the graphical editors: a kit option menu that draws nothing itself (styles
 // kPopupStyle and kNoDrawStyle), tag 9999, no listener, over rect in frame coordinates.
 COptionMenu* makePopupMenu(const CRect& rect);
+// The size of the views' context popups: size x size pixels centred on the mouse.
+constexpr long kPopupSize = 20;
+
 // The rectangle of size x size frame pixels centred on the frame's mouse position now.
 CRect popupRectAtMouse(const CView& view, long size);
 

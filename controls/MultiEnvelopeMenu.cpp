@@ -21,7 +21,6 @@ const char* const CMultiEnvelopeEditor::kPresetNames[kPresetCount] = {
 
 namespace
 {
-constexpr long kMenuSize = 20;
 constexpr float kPointReadFactor = 15.999f;
 constexpr float kPointWriteScale = 15.99f;
 constexpr float kLoopOnValue = 0.9f;
@@ -53,7 +52,7 @@ void CMultiEnvelopeEditor::showMultiEnvelopeMenu(CDrawContext* context, const CP
     effect = pluginOf(*this);
     if (!effect || !getFrame())
         return;
-    const CRect anchor = popupRectAtMouse(*this, kMenuSize);
+    const CRect anchor = popupRectAtMouse(*this, kPopupSize);
     COptionMenu* menu = makePopupMenu(anchor);
     COptionMenu* presets = makePopupMenu(anchor);
     const int n = pointCount;

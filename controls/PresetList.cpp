@@ -1,6 +1,7 @@
 #include "controls/PresetList.h"
 
 #include "controls/ControlStyle.h"
+#include "controls/GraphicalViewSupport.h"
 #include "controls/PlayViewSupport.h"
 #include "gui/Editor.h"
 #include "params/ParameterIndices.h"
@@ -61,7 +62,7 @@ void CPresetList::draw(CDrawContext* context)
     for (long j = 0; j < kRows; ++j)
         context->drawLine(CPoint(L + 1, T + 30 + kRowHeight * j), CPoint(L + 501, T + 30 + kRowHeight * j));
 
-    if (SynthPlugin* plugin = controls::pluginBehindView(*this))
+    if (SynthPlugin* plugin = controls::pluginOf(*this))
     {
         context->setFont(kNormalFontVerySmall);
         context->setFontColor(controls::kLineColor);

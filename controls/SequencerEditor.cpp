@@ -1,6 +1,7 @@
 #include "controls/SequencerEditor.h"
 
 #include "controls/ControlStyle.h"
+#include "controls/GraphicalViewSupport.h"
 #include "controls/PlayViewSupport.h"
 #include "controls/SequenceFile.h"
 #include "gui/Frame.h"
@@ -74,7 +75,7 @@ void CSequencerEditor::draw(CDrawContext* context)
             context->drawString(kLabels[page][r], CRect(L + 4, y, L + 34, y + 13), false, kLeftText);
         }
 
-    SynthPlugin* plugin = controls::pluginBehindView(*this);
+    SynthPlugin* plugin = controls::pluginOf(*this);
     if (plugin)
     {
         auto p = [plugin](int index) { return plugin->getParameter(index); };
@@ -136,7 +137,7 @@ void CSequencerEditor::mouse(CDrawContext* context, CPoint& where, long buttons)
             showSequenceMenu(context, where);
         return;
     }
-    SynthPlugin* plugin = controls::pluginBehindView(*this);
+    SynthPlugin* plugin = controls::pluginOf(*this);
     if (!plugin || !context)
         return;
 
@@ -169,11 +170,11 @@ void CSequencerEditor::mouse(CDrawContext* context, CPoint& where, long buttons)
 
 void CSequencerEditor::showSequenceMenu(CDrawContext* context, CPoint&)
 {
-    SynthPlugin* plugin = controls::pluginBehindView(*this);
+    SynthPlugin* plugin = controls::pluginOf(*this);
     if (!plugin)
         return;
     const char* const entries[] = {"Clear", "Load", "Save"};
-    switch (controls::runContextMenu(*this, context, entries, 3))
+    switch (controls::runEntryPopup(*this, context, controls::kPopupSize, entries, 3))
     {
     case kClearEntry:
     {

@@ -16,7 +16,6 @@ static_assert(CShaperCurveView::kPoints == kShaperPointCount);
 constexpr float kOscFactor = 5.99f; // oscillator int(p1429 x 5.99)
 constexpr double kPointFactor = 64.99;
 constexpr int kPreviewPoints = 63;
-constexpr long kMenuSize = 20;
 
 int shownOscillator(SynthPlugin& plugin)
 {
@@ -177,7 +176,7 @@ void CShaperCurveView::showShaperMenu(CDrawContext* context, CPoint& where)
     const int base = kShaperPointCount * shownOscillator(*plugin);
     getMouseLocation(context, where);
     const char* const entries[] = {"Copy", "Paste", "Clear"};
-    const long choice = runEntryPopup(*this, context, kMenuSize, entries, 3);
+    const long choice = runEntryPopup(*this, context, kPopupSize, entries, 3);
     for (int k = 0; k < kShaperPointCount; ++k)
     {
         const int index = kOscShaperBase + base + k;

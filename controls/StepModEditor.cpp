@@ -18,7 +18,6 @@ constexpr long kBarPitch = 34;
 constexpr long kBarLeft = 6, kBarRight = 31;
 constexpr long kBarBottom = 159;
 constexpr float kBarSpan = 154.0f;
-constexpr long kMenuSize = 20;
 
 int shownModulator(SynthPlugin& plugin)
 {
@@ -119,7 +118,7 @@ void CStepModEditor::showStepModMenu(CDrawContext* context, CPoint& where)
         return;
     const int s = shownModulator(*plugin);
     const char* const entries[] = {"Copy", "Paste", "Clear"};
-    const long choice = runEntryPopup(*this, context, kMenuSize, entries, 3);
+    const long choice = runEntryPopup(*this, context, kPopupSize, entries, 3);
     switch (choice)
     {
     case kCopyEntry:

@@ -197,9 +197,9 @@ void stepGenerator(EnvelopeState& st, const EnvelopeSettings& s, int e, int v, f
     st.envelopeIncrement[e][v] = (target - prev) / n + kDenormalGuard;
 }
 
-// The gain of oscillator i of voice v before inversion and oversampling gain.
-float oscillatorGain(const EnvelopeState& st, const EnvelopeSettings& s, const EnvelopeContext& c,
-                     const EnvelopeVoiceInputs& in, int i, int v, EnvelopeOutputs& out)
+// Oscillator i's volume knob as a gain, 10^(dB / 20) on the knob's range (0 at -39.9 dB or less),
+// through the memo of the last dB value.
+float oscillatorVolumeGain(const EnvelopeContext& c, int i, EnvelopeOutputs& out)
 {
     const float volume = c.smoothedOscVolume[i];
     const float dB = c.params[kOscVolumeRangeParam] >= 0.5f ? 70.0f * volume - 60.0f : 40.0f * volume - 30.0f;
@@ -209,7 +209,14 @@ float oscillatorGain(const EnvelopeState& st, const EnvelopeSettings& s, const E
         out.volumeGainMemo[i] =
             dB >= -39.9f ? static_cast<float>(std::pow(10.0, static_cast<double>(dB / 20.0f))) : 0.0f;
     }
-    float g = out.volumeGainMemo[i];
+    return out.volumeGainMemo[i];
+}
+
+// The gain of oscillator i of voice v before inversion and oversampling gain.
+float oscillatorGain(const EnvelopeState& st, const EnvelopeSettings& s, const EnvelopeContext& c,
+                     const EnvelopeVoiceInputs& in, int i, int v, EnvelopeOutputs& out)
+{
+    float g = oscillatorVolumeGain(c, i, out);
     g = in.voiceDestinations[kOscVolumeDestinations[i]] * in.voiceDestinations[kGlobalVolumeDestination] * g;
     const float a = c.tremoloAmount;
     g = std::max(g * ((1.0f - a) + a * in.tremoloUnipolarOut), 0.0f);
@@ -432,16 +439,7 @@ void updateEnvelopeLanes(EnvelopeState& st, const EnvelopeSettings& s, const Env
             job.enabled[i] = c.oscEnabled[i] ? 1 : 0;
             if (!job.enabled[i])
                 continue;
-            const float volume = c.smoothedOscVolume[i];
-            const float dB =
-                c.params[kOscVolumeRangeParam] >= 0.5f ? 70.0f * volume - 60.0f : 40.0f * volume - 30.0f;
-            if (!(out.volumeDbMemo[i] == dB))
-            {
-                out.volumeDbMemo[i] = dB;
-                out.volumeGainMemo[i] =
-                    dB >= -39.9f ? static_cast<float>(std::pow(10.0, static_cast<double>(dB / 20.0f))) : 0.0f;
-            }
-            job.volumeGain[i] = out.volumeGainMemo[i];
+            job.volumeGain[i] = oscillatorVolumeGain(c, i, out);
             job.envelopeAmount[i] = s.amount[kEnvelopeSlotOscA + i];
             job.velocityWeight[i] = c.params[kVelToOscVolumeBase + i];
             job.destination[i] = kOscVolumeDestinations[i];
@@ -464,16 +462,7 @@ void updateEnvelopeLanes(EnvelopeState& st, const EnvelopeSettings& s, const Env
     {
         if (!c.oscEnabled[i])
             continue;
-        const float volume = c.smoothedOscVolume[i];
-        const float dB =
-            c.params[kOscVolumeRangeParam] >= 0.5f ? 70.0f * volume - 60.0f : 40.0f * volume - 30.0f;
-        if (!(out.volumeDbMemo[i] == dB))
-        {
-            out.volumeDbMemo[i] = dB;
-            out.volumeGainMemo[i] =
-                dB >= -39.9f ? static_cast<float>(std::pow(10.0, static_cast<double>(dB / 20.0f))) : 0.0f;
-        }
-        const float gain = out.volumeGainMemo[i];
+        const float gain = oscillatorVolumeGain(c, i, out);
         const int e = kEnvelopeSlotOscA + i;
         const float amount = s.amount[e];
         const float w = c.params[kVelToOscVolumeBase + i];

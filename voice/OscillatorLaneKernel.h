@@ -457,13 +457,14 @@ void renderOscillatorLanesWith(const OscillatorLaneJob& job, OscillatorState& st
             continue;
         OscillatorLanes<V> lanes(job, state, o, active);
         lanes.load();
-        if (lanes.allPlainWaves() && job.oversampleFactor == 2)
+        const bool plain = lanes.allPlainWaves();
+        if (plain && job.oversampleFactor == 2)
             for (int s = 0; s < samples; ++s)
                 lanes.template runPlainSample<2>(buses[s]);
-        else if (lanes.allPlainWaves() && job.oversampleFactor == 1)
+        else if (plain && job.oversampleFactor == 1)
             for (int s = 0; s < samples; ++s)
                 lanes.template runPlainSample<1>(buses[s]);
-        else if (lanes.allPlainWaves() && job.oversampleFactor == 4)
+        else if (plain && job.oversampleFactor == 4)
             for (int s = 0; s < samples; ++s)
                 lanes.template runPlainSample<4>(buses[s]);
         else

@@ -59,15 +59,6 @@ void runFilterLanes(FilterBank& bank, int first, const float* input, const float
     kept.restore(bank, first, activeMask);
 }
 
-void addPairs(float* left, float* right, const float* addLeft, const float* addRight)
-{
-    for (int l = 0; l < kLanes; ++l)
-    {
-        left[l] += addLeft[l];
-        right[l] += addRight[l];
-    }
-}
-
 // A filter's levelled and panned output into the pair its destination names.
 void levelAndSendLanes(const float* filtered, const float* level, const float* panLeft, const float* panRight,
                        int32_t destination, LaneSums& o)
@@ -79,24 +70,15 @@ void levelAndSendLanes(const float* filtered, const float* level, const float* p
         left[l] = panLeft[l] * y + kFilterEpsilon;
         right[l] = panRight[l] * y + kFilterEpsilon;
     }
-    switch (destination)
-    {
-    case kFilterToDry:
-        addPairs(o.dryL, o.dryR, left, right);
-        break;
-    case kFilterToFxA:
-        addPairs(o.fxAL, o.fxAR, left, right);
-        break;
-    case kFilterToFxB:
-        addPairs(o.fxBL, o.fxBR, left, right);
-        break;
-    case kFilterToFxAB:
-        addPairs(o.fxAL, o.fxAR, left, right);
-        addPairs(o.fxBL, o.fxBR, left, right);
-        break;
-    default: // codes 4..9 reach nowhere; the filter still ran
-        break;
-    }
+    forFilterDestination(destination, o,
+                         [&left, &right](float* sumLeft, float* sumRight)
+                         {
+                             for (int l = 0; l < kLanes; ++l)
+                             {
+                                 sumLeft[l] += left[l];
+                                 sumRight[l] += right[l];
+                             }
+                         });
 }
 
 // What renderVoice does after the oscillators, across the lanes: the sends, the filters (with this

@@ -21,33 +21,15 @@ float fmInput(const OscillatorState& state, uint8_t mask, int voice)
     return sum;
 }
 
-void addPair(float& left, float& right, float addLeft, float addRight)
-{
-    left += addLeft;
-    right += addRight;
-}
-
 // A filter's levelled and panned output into the pair its destination names.
 void sendFilterOutput(float left, float right, int32_t destination, StereoOut& o)
 {
-    switch (destination)
-    {
-    case kFilterToDry:
-        addPair(o.dryL, o.dryR, left, right);
-        break;
-    case kFilterToFxA:
-        addPair(o.fxAL, o.fxAR, left, right);
-        break;
-    case kFilterToFxB:
-        addPair(o.fxBL, o.fxBR, left, right);
-        break;
-    case kFilterToFxAB:
-        addPair(o.fxAL, o.fxAR, left, right);
-        addPair(o.fxBL, o.fxBR, left, right);
-        break;
-    default: // codes 4..9 reach nowhere; the filter still ran
-        break;
-    }
+    forFilterDestination(destination, o,
+                         [left, right](float& sumLeft, float& sumRight)
+                         {
+                             sumLeft += left;
+                             sumRight += right;
+                         });
 }
 
 void levelAndSend(float filtered, float level, float panLeft, float panRight, int32_t destination,

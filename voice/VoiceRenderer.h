@@ -24,6 +24,31 @@ constexpr int32_t kFilterToFxA = 1;
 constexpr int32_t kFilterToFxB = 2;
 constexpr int32_t kFilterToFxAB = 3;
 
+// Calls add(left, right) with the sums of each output pair that a filter destination code names:
+// o's dryL/dryR, fxAL/fxAR, fxBL/fxBR (both FX pairs for "FX A+B"; none for codes 4..9). One voice
+// (sums of floats) or the lanes of all voices (sums of rows) alike.
+template <class Sums, class Add> void forFilterDestination(int32_t destination, Sums& o, Add&& add)
+{
+    switch (destination)
+    {
+    case kFilterToDry:
+        add(o.dryL, o.dryR);
+        break;
+    case kFilterToFxA:
+        add(o.fxAL, o.fxAR);
+        break;
+    case kFilterToFxB:
+        add(o.fxBL, o.fxBR);
+        break;
+    case kFilterToFxAB:
+        add(o.fxAL, o.fxAR);
+        add(o.fxBL, o.fxBR);
+        break;
+    default: // codes 4..9 reach nowhere; the filter still ran
+        break;
+    }
+}
+
 // voiceOut: dry left/right, FX A send left/right, FX B send left/right.
 constexpr int kVoiceOutCount = 6;
 
