@@ -12,6 +12,7 @@
 // one instruction set can be picked by the linker for code that runs on a processor without it.
 
 #include <cstdint>
+#include <cstring>
 
 constexpr int kLanes = 16;
 
@@ -58,6 +59,32 @@ namespace
 // beyond the range saturating at its limits.
 constexpr double kInt32Lowest = -2147483648.0;
 constexpr double kInt32Highest = 2147483647.0;
+
+// Four table entries, base[index[0..3]], in one register: each entry loaded on its own. Eight or
+// sixteen of these in a row keep more reads in flight than a gather instruction, which this
+// processor family runs at about one element per cycle. The indices are read two at a time.
+inline int32_t entryBits(const float* base, uint64_t index)
+{
+    int32_t bits;
+    std::memcpy(&bits, base + index, sizeof bits);
+    return bits;
+}
+
+inline __m128i readFour(const float* base, const int32_t* index)
+{
+    uint64_t low, high;
+    std::memcpy(&low, index, sizeof low);
+    std::memcpy(&high, index + 2, sizeof high);
+    __m128i x = _mm_cvtsi32_si128(entryBits(base, static_cast<uint32_t>(low)));
+    x = _mm_insert_epi32(x, entryBits(base, low >> 32), 1);
+    x = _mm_insert_epi32(x, entryBits(base, static_cast<uint32_t>(high)), 2);
+    return _mm_insert_epi32(x, entryBits(base, high >> 32), 3);
+}
+
+inline __m256i readEight(const float* base, const int32_t* index)
+{
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(readFour(base, index)), readFour(base, index + 4), 1);
+}
 } // namespace
 } // namespace dsp
 #endif
@@ -79,6 +106,7 @@ struct Avx512Lanes
     static void storeF(float* p, M m, F v) { _mm512_mask_storeu_ps(p, m, v); }
     static void storeF(float* p, F v) { _mm512_storeu_ps(p, v); }
     static void storeI(int32_t* p, M m, I v) { _mm512_mask_storeu_epi32(p, m, v); }
+    static void storeI(int32_t* p, I v) { _mm512_storeu_si512(p, v); }
     static F setF(float x) { return _mm512_set1_ps(x); }
     static I setI(int32_t x) { return _mm512_set1_epi32(x); }
     static F zeroF() { return _mm512_setzero_ps(); }
@@ -96,6 +124,12 @@ struct Avx512Lanes
 
     static I gather(const int32_t* base, I index) { return _mm512_i32gather_epi32(index, base, 4); }
     static F gather(const float* base, I index) { return _mm512_i32gather_ps(index, base, 4); }
+    // base[index[l]] for the 16 lanes, the indices (0 or more, within the table) read from memory.
+    static F readTable(const float* base, const int32_t* index)
+    {
+        const __m512i low = _mm512_castsi256_si512(readEight(base, index));
+        return _mm512_castsi512_ps(_mm512_inserti64x4(low, readEight(base, index + 8), 1));
+    }
 
     static M greaterEqual(F a, F b) { return _mm512_cmp_ps_mask(a, b, _CMP_GE_OQ); }
     static M greater(I a, I b) { return _mm512_cmpgt_epi32_mask(a, b); }
@@ -153,6 +187,7 @@ struct Avx2Lanes
     static void storeF(float* p, M m, F v) { _mm256_maskstore_ps(p, m, v); }
     static void storeF(float* p, F v) { _mm256_storeu_ps(p, v); }
     static void storeI(int32_t* p, M m, I v) { _mm256_maskstore_epi32(reinterpret_cast<int*>(p), m, v); }
+    static void storeI(int32_t* p, I v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
     static F setF(float x) { return _mm256_set1_ps(x); }
     static I setI(int32_t x) { return _mm256_set1_epi32(x); }
     static F zeroF() { return _mm256_setzero_ps(); }
@@ -173,6 +208,11 @@ struct Avx2Lanes
         return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), index, 4);
     }
     static F gather(const float* base, I index) { return _mm256_i32gather_ps(base, index, 4); }
+    // base[index[l]] for the 8 lanes, the indices (0 or more, within the table) read from memory.
+    static F readTable(const float* base, const int32_t* index)
+    {
+        return _mm256_castsi256_ps(readEight(base, index));
+    }
 
     static M greaterEqual(F a, F b) { return _mm256_castps_si256(_mm256_cmp_ps(a, b, _CMP_GE_OQ)); }
     static M greater(I a, I b) { return _mm256_cmpgt_epi32(a, b); }

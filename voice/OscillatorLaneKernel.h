@@ -34,6 +34,7 @@ constexpr int kLaneWaveShaping = 2;
 constexpr int kSlotPhaseShift = 11;          // one wave slot entry is 2048 phase units
 constexpr float kLaneWarpMiddle = 2047.995f; // the float 2047.9949951171875
 constexpr int kMaxLaneSubSteps = 4;          // oversampling 1, 2 or 4
+constexpr int kPlainReadsPerBlock = 32;      // sub-step samples whose table indices a plain run forms at once
 
 template <class V> struct OscillatorLanes
 {
@@ -411,8 +412,8 @@ template <class V> struct OscillatorLanes
     }
 
     // True when every oscillator of the chunk is a plain wave (no shaping, no symmetry warp, B..F in
-    // the "FM" mode) that takes no FM input and no start offset in any rendering lane: then a sample
-    // is runPlainSample's, the same operations as runSample's with nothing to decide per oscillator.
+    // the "FM" mode) that takes no FM input and no start offset in any rendering lane: then a run
+    // is runPlainRun's, the same operations as runSample's with nothing to decide per oscillator.
     bool allPlainWaves() const
     {
         if (!job.modulatorsRun)
@@ -424,27 +425,109 @@ template <class V> struct OscillatorLanes
         return true;
     }
 
-    template <int Count> void runPlainSample(float (*busOut)[kLanes])
+    // A run of plain samples (allPlainWaves), as runSample would render them one after the other.
+    // The phases of plain waves do not depend on the table values, so the table indices of a block
+    // of samples are formed first, all oscillators and sub-steps, and stored; the reads then go out
+    // back to back (each entry loaded on its own), followed by the arithmetic of each sample: the
+    // Over-Filter chain (OverFilter: on), the output, and the bus sums in oscillator order.
+    template <int Count, bool OverFilter> void runPlainRun(int samples, float (*buses)[kVoiceBuses][kLanes])
     {
-        for (F& b : bus)
-            b = V::zeroF();
-        const F epsilon = V::setF(kOscEpsilon);
-        for (int osc = 0; osc < kOscCount; ++osc)
+        constexpr int kBlock = kPlainReadsPerBlock / Count;
+        uint32_t members[kVoiceBuses] = {}; // the oscillators that add to each bus
+        for (int n = 0; n < kOscCount; ++n)
+            if (job.carrierBus[n] >= 0)
+                members[job.carrierBus[n]] |= 1u << n;
+        I step[kOscCount], increment[kOscCount];
+        F level[kOscCount];
+        for (int n = 0; n < kOscCount; ++n)
         {
-            const I before = phase[osc];
-            const I p = advancedPhase(osc);
-            phase[osc] = p;
-            if (osc == 0)
-                wrappedA = V::greater(before, p);
-            F x[Count];
-            reads<false, 0, Count>(osc, p, x);
-            const F acc = sumSubSteps(osc, x, Count);
-            setOutput(osc, V::add(V::mul(acc, V::loadF(&job.level[osc][o])), epsilon));
+            increment[n] = V::loadI(&job.phaseIncrement[n][o]);
+            step[n] = V::shiftLeft(increment[n], job.oversampleShift & 31);
+            level[n] = V::loadF(&job.level[n][o]);
         }
-        for (int b = 0; b < kVoiceBuses; ++b)
-            V::storeF(&busOut[b][o], bus[b]);
+        const F epsilon = V::setF(kOscEpsilon);
+        alignas(64) int32_t index[kBlock][kOscCount][Count][V::kWidth];
+        for (int first = 0; first < samples; first += kBlock)
+        {
+            const int count = samples - first < kBlock ? samples - first : kBlock;
+            for (int s = 0; s < count; ++s)
+#pragma GCC unroll 6
+                for (int n = 0; n < kOscCount; ++n)
+                {
+                    const I before = phase[n];
+                    I p = V::andI(V::addI(before, step[n]), static_cast<int32_t>(kPhaseMask));
+                    phase[n] = p;
+                    if (n == 0)
+                        wrappedA = V::greater(before, p);
+                    for (int k = 0; k < Count; ++k)
+                    {
+                        p = V::andI(V::addI(p, increment[n]), static_cast<int32_t>(kPhaseMask));
+                        V::storeI(index[s][n][k], V::template shiftRight<kPhaseToSlotShift>(p));
+                    }
+                }
+            for (int s = 0; s < count; ++s)
+            {
+                F value[kOscCount];
+#pragma GCC unroll 6
+                for (int n = 0; n < kOscCount; ++n)
+                {
+                    F x[Count];
+                    for (int k = 0; k < Count; ++k)
+                        x[k] = V::readTable(job.wave[n], index[s][n][k]);
+                    F acc = V::zeroF();
+                    if constexpr (OverFilter)
+                    {
+                        F m = memory[n];
+                        for (int k = 0; k < Count; ++k)
+                        {
+                            m = V::add(V::add(V::mul(x[k], overFilterGain), epsilon), V::mul(overFilterKeep, m));
+                            acc = V::add(acc, m);
+                        }
+                        memory[n] = m;
+                    }
+                    else
+                        for (int k = 0; k < Count; ++k)
+                            acc = V::add(acc, x[k]);
+                    value[n] = V::add(V::mul(acc, level[n]), epsilon);
+                }
+                float(*busOut)[kLanes] = buses[first + s];
+                for (int b = 0; b < kVoiceBuses; ++b)
+                {
+                    F sum = V::zeroF();
+#pragma GCC unroll 6
+                    for (int n = 0; n < kOscCount; ++n)
+                        if ((members[b] >> n) & 1u)
+                            sum = V::add(sum, value[n]);
+                    V::storeF(&busOut[b][o], sum);
+                }
+                if (first + s == samples - 1)
+                    for (int n = 0; n < kOscCount; ++n)
+                        out[n] = value[n];
+            }
+        }
     }
 };
+
+template <class V, int Count>
+void runPlainRunWith(OscillatorLanes<V>& lanes, int samples, float (*buses)[kVoiceBuses][kLanes])
+{
+    if (lanes.overFilterOn)
+        lanes.template runPlainRun<Count, true>(samples, buses);
+    else
+        lanes.template runPlainRun<Count, false>(samples, buses);
+}
+
+// The plain run at the job's oversampling factor (1, 2 or 4).
+template <class V>
+void runPlainRunOf(OscillatorLanes<V>& lanes, int samples, float (*buses)[kVoiceBuses][kLanes])
+{
+    if (lanes.job.oversampleFactor == 2)
+        runPlainRunWith<V, 2>(lanes, samples, buses);
+    else if (lanes.job.oversampleFactor == 1)
+        runPlainRunWith<V, 1>(lanes, samples, buses);
+    else
+        runPlainRunWith<V, 4>(lanes, samples, buses);
+}
 
 template <class V>
 void renderOscillatorLanesWith(const OscillatorLaneJob& job, OscillatorState& state, int samples,
@@ -457,16 +540,9 @@ void renderOscillatorLanesWith(const OscillatorLaneJob& job, OscillatorState& st
             continue;
         OscillatorLanes<V> lanes(job, state, o, active);
         lanes.load();
-        const bool plain = lanes.allPlainWaves();
-        if (plain && job.oversampleFactor == 2)
-            for (int s = 0; s < samples; ++s)
-                lanes.template runPlainSample<2>(buses[s]);
-        else if (plain && job.oversampleFactor == 1)
-            for (int s = 0; s < samples; ++s)
-                lanes.template runPlainSample<1>(buses[s]);
-        else if (plain && job.oversampleFactor == 4)
-            for (int s = 0; s < samples; ++s)
-                lanes.template runPlainSample<4>(buses[s]);
+        if (lanes.allPlainWaves() && (job.oversampleFactor == 1 || job.oversampleFactor == 2 ||
+                                      job.oversampleFactor == 4))
+            runPlainRunOf(lanes, samples, buses);
         else
             for (int s = 0; s < samples; ++s)
                 lanes.runSample(buses[s]);
