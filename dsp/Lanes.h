@@ -107,6 +107,11 @@ struct Avx512Lanes
     static void storeF(float* p, F v) { _mm512_storeu_ps(p, v); }
     static void storeI(int32_t* p, M m, I v) { _mm512_mask_storeu_epi32(p, m, v); }
     static void storeI(int32_t* p, I v) { _mm512_storeu_si512(p, v); }
+    // p[l] = 1 or 0 as flags has lane l, for the lanes of m.
+    static void storeFlags(uint8_t* p, M m, M flags)
+    {
+        _mm512_mask_cvtepi32_storeu_epi8(p, m, _mm512_maskz_mov_epi32(flags, _mm512_set1_epi32(1)));
+    }
     static F setF(float x) { return _mm512_set1_ps(x); }
     static I setI(int32_t x) { return _mm512_set1_epi32(x); }
     static F zeroF() { return _mm512_setzero_ps(); }
@@ -188,6 +193,14 @@ struct Avx2Lanes
     static void storeF(float* p, F v) { _mm256_storeu_ps(p, v); }
     static void storeI(int32_t* p, M m, I v) { _mm256_maskstore_epi32(reinterpret_cast<int*>(p), m, v); }
     static void storeI(int32_t* p, I v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+    // p[l] = 1 or 0 as flags has lane l, for the lanes of m.
+    static void storeFlags(uint8_t* p, M m, M flags)
+    {
+        const uint32_t chosen = toBits(m), set = toBits(flags);
+        for (int l = 0; l < kWidth; ++l)
+            if ((chosen >> l) & 1u)
+                p[l] = static_cast<uint8_t>((set >> l) & 1u);
+    }
     static F setF(float x) { return _mm256_set1_ps(x); }
     static I setI(int32_t x) { return _mm256_set1_epi32(x); }
     static F zeroF() { return _mm256_setzero_ps(); }

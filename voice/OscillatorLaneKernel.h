@@ -34,7 +34,7 @@ constexpr int kLaneWaveShaping = 2;
 constexpr int kSlotPhaseShift = 11;          // one wave slot entry is 2048 phase units
 constexpr float kLaneWarpMiddle = 2047.995f; // the float 2047.9949951171875
 constexpr int kMaxLaneSubSteps = 4;          // oversampling 1, 2 or 4
-constexpr int kPlainReadsPerBlock = 32;      // sub-step samples whose table indices a plain run forms at once
+constexpr int kPlainReadsPerBlock = 16;      // sub-step samples whose table indices a plain run forms at once
 
 template <class V> struct OscillatorLanes
 {
@@ -86,11 +86,7 @@ template <class V> struct OscillatorLanes
             V::storeI(&st.phase[n][o], active, phase[n]);
             V::storeF(&st.overFilterState[n][o], active, memory[n]);
         }
-        const uint32_t wrapped = V::toBits(wrappedA);
-        const uint32_t rendering = V::toBits(active);
-        for (int l = 0; l < V::kWidth; ++l)
-            if ((rendering >> l) & 1u)
-                st.oscAWrapped[o + l] = static_cast<uint8_t>((wrapped >> l) & 1u);
+        V::storeFlags(&st.oscAWrapped[o], active, wrappedA);
     }
 
     // The phase moves by one sample: phaseIncrement << oversampleShift, wrapped to 23 bits.
@@ -433,10 +429,18 @@ template <class V> struct OscillatorLanes
     template <int Count, bool OverFilter> void runPlainRun(int samples, float (*buses)[kVoiceBuses][kLanes])
     {
         constexpr int kBlock = kPlainReadsPerBlock / Count;
-        uint32_t members[kVoiceBuses] = {}; // the oscillators that add to each bus
+        // The buses that oscillators add to, each with its oscillators; the others stay 0.
+        uint32_t members[kVoiceBuses] = {};
         for (int n = 0; n < kOscCount; ++n)
             if (job.carrierBus[n] >= 0)
                 members[job.carrierBus[n]] |= 1u << n;
+        int fed[kVoiceBuses], idle[kVoiceBuses];
+        int fedCount = 0, idleCount = 0;
+        for (int b = 0; b < kVoiceBuses; ++b)
+            if (members[b] != 0)
+                fed[fedCount++] = b;
+            else
+                idle[idleCount++] = b;
         I step[kOscCount], increment[kOscCount];
         F level[kOscCount];
         for (int n = 0; n < kOscCount; ++n)
@@ -446,7 +450,8 @@ template <class V> struct OscillatorLanes
             level[n] = V::loadF(&job.level[n][o]);
         }
         const F epsilon = V::setF(kOscEpsilon);
-        alignas(64) int32_t index[kBlock][kOscCount][Count][V::kWidth];
+        alignas(64) int32_t index[kOscCount][kBlock * Count][V::kWidth];
+        alignas(64) float read[kOscCount][kBlock * Count][V::kWidth];
         for (int first = 0; first < samples; first += kBlock)
         {
             const int count = samples - first < kBlock ? samples - first : kBlock;
@@ -462,9 +467,18 @@ template <class V> struct OscillatorLanes
                     for (int k = 0; k < Count; ++k)
                     {
                         p = V::andI(V::addI(p, increment[n]), static_cast<int32_t>(kPhaseMask));
-                        V::storeI(index[s][n][k], V::template shiftRight<kPhaseToSlotShift>(p));
+                        V::storeI(index[n][s * Count + k], V::template shiftRight<kPhaseToSlotShift>(p));
                     }
                 }
+            // One short loop over all the reads: it stays in the decoded-instruction cache.
+#pragma GCC unroll 1
+            for (int n = 0; n < kOscCount; ++n)
+            {
+                const float* wave = job.wave[n];
+#pragma GCC unroll 1
+                for (int e = 0; e < count * Count; ++e)
+                    V::storeF(read[n][e], V::readTable(wave, index[n][e]));
+            }
             for (int s = 0; s < count; ++s)
             {
                 F value[kOscCount];
@@ -473,7 +487,7 @@ template <class V> struct OscillatorLanes
                 {
                     F x[Count];
                     for (int k = 0; k < Count; ++k)
-                        x[k] = V::readTable(job.wave[n], index[s][n][k]);
+                        x[k] = V::loadF(read[n][s * Count + k]);
                     F acc = V::zeroF();
                     if constexpr (OverFilter)
                     {
@@ -491,15 +505,18 @@ template <class V> struct OscillatorLanes
                     value[n] = V::add(V::mul(acc, level[n]), epsilon);
                 }
                 float(*busOut)[kLanes] = buses[first + s];
-                for (int b = 0; b < kVoiceBuses; ++b)
+                for (int j = 0; j < fedCount; ++j)
                 {
+                    const uint32_t m = members[fed[j]];
                     F sum = V::zeroF();
 #pragma GCC unroll 6
                     for (int n = 0; n < kOscCount; ++n)
-                        if ((members[b] >> n) & 1u)
+                        if ((m >> n) & 1u)
                             sum = V::add(sum, value[n]);
-                    V::storeF(&busOut[b][o], sum);
+                    V::storeF(&busOut[fed[j]][o], sum);
                 }
+                for (int j = 0; j < idleCount; ++j)
+                    V::storeF(&busOut[idle[j]][o], V::zeroF());
                 if (first + s == samples - 1)
                     for (int n = 0; n < kOscCount; ++n)
                         out[n] = value[n];
