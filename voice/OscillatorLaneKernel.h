@@ -406,144 +406,170 @@ template <class V> struct OscillatorLanes
         for (int b = 0; b < kVoiceBuses; ++b)
             V::storeF(&busOut[b][o], bus[b]);
     }
-
-    // True when every oscillator of the chunk is a plain wave (no shaping, no symmetry warp, B..F in
-    // the "FM" mode) that takes no FM input and no start offset in any rendering lane: then a run
-    // is runPlainRun's, the same operations as runSample's with nothing to decide per oscillator.
-    bool allPlainWaves() const
-    {
-        if (!job.modulatorsRun)
-            return false;
-        for (int n = 0; n < kOscCount; ++n)
-            if (job.renderKind[n] != kOscKindFirstWave || job.fmInputs[n] != 0 ||
-                !V::none(V::andM(V::flags(&job.feedbackActive[n][o]), active)))
-                return false;
-        return true;
-    }
-
-    // A run of plain samples (allPlainWaves), as runSample would render them one after the other.
-    // The phases of plain waves do not depend on the table values, so the table indices of a block
-    // of samples are formed first, all oscillators and sub-steps, and stored; the reads then go out
-    // back to back (each entry loaded on its own), followed by the arithmetic of each sample: the
-    // Over-Filter chain (OverFilter: on), the output, and the bus sums in oscillator order.
-    template <int Count, bool OverFilter> void runPlainRun(int samples, float (*buses)[kVoiceBuses][kLanes])
-    {
-        constexpr int kBlock = kPlainReadsPerBlock / Count;
-        // The buses that oscillators add to, each with its oscillators; the others stay 0.
-        uint32_t members[kVoiceBuses] = {};
-        for (int n = 0; n < kOscCount; ++n)
-            if (job.carrierBus[n] >= 0)
-                members[job.carrierBus[n]] |= 1u << n;
-        int fed[kVoiceBuses], idle[kVoiceBuses];
-        int fedCount = 0, idleCount = 0;
-        for (int b = 0; b < kVoiceBuses; ++b)
-            if (members[b] != 0)
-                fed[fedCount++] = b;
-            else
-                idle[idleCount++] = b;
-        I step[kOscCount], increment[kOscCount];
-        F level[kOscCount];
-        for (int n = 0; n < kOscCount; ++n)
-        {
-            increment[n] = V::loadI(&job.phaseIncrement[n][o]);
-            step[n] = V::shiftLeft(increment[n], job.oversampleShift & 31);
-            level[n] = V::loadF(&job.level[n][o]);
-        }
-        const F epsilon = V::setF(kOscEpsilon);
-        alignas(64) int32_t index[kOscCount][kBlock * Count][V::kWidth];
-        alignas(64) float read[kOscCount][kBlock * Count][V::kWidth];
-        for (int first = 0; first < samples; first += kBlock)
-        {
-            const int count = samples - first < kBlock ? samples - first : kBlock;
-            for (int s = 0; s < count; ++s)
-#pragma GCC unroll 6
-                for (int n = 0; n < kOscCount; ++n)
-                {
-                    const I before = phase[n];
-                    I p = V::andI(V::addI(before, step[n]), static_cast<int32_t>(kPhaseMask));
-                    phase[n] = p;
-                    if (n == 0)
-                        wrappedA = V::greater(before, p);
-                    for (int k = 0; k < Count; ++k)
-                    {
-                        p = V::andI(V::addI(p, increment[n]), static_cast<int32_t>(kPhaseMask));
-                        V::storeI(index[n][s * Count + k], V::template shiftRight<kPhaseToSlotShift>(p));
-                    }
-                }
-            // One short loop over all the reads: it stays in the decoded-instruction cache.
-#pragma GCC unroll 1
-            for (int n = 0; n < kOscCount; ++n)
-            {
-                const float* wave = job.wave[n];
-#pragma GCC unroll 1
-                for (int e = 0; e < count * Count; ++e)
-                    V::storeF(read[n][e], V::readTable(wave, index[n][e]));
-            }
-            for (int s = 0; s < count; ++s)
-            {
-                F value[kOscCount];
-#pragma GCC unroll 6
-                for (int n = 0; n < kOscCount; ++n)
-                {
-                    F x[Count];
-                    for (int k = 0; k < Count; ++k)
-                        x[k] = V::loadF(read[n][s * Count + k]);
-                    F acc = V::zeroF();
-                    if constexpr (OverFilter)
-                    {
-                        F m = memory[n];
-                        for (int k = 0; k < Count; ++k)
-                        {
-                            m = V::add(V::add(V::mul(x[k], overFilterGain), epsilon), V::mul(overFilterKeep, m));
-                            acc = V::add(acc, m);
-                        }
-                        memory[n] = m;
-                    }
-                    else
-                        for (int k = 0; k < Count; ++k)
-                            acc = V::add(acc, x[k]);
-                    value[n] = V::add(V::mul(acc, level[n]), epsilon);
-                }
-                float(*busOut)[kLanes] = buses[first + s];
-                for (int j = 0; j < fedCount; ++j)
-                {
-                    const uint32_t m = members[fed[j]];
-                    F sum = V::zeroF();
-#pragma GCC unroll 6
-                    for (int n = 0; n < kOscCount; ++n)
-                        if ((m >> n) & 1u)
-                            sum = V::add(sum, value[n]);
-                    V::storeF(&busOut[fed[j]][o], sum);
-                }
-                for (int j = 0; j < idleCount; ++j)
-                    V::storeF(&busOut[idle[j]][o], V::zeroF());
-                if (first + s == samples - 1)
-                    for (int n = 0; n < kOscCount; ++n)
-                        out[n] = value[n];
-            }
-        }
-    }
 };
 
-template <class V, int Count>
-void runPlainRunWith(OscillatorLanes<V>& lanes, int samples, float (*buses)[kVoiceBuses][kLanes])
+// True when every oscillator of the chunk from voice o is a plain wave (no shaping, no symmetry
+// warp, B..F in the "FM" mode) that takes no FM input and no start offset in any rendering lane:
+// then a run is renderPlainLanes', the same operations as runSample's with nothing to decide per
+// oscillator.
+template <class V> bool allPlainWaves(const OscillatorLaneJob& job, int o, typename V::M active)
 {
-    if (lanes.overFilterOn)
-        lanes.template runPlainRun<Count, true>(samples, buses);
-    else
-        lanes.template runPlainRun<Count, false>(samples, buses);
+    if (!job.modulatorsRun)
+        return false;
+    for (int n = 0; n < kOscCount; ++n)
+        if (job.renderKind[n] != kOscKindFirstWave || job.fmInputs[n] != 0 ||
+            !V::none(V::andM(V::flags(&job.feedbackActive[n][o]), active)))
+            return false;
+    return true;
 }
 
-// The plain run at the job's oversampling factor (1, 2 or 4).
-template <class V>
-void runPlainRunOf(OscillatorLanes<V>& lanes, int samples, float (*buses)[kVoiceBuses][kLanes])
+// A run of plain samples (allPlainWaves) of the chunk from voice o, as OscillatorLanes::runSample
+// renders them one after the other, Count sub-steps a sample, the Over-Filter on or off. The phases of
+// plain waves do not depend on the table values, so the table indices of a block of samples are formed
+// first, all oscillators and sub-steps, and stored; the reads then go out back to back in one short loop
+// (each entry loaded on its own), followed by the arithmetic of each sample: the Over-Filter chain, the
+// output, and the bus sums in oscillator order. The state of the rendering lanes is stored at the end.
+template <class V, int Count, bool OverFilter>
+__attribute__((noinline)) void renderPlainLanes(const OscillatorLaneJob& job, OscillatorState& st, int o,
+                                                typename V::M active, int samples,
+                                                float (*buses)[kVoiceBuses][kLanes])
 {
-    if (lanes.job.oversampleFactor == 2)
-        runPlainRunWith<V, 2>(lanes, samples, buses);
-    else if (lanes.job.oversampleFactor == 1)
-        runPlainRunWith<V, 1>(lanes, samples, buses);
+    using F = typename V::F;
+    using I = typename V::I;
+    constexpr int kBlock = kPlainReadsPerBlock / Count;
+    // The buses that oscillators add to, each with its oscillators; the others stay 0.
+    // (Formed in a register, byte b for bus b: or-ing into an array in memory makes a chain of
+    // stores and loads.)
+    uint64_t byBus = 0;
+    for (int n = 0; n < kOscCount; ++n)
+        if (job.carrierBus[n] >= 0)
+            byBus |= uint64_t{1u << n} << (8 * job.carrierBus[n]);
+    uint32_t members[kVoiceBuses];
+    int fed[kVoiceBuses], idle[kVoiceBuses];
+    int fedCount = 0, idleCount = 0;
+    for (int b = 0; b < kVoiceBuses; ++b)
+    {
+        members[b] = static_cast<uint32_t>(byBus >> (8 * b)) & 0xFFu;
+        if (members[b] != 0)
+            fed[fedCount++] = b;
+        else
+            idle[idleCount++] = b;
+    }
+
+    I phase[kOscCount], step[kOscCount], increment[kOscCount];
+    F level[kOscCount], memory[kOscCount], value[kOscCount];
+    for (int n = 0; n < kOscCount; ++n)
+    {
+        phase[n] = V::loadI(&st.phase[n][o]);
+        increment[n] = V::loadI(&job.phaseIncrement[n][o]);
+        step[n] = V::shiftLeft(increment[n], job.oversampleShift & 31);
+        level[n] = V::loadF(&job.level[n][o]);
+        if constexpr (OverFilter)
+            memory[n] = V::loadF(&st.overFilterState[n][o]);
+    }
+    const F epsilon = V::setF(kOscEpsilon);
+    // The Over-Filter: one-pole smoothing at the oversampled rate, y = g x + (1 - g) y', g = 0..0.5.
+    const F overFilterGain = V::setF(job.params[kOverFilterFreqParam] * 0.5f);
+    const F overFilterKeep = V::setF(1.0f - job.params[kOverFilterFreqParam] * 0.5f);
+    typename V::M wrappedA{};
+    alignas(64) int32_t index[kOscCount][kBlock * Count][V::kWidth];
+    alignas(64) float read[kOscCount][kBlock * Count][V::kWidth];
+    for (int first = 0; first < samples; first += kBlock)
+    {
+        const int count = samples - first < kBlock ? samples - first : kBlock;
+        for (int s = 0; s < count; ++s)
+#pragma GCC unroll 6
+            for (int n = 0; n < kOscCount; ++n)
+            {
+                const I before = phase[n];
+                I p = V::andI(V::addI(before, step[n]), static_cast<int32_t>(kPhaseMask));
+                phase[n] = p;
+                if (n == 0)
+                    wrappedA = V::greater(before, p);
+                for (int k = 0; k < Count; ++k)
+                {
+                    p = V::andI(V::addI(p, increment[n]), static_cast<int32_t>(kPhaseMask));
+                    V::storeI(index[n][s * Count + k], V::template shiftRight<kPhaseToSlotShift>(p));
+                }
+            }
+        // One short loop over all the reads: it stays in the decoded-instruction cache.
+#pragma GCC unroll 1
+        for (int n = 0; n < kOscCount; ++n)
+        {
+            const float* wave = job.wave[n];
+#pragma GCC unroll 1
+            for (int e = 0; e < count * Count; ++e)
+                V::storeF(read[n][e], V::readTable(wave, index[n][e]));
+        }
+        for (int s = 0; s < count; ++s)
+        {
+#pragma GCC unroll 6
+            for (int n = 0; n < kOscCount; ++n)
+            {
+                F acc = V::zeroF();
+                if constexpr (OverFilter)
+                {
+                    F m = memory[n];
+                    for (int k = 0; k < Count; ++k)
+                    {
+                        const F x = V::loadF(read[n][s * Count + k]);
+                        m = V::add(V::add(V::mul(x, overFilterGain), epsilon), V::mul(overFilterKeep, m));
+                        acc = V::add(acc, m);
+                    }
+                    memory[n] = m;
+                }
+                else
+                    for (int k = 0; k < Count; ++k)
+                        acc = V::add(acc, V::loadF(read[n][s * Count + k]));
+                value[n] = V::add(V::mul(acc, level[n]), epsilon);
+            }
+            float(*busOut)[kLanes] = buses[first + s];
+            const bool last = first + s == samples - 1;
+            for (int j = 0; j < fedCount; ++j)
+            {
+                const uint32_t m = members[fed[j]];
+                F sum = V::zeroF();
+#pragma GCC unroll 6
+                for (int n = 0; n < kOscCount; ++n)
+                    if ((m >> n) & 1u)
+                        sum = V::add(sum, value[n]);
+                V::storeF(&busOut[fed[j]][o], sum);
+                if (last)
+                    V::storeF(&st.voiceBus[fed[j]][o], active, sum);
+            }
+            for (int j = 0; j < idleCount; ++j)
+            {
+                V::storeF(&busOut[idle[j]][o], V::zeroF());
+                if (last)
+                    V::storeF(&st.voiceBus[idle[j]][o], active, V::zeroF());
+            }
+        }
+    }
+    for (int n = 0; n < kOscCount; ++n)
+    {
+        V::storeF(&st.output[n][o], active, value[n]);
+        V::storeI(&st.phase[n][o], active, phase[n]);
+        if constexpr (OverFilter)
+            V::storeF(&st.overFilterState[n][o], active, memory[n]);
+    }
+    V::storeFlags(&st.oscAWrapped[o], active, wrappedA);
+}
+
+// renderPlainLanes at the job's oversampling factor (1, 2 or 4) and Over-Filter switch.
+template <class V>
+void renderPlainLanesOf(const OscillatorLaneJob& job, OscillatorState& st, int o, typename V::M active,
+                        int samples, float (*buses)[kVoiceBuses][kLanes])
+{
+    const bool overFilter = job.params[kOverFilterParam] > 0.5f;
+    if (job.oversampleFactor == 2)
+        (overFilter ? renderPlainLanes<V, 2, true> : renderPlainLanes<V, 2, false>)(job, st, o, active, samples,
+                                                                                    buses);
+    else if (job.oversampleFactor == 1)
+        (overFilter ? renderPlainLanes<V, 1, true> : renderPlainLanes<V, 1, false>)(job, st, o, active, samples,
+                                                                                    buses);
     else
-        runPlainRunWith<V, 4>(lanes, samples, buses);
+        (overFilter ? renderPlainLanes<V, 4, true> : renderPlainLanes<V, 4, false>)(job, st, o, active, samples,
+                                                                                    buses);
 }
 
 template <class V>
@@ -555,14 +581,16 @@ void renderOscillatorLanesWith(const OscillatorLaneJob& job, OscillatorState& st
         const typename V::M active = V::bits(job.activeMask >> o);
         if (V::none(active))
             continue;
+        if (allPlainWaves<V>(job, o, active) &&
+            (job.oversampleFactor == 1 || job.oversampleFactor == 2 || job.oversampleFactor == 4))
+        {
+            renderPlainLanesOf<V>(job, state, o, active, samples, buses);
+            continue;
+        }
         OscillatorLanes<V> lanes(job, state, o, active);
         lanes.load();
-        if (lanes.allPlainWaves() && (job.oversampleFactor == 1 || job.oversampleFactor == 2 ||
-                                      job.oversampleFactor == 4))
-            runPlainRunOf(lanes, samples, buses);
-        else
-            for (int s = 0; s < samples; ++s)
-                lanes.runSample(buses[s]);
+        for (int s = 0; s < samples; ++s)
+            lanes.runSample(buses[s]);
         lanes.store();
         for (int b = 0; b < kVoiceBuses; ++b)
             V::storeF(&state.voiceBus[b][o], active, V::loadF(&buses[samples - 1][b][o]));
