@@ -13,13 +13,14 @@ namespace
 using FilterLanesStep = void (*)(FilterBank& bank, int first, int count, const float* input, const float* gain,
                                  const FilterClock& clock);
 
-// The six voiceOut values of every lane as renderVoice forms them after its oscillators.
-// (No member initialisers: the renderer sets every entry first.)
+// The six voiceOut rows of the lanes as renderVoice forms them after its oscillators: the sums are
+// formed in the outputs themselves (the dry pair is scaled by its gains last), so that no copy of
+// them goes through the stack.
 struct LaneSums
 {
-    float dryL[kLanes], dryR[kLanes];
-    float fxAL[kLanes], fxAR[kLanes];
-    float fxBL[kLanes], fxBR[kLanes];
+    float *dryL, *dryR;
+    float *fxAL, *fxAR;
+    float *fxBL, *fxBR;
 };
 
 bool rendersLane(uint32_t activeMask, int l)
@@ -89,80 +90,89 @@ void finishVoiceLanesWith(const VoiceRenderInputs& in, FilterBank& filters,
                       VoiceLaneOutputs& outputs)
 {
     const auto& busLevel = in.voiceBusLevel;
-    LaneSums o;
+    float(*voiceOut)[kLanes] = outputs.voiceOut;
+    LaneSums o{voiceOut[0], voiceOut[1], voiceOut[2], voiceOut[3], voiceOut[4], voiceOut[5]};
+#pragma GCC ivdep
     for (int l = 0; l < kLanes; ++l)
-    {
         o.dryL[l] = o.dryR[l] = bus[kBusDry][l];
-        if (in.fxAInUse)
+    if (in.fxAInUse)
+    {
+#pragma GCC ivdep
+        for (int l = 0; l < kLanes; ++l)
         {
             const float s = bus[kBusFxA][l] + bus[kBusFxAB][l];
             o.fxAL[l] = in.dryPanLeft[l] * s + kOscEpsilon;
             o.fxAR[l] = in.dryPanRight[l] * s + kOscEpsilon;
         }
-        else
+    }
+    else
+        for (int l = 0; l < kLanes; ++l)
             o.fxAL[l] = o.fxAR[l] = 0.0f;
-        if (in.fxBInUse)
+    if (in.fxBInUse)
+    {
+#pragma GCC ivdep
+        for (int l = 0; l < kLanes; ++l)
         {
             const float s = bus[kBusFxB][l] + bus[kBusFxAB][l];
             o.fxBL[l] = in.dryPanLeft[l] * s + kOscEpsilon;
             o.fxBR[l] = in.dryPanRight[l] * s + kOscEpsilon;
         }
-        else
+    }
+    else
+        for (int l = 0; l < kLanes; ++l)
             o.fxBL[l] = o.fxBR[l] = 0.0f;
-    }
 
-    float inputA[kLanes], gainA[kLanes], inputB[kLanes], gainB[kLanes];
-    for (int l = 0; l < kLanes; ++l)
-    {
-        inputA[l] = bus[kBusFilterA][l] + bus[kBusFilterAB][l];
-        gainA[l] = busLevel[kBusFilterA][l] + busLevel[kBusFilterAB][l];
-    }
-    const float* outA = &filters.output[kFilterAFirst];
-    const float* outB = &filters.output[kFilterBFirst];
     const bool serial = in.oscillators.params[kFilterModeParam] >= 0.5f;
-    if (!serial)
+    if (in.filterAInUse || in.filterBInUse)
     {
-        if (in.filterAInUse)
+        float inputA[kLanes], gainA[kLanes], inputB[kLanes], gainB[kLanes];
+        for (int l = 0; l < kLanes; ++l)
+        {
+            inputA[l] = bus[kBusFilterA][l] + bus[kBusFilterAB][l];
+            gainA[l] = busLevel[kBusFilterA][l] + busLevel[kBusFilterAB][l];
+        }
+        const float* outA = &filters.output[kFilterAFirst];
+        const float* outB = &filters.output[kFilterBFirst];
+        if (!serial)
+        {
+            if (in.filterAInUse)
+            {
+                runFilterLanes<Step>(filters, kFilterAFirst, inputA, gainA, activeMask, clock);
+                levelAndSendLanes(outA, &in.filterOutLevel[kFilterAFirst], in.filterAPanLeft, in.filterAPanRight,
+                                  in.filterADestination, o);
+            }
+            if (in.filterBInUse)
+            {
+                for (int l = 0; l < kLanes; ++l)
+                {
+                    inputB[l] = bus[kBusFilterB][l] + bus[kBusFilterAB][l];
+                    gainB[l] = busLevel[kBusFilterB][l] + busLevel[kBusFilterAB][l];
+                }
+                runFilterLanes<Step>(filters, kFilterBFirst, inputB, gainB, activeMask, clock);
+                levelAndSendLanes(outB, &in.filterOutLevel[kFilterBFirst], in.filterBPanLeft, in.filterBPanRight,
+                                  in.filterBDestination, o);
+            }
+        }
+        else
         {
             runFilterLanes<Step>(filters, kFilterAFirst, inputA, gainA, activeMask, clock);
-            levelAndSendLanes(outA, &in.filterOutLevel[kFilterAFirst], in.filterAPanLeft, in.filterAPanRight,
-                              in.filterADestination, o);
-        }
-        if (in.filterBInUse)
-        {
             for (int l = 0; l < kLanes; ++l)
             {
-                inputB[l] = bus[kBusFilterB][l] + bus[kBusFilterAB][l];
-                gainB[l] = busLevel[kBusFilterB][l] + busLevel[kBusFilterAB][l];
+                inputB[l] = outA[l] * in.filterOutLevel[kFilterAFirst + l] + kOscEpsilon + bus[kBusFilterB][l] +
+                            bus[kBusFilterAB][l];
+                gainB[l] = busLevel[kBusFilterA][l] + busLevel[kBusFilterB][l] + busLevel[kBusFilterAB][l];
             }
             runFilterLanes<Step>(filters, kFilterBFirst, inputB, gainB, activeMask, clock);
             levelAndSendLanes(outB, &in.filterOutLevel[kFilterBFirst], in.filterBPanLeft, in.filterBPanRight,
                               in.filterBDestination, o);
         }
     }
-    else if (in.filterAInUse || in.filterBInUse)
-    {
-        runFilterLanes<Step>(filters, kFilterAFirst, inputA, gainA, activeMask, clock);
-        for (int l = 0; l < kLanes; ++l)
-        {
-            inputB[l] = outA[l] * in.filterOutLevel[kFilterAFirst + l] + kOscEpsilon + bus[kBusFilterB][l] +
-                        bus[kBusFilterAB][l];
-            gainB[l] = busLevel[kBusFilterA][l] + busLevel[kBusFilterB][l] + busLevel[kBusFilterAB][l];
-        }
-        runFilterLanes<Step>(filters, kFilterBFirst, inputB, gainB, activeMask, clock);
-        levelAndSendLanes(outB, &in.filterOutLevel[kFilterBFirst], in.filterBPanLeft, in.filterBPanRight,
-                          in.filterBDestination, o);
-    }
 
-    float(*voiceOut)[kLanes] = outputs.voiceOut;
+#pragma GCC ivdep
     for (int l = 0; l < kLanes; ++l)
     {
-        voiceOut[0][l] = o.dryL[l] * (in.dryGainLeft[l] + kOscEpsilon);
-        voiceOut[1][l] = o.dryR[l] * (in.dryGainRight[l] + kOscEpsilon);
-        voiceOut[2][l] = o.fxAL[l];
-        voiceOut[3][l] = o.fxAR[l];
-        voiceOut[4][l] = o.fxBL[l];
-        voiceOut[5][l] = o.fxBR[l];
+        o.dryL[l] = o.dryL[l] * (in.dryGainLeft[l] + kOscEpsilon);
+        o.dryR[l] = o.dryR[l] * (in.dryGainRight[l] + kOscEpsilon);
     }
 }
 
