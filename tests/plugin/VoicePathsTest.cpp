@@ -118,6 +118,23 @@ std::vector<PathCase> pathCases()
         chord.stagger = 0;
         cases.push_back(chord);
     }
+    // Plain waves on buses of their own and shared ("Dry", "FX A", "FX B", "FX A+B"; the others
+    // stay silent), the sends on, in runs of a chord, with the Over-Filter on and off.
+    for (int overFilter = 0; overFilter < 2; ++overFilter)
+    {
+        PathCase chord{std::string("init, all oscillators on the dry and FX buses, a chord, the Over-Filter ") +
+                           (overFilter ? "on" : "off"),
+                       [overFilter](SynthPlugin& s)
+                       {
+                           initAllOscillators(s);
+                           constexpr int kBuses[kOscCount] = {0, 4, 5, 6, 5, 0};
+                           for (int n = 0; n < kOscCount; ++n)
+                               s.setParameter(kOscDestinationBase + n, choice(kBuses[n], 9.99f));
+                           s.setParameter(kOverFilterParam, overFilter ? 1.0f : 0.0f);
+                       }};
+        chord.stagger = 0;
+        cases.push_back(chord);
+    }
     // A short release: the voices fall below the sounding level one after the other, within runs.
     for (int stagger : {0, 3})
     {
