@@ -63,14 +63,15 @@ constexpr double kInt32Highest = 2147483647.0;
 // Four table entries, base[index[0..3]], in one register: each entry loaded on its own. Eight or
 // sixteen of these in a row keep more reads in flight than a gather instruction, which this
 // processor family runs at about one element per cycle. The indices are read two at a time.
-inline int32_t entryBits(const float* base, uint64_t index)
+template <class T> int32_t entryBits(const T* base, uint64_t index)
 {
+    static_assert(sizeof(T) == sizeof(int32_t));
     int32_t bits;
     std::memcpy(&bits, base + index, sizeof bits);
     return bits;
 }
 
-inline __m128i readFour(const float* base, const int32_t* index)
+template <class T> __m128i readFour(const T* base, const int32_t* index)
 {
     uint64_t low, high;
     std::memcpy(&low, index, sizeof low);
@@ -81,7 +82,7 @@ inline __m128i readFour(const float* base, const int32_t* index)
     return _mm_insert_epi32(x, entryBits(base, high >> 32), 3);
 }
 
-inline __m256i readEight(const float* base, const int32_t* index)
+template <class T> __m256i readEight(const T* base, const int32_t* index)
 {
     return _mm256_inserti128_si256(_mm256_castsi128_si256(readFour(base, index)), readFour(base, index + 4), 1);
 }
@@ -134,6 +135,20 @@ struct Avx512Lanes
     {
         const __m512i low = _mm512_castsi256_si512(readEight(base, index));
         return _mm512_castsi512_ps(_mm512_inserti64x4(low, readEight(base, index + 8), 1));
+    }
+    // As gather, the indices through memory and each entry loaded on its own.
+    static F readTable(const float* base, I index)
+    {
+        alignas(64) int32_t at[kWidth];
+        _mm512_store_si512(at, index);
+        return readTable(base, at);
+    }
+    static I readTable(const int32_t* base, I index)
+    {
+        alignas(64) int32_t at[kWidth];
+        _mm512_store_si512(at, index);
+        const __m512i low = _mm512_castsi256_si512(readEight(base, at));
+        return _mm512_inserti64x4(low, readEight(base, at + 8), 1);
     }
 
     static M greaterEqual(F a, F b) { return _mm512_cmp_ps_mask(a, b, _CMP_GE_OQ); }
@@ -225,6 +240,19 @@ struct Avx2Lanes
     static F readTable(const float* base, const int32_t* index)
     {
         return _mm256_castsi256_ps(readEight(base, index));
+    }
+    // As gather, the indices through memory and each entry loaded on its own.
+    static F readTable(const float* base, I index)
+    {
+        alignas(32) int32_t at[kWidth];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
+        return readTable(base, at);
+    }
+    static I readTable(const int32_t* base, I index)
+    {
+        alignas(32) int32_t at[kWidth];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
+        return readEight(base, at);
     }
 
     static M greaterEqual(F a, F b) { return _mm256_castps_si256(_mm256_cmp_ps(a, b, _CMP_GE_OQ)); }

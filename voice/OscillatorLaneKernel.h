@@ -166,19 +166,19 @@ template <class V> struct OscillatorLanes
             }
             if constexpr (Shaping > 0)
             {
-                const I target = V::gather(shaper, i);
+                const I target = V::readTable(shaper, i);
                 const F towards = V::add(V::mul(V::toFloat(V::subI(target, i)), amount), epsilon);
                 i = V::andI(V::addI(i, V::template roundHalfUp<false>(towards, 0.0)),
                             static_cast<int32_t>(kSlotIndexMask));
             }
-            F value = V::gather(wave, i);
+            F value = V::readTable(wave, i);
             if constexpr (Shaping == kLaneWaveShaping)
             {
                 const F position = V::add(V::mul(V::mul(drive, value), V::setF(2047.0f)), V::setF(2048.0f));
                 const I j = V::andI(V::template roundHalfUp<false>(position, 0.0),
                                     static_cast<int32_t>(kSlotIndexMask));
                 const F shaped =
-                    V::sub(V::mul(V::toFloat(V::gather(shaper, j)), V::setF(1.0f / 2048.0f)), V::setF(1.0f));
+                    V::sub(V::mul(V::toFloat(V::readTable(shaper, j)), V::setF(1.0f / 2048.0f)), V::setF(1.0f));
                 value = V::add(V::add(epsilon, value), V::mul(V::sub(shaped, value), amount));
             }
             x[k] = value;
