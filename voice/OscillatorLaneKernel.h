@@ -5,9 +5,9 @@
 //
 // Per chunk of voices, the six oscillators run in A..F order exactly as renderOscA, renderOscB and
 // renderOsc do per voice: the same operations in the same order in every lane, the conversions
-// through double with the saturating truncation, the table reads as gathers. A lane whose voice
-// does not render this sample computes too (every table index is masked into its table), but none
-// of its state is stored.
+// through double with the saturating truncation, the table reads one entry per lane. A lane whose
+// voice does not render this sample computes too (every table index is masked into its table), but
+// none of its state is stored.
 //
 // A call renders one or more consecutive samples whose inputs are the same (the caller runs no
 // control work between them). The oscillators' state (phases, outputs, Over-Filter memories) is
