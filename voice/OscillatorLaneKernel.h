@@ -34,7 +34,6 @@ constexpr int kLaneWaveShaping = 2;
 constexpr int kSlotPhaseShift = 11;          // one wave slot entry is 2048 phase units
 constexpr float kLaneWarpMiddle = 2047.995f; // the float 2047.9949951171875
 constexpr int kMaxLaneSubSteps = 4;          // oversampling 1, 2 or 4
-constexpr int kPlainReadsPerBlock = 16;      // sub-step samples whose table indices a plain run forms at once
 
 template <class V> struct OscillatorLanes
 {
@@ -425,10 +424,10 @@ template <class V> bool allPlainWaves(const OscillatorLaneJob& job, int o, typen
 
 // A run of plain samples (allPlainWaves) of the chunk from voice o, as OscillatorLanes::runSample
 // renders them one after the other, Count sub-steps a sample, the Over-Filter on or off. The phases of
-// plain waves do not depend on the table values, so the table indices of a block of samples are formed
-// first, all oscillators and sub-steps, and stored; the reads then go out back to back in one short loop
-// (each entry loaded on its own), followed by the arithmetic of each sample: the Over-Filter chain, the
-// output, and the bus sums in oscillator order. The state of the rendering lanes is stored at the end.
+// plain waves do not depend on the table values, so each sample's table indices are formed first, all
+// oscillators and sub-steps, and stored; the reads then go out back to back in one short loop (each
+// entry loaded on its own), followed by the arithmetic: the Over-Filter chain, the output, and the bus
+// sums in oscillator order. The state of the rendering lanes is stored at the end.
 template <class V, int Count, bool OverFilter>
 __attribute__((noinline)) void renderPlainLanes(const OscillatorLaneJob& job, OscillatorState& st, int o,
                                                 typename V::M active, int samples,
@@ -436,7 +435,6 @@ __attribute__((noinline)) void renderPlainLanes(const OscillatorLaneJob& job, Os
 {
     using F = typename V::F;
     using I = typename V::I;
-    constexpr int kBlock = kPlainReadsPerBlock / Count;
     // The buses that oscillators add to, each with its oscillators; the others stay 0.
     // (Formed in a register, byte b for bus b: or-ing into an array in memory makes a chain of
     // stores and loads.)
@@ -472,77 +470,74 @@ __attribute__((noinline)) void renderPlainLanes(const OscillatorLaneJob& job, Os
     const F overFilterGain = V::setF(job.params[kOverFilterFreqParam] * 0.5f);
     const F overFilterKeep = V::setF(1.0f - job.params[kOverFilterFreqParam] * 0.5f);
     typename V::M wrappedA{};
-    alignas(64) int32_t index[kOscCount][kBlock * Count][V::kWidth];
-    alignas(64) float read[kOscCount][kBlock * Count][V::kWidth];
-    for (int first = 0; first < samples; first += kBlock)
+    // One sample's table indices, then its entries ([oscillator sub-step][lane]): a small buffer, so
+    // that the rest of the render keeps its data in the first-level cache.
+    constexpr int kReads = kOscCount * Count;
+    const float* waveOf[kReads];
+    for (int e = 0; e < kReads; ++e)
+        waveOf[e] = job.wave[e / Count];
+    alignas(64) int32_t index[kReads][V::kWidth];
+    alignas(64) float read[kReads][V::kWidth];
+    for (int s = 0; s < samples; ++s)
     {
-        const int count = samples - first < kBlock ? samples - first : kBlock;
-        for (int s = 0; s < count; ++s)
 #pragma GCC unroll 6
-            for (int n = 0; n < kOscCount; ++n)
-            {
-                const I before = phase[n];
-                I p = V::andI(V::addI(before, step[n]), static_cast<int32_t>(kPhaseMask));
-                phase[n] = p;
-                if (n == 0)
-                    wrappedA = V::greater(before, p);
-                for (int k = 0; k < Count; ++k)
-                {
-                    p = V::andI(V::addI(p, increment[n]), static_cast<int32_t>(kPhaseMask));
-                    V::storeI(index[n][s * Count + k], V::template shiftRight<kPhaseToSlotShift>(p));
-                }
-            }
-        // One short loop over all the reads: it stays in the decoded-instruction cache.
-#pragma GCC unroll 1
         for (int n = 0; n < kOscCount; ++n)
         {
-            const float* wave = job.wave[n];
-#pragma GCC unroll 1
-            for (int e = 0; e < count * Count; ++e)
-                V::storeF(read[n][e], V::readTable(wave, index[n][e]));
+            const I before = phase[n];
+            I p = V::andI(V::addI(before, step[n]), static_cast<int32_t>(kPhaseMask));
+            phase[n] = p;
+            if (n == 0)
+                wrappedA = V::greater(before, p);
+            for (int k = 0; k < Count; ++k)
+            {
+                p = V::andI(V::addI(p, increment[n]), static_cast<int32_t>(kPhaseMask));
+                V::storeI(index[n * Count + k], V::template shiftRight<kPhaseToSlotShift>(p));
+            }
         }
-        for (int s = 0; s < count; ++s)
+        // One short loop over all the reads: it stays in the decoded-instruction cache (the same reads
+        // unrolled into the arithmetic run slower in the whole render).
+#pragma GCC unroll 1
+        for (int e = 0; e < kReads; ++e)
+            V::storeF(read[e], V::readTable(waveOf[e], index[e]));
+#pragma GCC unroll 6
+        for (int n = 0; n < kOscCount; ++n)
         {
+            F acc = V::zeroF();
+            if constexpr (OverFilter)
+            {
+                F m = memory[n];
+                for (int k = 0; k < Count; ++k)
+                {
+                    const F x = V::loadF(read[n * Count + k]);
+                    m = V::add(V::add(V::mul(x, overFilterGain), epsilon), V::mul(overFilterKeep, m));
+                    acc = V::add(acc, m);
+                }
+                memory[n] = m;
+            }
+            else
+                for (int k = 0; k < Count; ++k)
+                    acc = V::add(acc, V::loadF(read[n * Count + k]));
+            value[n] = V::add(V::mul(acc, level[n]), epsilon);
+        }
+        float(*busOut)[kLanes] = buses[s];
+        const bool last = s == samples - 1;
+        for (int j = 0; j < fedCount; ++j)
+        {
+            const uint32_t m = members[fed[j]];
+            F sum = V::zeroF();
 #pragma GCC unroll 6
             for (int n = 0; n < kOscCount; ++n)
-            {
-                F acc = V::zeroF();
-                if constexpr (OverFilter)
-                {
-                    F m = memory[n];
-                    for (int k = 0; k < Count; ++k)
-                    {
-                        const F x = V::loadF(read[n][s * Count + k]);
-                        m = V::add(V::add(V::mul(x, overFilterGain), epsilon), V::mul(overFilterKeep, m));
-                        acc = V::add(acc, m);
-                    }
-                    memory[n] = m;
-                }
-                else
-                    for (int k = 0; k < Count; ++k)
-                        acc = V::add(acc, V::loadF(read[n][s * Count + k]));
-                value[n] = V::add(V::mul(acc, level[n]), epsilon);
-            }
-            float(*busOut)[kLanes] = buses[first + s];
-            const bool last = first + s == samples - 1;
-            for (int j = 0; j < fedCount; ++j)
-            {
-                const uint32_t m = members[fed[j]];
-                F sum = V::zeroF();
-#pragma GCC unroll 6
-                for (int n = 0; n < kOscCount; ++n)
-                    if ((m >> n) & 1u)
-                        sum = V::add(sum, value[n]);
-                V::storeF(&busOut[fed[j]][o], sum);
-                if (last)
-                    V::storeF(&st.voiceBus[fed[j]][o], active, sum);
-            }
-            for (int j = 0; j < idleCount; ++j)
-            {
-                V::storeF(&busOut[idle[j]][o], V::zeroF());
-                if (last)
-                    V::storeF(&st.voiceBus[idle[j]][o], active, V::zeroF());
-            }
+                if ((m >> n) & 1u)
+                    sum = V::add(sum, value[n]);
+            V::storeF(&busOut[fed[j]][o], sum);
+            if (last)
+                V::storeF(&st.voiceBus[fed[j]][o], active, sum);
+        }
+        for (int j = 0; j < idleCount; ++j)
+        {
+            V::storeF(&busOut[idle[j]][o], V::zeroF());
+            if (last)
+                V::storeF(&st.voiceBus[idle[j]][o], active, V::zeroF());
         }
     }
     for (int n = 0; n < kOscCount; ++n)
