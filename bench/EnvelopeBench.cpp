@@ -2,7 +2,9 @@
 // use (nine generators each): voice after voice (updateEnvelopes, as on samples with modulation
 // updates before the lane form took them) and across the voices on each lane path
 // (updateEnvelopeLanes). Arg 0 picks the path: 0 voice by voice, 1 scalar lanes, 2 AVX2, 3 AVX-512;
-// arg 1 the phase: 0 sustaining, 1 released with curved stages (a power per lane and block).
+// arg 1 the phase: 0 sustaining, 1 released with curved stages (a power per lane and block), 2 the
+// render benchmark's update: only the volume envelope runs (no oscillator envelope in use, filters
+// off), sustaining, with the tremolo at full amount.
 // items_per_second counts voice updates.
 
 #include "dsp/Lanes.h"
@@ -34,10 +36,13 @@ struct Rig
     float velocity[kLanes] = {};
     float tremoloOut[kLanes] = {};
     float destinations[kLanes][kDestinationRow] = {};
+    float oscVolume[6][kLanes] = {}; // the volume factors of the rows, across the voices
     EnvelopeContext context;
 
-    explicit Rig(bool released)
+    explicit Rig(int phase)
     {
+        const bool released = phase == 1;
+        const bool volumeOnly = phase == 2;
         for (int e = 0; e < 10; ++e)
         {
             params[kEnvelopeAmountBase + e] = 0.8f;
@@ -49,6 +54,9 @@ struct Rig
             params[kReleaseTimeBase + e] = 0.98f; // long releases: the level keeps falling while timed
             params[kEnvRetriggerTimeBase + e] = params[kPreDelayTimeBase + e] = 0.0f;
         }
+        if (volumeOnly)
+            for (int e = 1; e < 10; ++e)
+                params[kEnvelopeAmountBase + e] = 0.0f;
         params[kPlayModeParam] = 0.0f;
         computeEnvelopeSettings(settings, params.data(), 44100.0f, 1.0f / 44100.0f, 44100.0f / 120.0f);
         outputs.playMode = &playMode;
@@ -57,14 +65,16 @@ struct Rig
         context.oscInvert = oscInvert;
         context.oscOutputBus = oscOutputBus;
         context.smoothedOscVolume = smoothedOscVolume;
-        context.filterAActive = context.filterBActive = 1;
-        context.tremoloAmount = 0.3f;
+        context.filterAActive = context.filterBActive = volumeOnly ? 0 : 1;
+        context.tremoloAmount = volumeOnly ? 1.0f : 0.3f;
         for (int v = 0; v < kLanes; ++v)
         {
             velocity[v] = 0.5f + 0.03f * static_cast<float>(v);
             tremoloOut[v] = 0.6f;
             for (float& d : destinations[v])
                 d = 1.0f;
+            for (auto& factors : oscVolume)
+                factors[v] = 1.0f;
             startEnvelopes(state, params.data(), v, 0.1f * static_cast<float>(v - 8), velocity[v]);
             gate[v] = 1;
         }
@@ -82,6 +92,8 @@ struct Rig
         in.velocityCurveValue = velocity;
         in.tremoloUnipolarOut = tremoloOut;
         in.voiceDestinations = destinations;
+        for (int i = 0; i < 6; ++i)
+            in.oscVolume[i] = oscVolume[i];
         return in;
     }
 };
@@ -99,7 +111,7 @@ void BM_EnvelopeUpdate(benchmark::State& state)
     }
     // As in the audio callback.
     const platform::ScopedFlushDenormals flush;
-    Rig rig(state.range(1) != 0);
+    Rig rig(static_cast<int>(state.range(1)));
     for (auto _ : state)
     {
         if (path == 0)
@@ -121,4 +133,4 @@ void BM_EnvelopeUpdate(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(BM_EnvelopeUpdate)->ArgsProduct({{0, 1, 2, 3}, {0, 1}});
+BENCHMARK(BM_EnvelopeUpdate)->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2}});

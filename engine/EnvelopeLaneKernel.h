@@ -30,6 +30,8 @@ enum LaneStage : int32_t
 
 constexpr float kDenormalGuard = 1e-15f;
 constexpr int kGlobalVolumeDestination = 1; // the modulation destination "Global Volume" (a factor)
+// Modulation destination codes of the oscillator gains "Volume A".."Volume F" (factors).
+constexpr int kOscVolumeDestinations[kOscillators] = {11, 22, 33, 40, 47, 54};
 constexpr float kReleaseEndLevel = 0.001f;
 constexpr float kReleaseEndOutput = 0.00001f;
 
@@ -226,6 +228,39 @@ void stepGeneratorChunk(EnvelopeState& st, const EnvelopeSettings& s, int e, int
     const typename W::F dt = k * velocitySpeed * s.globalEnvSpeed * speedMod;
     const typename W::F envTime = envTimeBefore + dt;
     const typename W::F prev = targetIn;
+    using Memory = typename W::Memory;
+
+    // (target - prev) / n per lane. x / n for n = 2^k (the render loop's 4) is x x 2^-k: the same
+    // real number, so the same rounded float, whatever x is (subnormal, infinite or NaN too). The
+    // product waits less.
+    const auto increments = [n](typename W::F delta)
+    {
+        const bool small = n >= 1.0f && n <= 1073741824.0f;
+        const int32_t whole = small ? static_cast<int32_t>(n) : 0;
+        const bool powerOfTwo = small && static_cast<float>(whole) == n && (whole & (whole - 1)) == 0;
+        if (powerOfTwo)
+            return delta * (1.0f / n) + kDenormalGuard;
+        return delta / n + kDenormalGuard;
+    };
+
+    // Chosen lanes all held in Sustain without a fade and none restarting (the usual state of held
+    // notes): the level and the target are the sustain level whatever the pre-delay, as the full
+    // form below gives them, and the stage and the release start stay.
+    const typename W::F sustainLanes = zero + sustain;
+    if (std::fabs(s.fadeRate[e]) < 1e-7f)
+    {
+        const typename W::I steady = (held != 0) & (stageIn == sustainStage) & ~restart;
+        if ((chosen & ~Memory::bits(steady)) == 0)
+        {
+            Memory::store(st.envTime[e] + o, envTime, chosen);
+            Memory::store(st.retriggerTime[e] + o, retrigger, chosen);
+            Memory::store(st.level[e] + o, sustainLanes, chosen);
+            Memory::store(st.envelopeOutput[e] + o, prev, chosen);
+            Memory::store(st.target[e] + o, sustainLanes, chosen);
+            Memory::store(st.envelopeIncrement[e] + o, increments(sustainLanes - prev), chosen);
+            return;
+        }
+    }
 
     // Held: sustain fade, attack (into decay past the hold), decay (into sustain).
     typename W::F heldLevel = level;
@@ -239,7 +274,6 @@ void stepGeneratorChunk(EnvelopeState& st, const EnvelopeSettings& s, int e, int
     heldStage = (attacking & (envTime > static_cast<float>(s.holdEnd[e]))) ? decay : heldStage;
     const typename W::I decaying = heldStage == decay;
     const typename W::F lowered = heldLevel - s.decayRate[e] * dt;
-    const typename W::F sustainLanes = zero + sustain;
     heldLevel = decaying ? (lowered < sustain ? sustainLanes : lowered) : heldLevel;
     heldStage = (decaying & (lowered < sustain)) ? sustainStage : heldStage;
 
@@ -263,7 +297,6 @@ void stepGeneratorChunk(EnvelopeState& st, const EnvelopeSettings& s, int e, int
     const typename W::F r = releaseStart;
     // The curve bases are read only in the lanes that decay (with a sloped decay) or are
     // released: the divisions run only when a chosen lane needs them.
-    using Memory = typename W::Memory;
     const uint32_t heldBits = Memory::bits(isHeld);
     const bool decayFlat = sustain > 0.999f;
     typename W::F decayX = zero, releaseX = zero;
@@ -303,18 +336,7 @@ void stepGeneratorChunk(EnvelopeState& st, const EnvelopeSettings& s, int e, int
         targetOut = curvedTargets<W>(s, e, targetOut, powered, powers, powerBase, releaseStart);
     }
     Memory::store(st.target[e] + o, targetOut, chosen);
-    // x / n for n = 2^k (the render loop's 4) is x x 2^-k: the same real number, so the same
-    // rounded float, whatever x is (subnormal, infinite or NaN too). The product waits less.
-    const typename W::F delta = targetOut - prev;
-    const bool small = n >= 1.0f && n <= 1073741824.0f;
-    const int32_t whole = small ? static_cast<int32_t>(n) : 0;
-    const bool powerOfTwo = small && static_cast<float>(whole) == n && (whole & (whole - 1)) == 0;
-    typename W::F increment;
-    if (powerOfTwo)
-        increment = delta * (1.0f / n) + kDenormalGuard;
-    else
-        increment = delta / n + kDenormalGuard;
-    Memory::store(st.envelopeIncrement[e] + o, increment, chosen);
+    Memory::store(st.envelopeIncrement[e] + o, increments(targetOut - prev), chosen);
 }
 
 // The oscillator levels and bus level sums of voices o..o+W::kWidth-1, as oscillatorGain and
@@ -332,6 +354,7 @@ void oscillatorLevelChunk(const OscillatorLevelJob& job, const EnvelopeState& st
     std::memcpy(&tremoloOut, in.tremoloUnipolarOut + o, sizeof tremoloOut);
     std::memcpy(&velocity, in.velocityCurveValue + o, sizeof velocity);
     const F globalVolume = Memory::column(in.voiceDestinations, o, kGlobalVolumeDestination);
+    OscillatorLevelMemo& memo = out.levelMemo;
     const float tremolo = job.tremoloAmount;
     const F tremoloFactor = (1.0f - tremolo) + tremolo * tremoloOut;
     const F zero = F{};
@@ -341,7 +364,8 @@ void oscillatorLevelChunk(const OscillatorLevelJob& job, const EnvelopeState& st
     {
         if (!job.enabled[i])
             continue;
-        const F oscVolume = Memory::column(in.voiceDestinations, o, job.destination[i]);
+        F oscVolume;
+        std::memcpy(&oscVolume, in.oscVolume[i] + o, sizeof oscVolume);
         F envelope;
         std::memcpy(&envelope, st.envelopeOutput[kEnvelopeSlotOscA + i] + o, sizeof envelope);
         const float amount = job.envelopeAmount[i];
@@ -365,6 +389,47 @@ void oscillatorLevelChunk(const OscillatorLevelJob& job, const EnvelopeState& st
             sum += gain[__builtin_ctz(m)];
         Memory::store(out.voiceBusLevel[d] + o, sum, chosen);
     }
+
+    // The chosen lanes' own inputs, for the memo (the engine-wide ones are the caller's).
+    Memory::store(memo.velocity + o, velocity, chosen);
+    Memory::store(memo.tremoloOut + o, tremoloOut, chosen);
+    Memory::store(memo.globalVolume + o, globalVolume, chosen);
+    for (int i = 0; i < kOscillators; ++i)
+    {
+        F envelope, oscVolume;
+        std::memcpy(&envelope, st.envelopeOutput[kEnvelopeSlotOscA + i] + o, sizeof envelope);
+        std::memcpy(&oscVolume, in.oscVolume[i] + o, sizeof oscVolume);
+        Memory::store(memo.envelope[i] + o, envelope, chosen);
+        Memory::store(memo.oscVolume[i] + o, oscVolume, chosen);
+    }
+}
+
+// Whether the own inputs of the voices of o..o+W::kWidth-1 whose bit is set in voices all hold
+// the bits the memo keeps for them: velocity, tremolo output, the six oscillator envelope outputs
+// and volume factors and the global volume factor. The bits are compared (not the values: -0 and
+// 0 may give other levels).
+template <class W>
+bool oscillatorLevelsKeptChunk(const EnvelopeState& st, const EnvelopeLaneInputs& in, int o, uint32_t voices,
+                               const OscillatorLevelMemo& memo)
+{
+    using I = typename W::I;
+    const auto load = [o](const float* p)
+    {
+        I v;
+        std::memcpy(&v, p + o, sizeof v);
+        return v;
+    };
+    I differs = load(in.velocityCurveValue) ^ load(memo.velocity);
+    differs |= load(in.tremoloUnipolarOut) ^ load(memo.tremoloOut);
+    for (int i = 0; i < kOscillators; ++i)
+    {
+        differs |= load(st.envelopeOutput[kEnvelopeSlotOscA + i]) ^ load(memo.envelope[i]);
+        differs |= load(in.oscVolume[i]) ^ load(memo.oscVolume[i]);
+    }
+    const I globalVolume =
+        reinterpret_cast<I>(W::Memory::column(in.voiceDestinations, o, kGlobalVolumeDestination));
+    differs |= globalVolume ^ load(memo.globalVolume);
+    return (W::Memory::bits(differs) & W::chunkBits(voices, o)) == 0;
 }
 
 template <int Width>
@@ -374,6 +439,17 @@ void oscillatorLevelLanesWith(const OscillatorLevelJob& job, const EnvelopeState
     for (int o = 0; o < kLanes; o += Width)
         if (EnvelopeLanes<Width>::chunkBits(voices, o) != 0)
             oscillatorLevelChunk<EnvelopeLanes<Width>>(job, st, in, o, voices, out);
+}
+
+template <int Width>
+bool oscillatorLevelsKeptWith(const EnvelopeState& st, const EnvelopeLaneInputs& in, uint32_t voices,
+                              const OscillatorLevelMemo& memo)
+{
+    for (int o = 0; o < kLanes; o += Width)
+        if (EnvelopeLanes<Width>::chunkBits(voices, o) != 0 &&
+            !oscillatorLevelsKeptChunk<EnvelopeLanes<Width>>(st, in, o, voices, memo))
+            return false;
+    return true;
 }
 
 // stepGenerator of slot e for every voice whose bit is set in voices.

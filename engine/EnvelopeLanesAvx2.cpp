@@ -14,3 +14,9 @@ void oscillatorLevelLanesAvx2(const OscillatorLevelJob& job, const EnvelopeState
 {
     oscillatorLevelLanesWith<8>(job, state, voiceInputs, voices, outputs);
 }
+
+bool oscillatorLevelsKeptAvx2(const EnvelopeState& state, const EnvelopeLaneInputs& voiceInputs,
+                              uint32_t voices, const OscillatorLevelMemo& memo)
+{
+    return oscillatorLevelsKeptWith<8>(state, voiceInputs, voices, memo);
+}

@@ -14,3 +14,9 @@ void oscillatorLevelLanesAvx512(const OscillatorLevelJob& job, const EnvelopeSta
 {
     oscillatorLevelLanesWith<16>(job, state, voiceInputs, voices, outputs);
 }
+
+bool oscillatorLevelsKeptAvx512(const EnvelopeState& state, const EnvelopeLaneInputs& voiceInputs,
+                                uint32_t voices, const OscillatorLevelMemo& memo)
+{
+    return oscillatorLevelsKeptWith<16>(state, voiceInputs, voices, memo);
+}

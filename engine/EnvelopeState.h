@@ -59,6 +59,31 @@ struct alignas(64) EnvelopeState
     float speedMod[kEnvelopesPerVoice][kLanes]{};
 };
 
+// What the oscillator levels and bus level sums of the lanes in `lanes` were formed from on a lane
+// path: the engine-wide inputs, and each lane's own (velocity, tremolo output, oscillator envelope
+// outputs, volume factors). While all of them hold the same bits, levels formed again would hold
+// the bits of the stored ones, so the update keeps those. Every other way of forming a voice's
+// levels takes its lane out of `lanes`.
+struct alignas(64) OscillatorLevelMemo
+{
+    float velocity[kLanes]{};
+    float tremoloOut[kLanes]{};
+    float envelope[kOscillators][kLanes]{};
+    float oscVolume[kOscillators][kLanes]{};
+    float globalVolume[kLanes]{};
+    float smoothedOscVolume[kOscillators]{};
+    float velocityWeight[kOscillators]{};
+    float envelopeAmount[kOscillators]{};
+    int32_t outputBus[kOscillators]{};
+    uint8_t enabled[kOscillators]{};
+    uint8_t invert[kOscillators]{};
+    int32_t fmAlgorithm = 0;
+    float volumeRange = 0;
+    float tremoloAmount = 0;
+    float oversampleGain = 0;
+    uint32_t lanes = 0;
+};
+
 // What the envelope update writes besides the generators. [oscillator or bus][voice].
 struct alignas(64) EnvelopeOutputs
 {
@@ -74,6 +99,7 @@ struct alignas(64) EnvelopeOutputs
                                      kNoVolumeDb, kNoVolumeDb, kNoVolumeDb};
     float volumeGainMemo[kOscillators]{};
     static constexpr float kNoVolumeDb = __builtin_nanf("");
+    OscillatorLevelMemo levelMemo;
 };
 
 // Fade-in and fade-out of the ten LFOs, shared by all voices (computeLfoFades). An LFO's amount is

@@ -5,11 +5,13 @@
 #include "dsp/Convert.h"
 #include "engine/VoiceState.h"
 #include "params/FmAlgorithms.h"
+#include "params/ModMatrixCodes.h"
 #include "params/OptionLists.h"
 #include "params/ParameterIndices.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 static_assert(kVoiceBusCount == kOscDestinationCount, "one bus level sum per oscillator destination");
 
@@ -18,8 +20,14 @@ static_assert(kEnvelopeSlotOscA + kOscillators == kEnvelopeSlotFilterA, "one slo
 
 namespace
 {
-// Modulation destination codes of the oscillator gains (factors).
-constexpr int kOscVolumeDestinations[kOscillators] = {11, 22, 33, 40, 47, 54};
+constexpr bool volumeCodesMatchTheMatrix()
+{
+    for (int i = 0; i < kOscillators; ++i)
+        if (modDestinationCode(i, kOscFieldVolume) != kOscVolumeDestinations[i])
+            return false;
+    return kModDestGlobalVolume == kGlobalVolumeDestination;
+}
+static_assert(volumeCodesMatchTheMatrix(), "the volume factors are the matrix's volume fields");
 
 constexpr float kNeverRetrigger = 1e9f;
 constexpr double kDenormalGuardDouble = 1e-15;
@@ -338,6 +346,41 @@ void startEnvelopes(EnvelopeState& st, const float* params, int v, float voicePi
 
 namespace
 {
+bool sameBits(const void* a, const void* b, size_t size)
+{
+    return std::memcmp(a, b, size) == 0;
+}
+
+// Whether the engine-wide inputs of the oscillator levels hold the bits the memo keeps: the
+// oscillators' switches, inversions, destinations, volume knobs, velocity weights and envelope
+// depths, the volume range, the FM algorithm, the tremolo amount and the oversampling gain.
+bool levelContextKept(const OscillatorLevelMemo& m, const EnvelopeSettings& s, const EnvelopeContext& c)
+{
+    return sameBits(m.smoothedOscVolume, c.smoothedOscVolume, sizeof m.smoothedOscVolume) &&
+           sameBits(m.velocityWeight, c.params + kVelToOscVolumeBase, sizeof m.velocityWeight) &&
+           sameBits(m.envelopeAmount, s.amount + kEnvelopeSlotOscA, sizeof m.envelopeAmount) &&
+           sameBits(m.outputBus, c.oscOutputBus, sizeof m.outputBus) &&
+           sameBits(m.enabled, c.oscEnabled, sizeof m.enabled) &&
+           sameBits(m.invert, c.oscInvert, sizeof m.invert) && m.fmAlgorithm == c.fmAlgorithm &&
+           sameBits(&m.volumeRange, c.params + kOscVolumeRangeParam, sizeof(float)) &&
+           sameBits(&m.tremoloAmount, &c.tremoloAmount, sizeof(float)) &&
+           sameBits(&m.oversampleGain, &c.oversampleGain, sizeof(float));
+}
+
+void keepLevelContext(OscillatorLevelMemo& m, const EnvelopeSettings& s, const EnvelopeContext& c)
+{
+    std::memcpy(m.smoothedOscVolume, c.smoothedOscVolume, sizeof m.smoothedOscVolume);
+    std::memcpy(m.velocityWeight, c.params + kVelToOscVolumeBase, sizeof m.velocityWeight);
+    std::memcpy(m.envelopeAmount, s.amount + kEnvelopeSlotOscA, sizeof m.envelopeAmount);
+    std::memcpy(m.outputBus, c.oscOutputBus, sizeof m.outputBus);
+    std::memcpy(m.enabled, c.oscEnabled, sizeof m.enabled);
+    std::memcpy(m.invert, c.oscInvert, sizeof m.invert);
+    m.fmAlgorithm = c.fmAlgorithm;
+    m.volumeRange = c.params[kOscVolumeRangeParam];
+    m.tremoloAmount = c.tremoloAmount;
+    m.oversampleGain = c.oversampleGain;
+}
+
 // Whether envelope e steps: switched on, and its filter active or its oscillator on (the volume
 // envelope needs only its switch).
 bool envelopeRuns(const EnvelopeSettings& s, const EnvelopeContext& c, int e)
@@ -380,6 +423,7 @@ void updateOscillatorLevels(const EnvelopeState& st, const EnvelopeSettings& s, 
 {
     if (v < 0 || v >= kLanes)
         return;
+    out.levelMemo.lanes &= ~(1u << v);
     const FmAlgorithmRouting& routing = fmAlgorithmRouting(c.fmAlgorithm);
     // The sums are formed in locals (in oscillator order, from 0) and stored once.
     float busLevel[kVoiceBusCount] = {};
@@ -429,9 +473,16 @@ void updateEnvelopeLanes(EnvelopeState& st, const EnvelopeSettings& s, const Env
     }
 
     // The oscillator gains of oscillatorGain, formed for all lanes; only the chosen voices' values
-    // are stored.
+    // are stored. Where every input of the chosen voices' levels holds the bits the levels were
+    // formed from, the stored levels are those bits: they stay.
+    OscillatorLevelMemo& memo = out.levelMemo;
     if (isa != dsp::LaneIsa::Scalar)
     {
+        const bool sameContext = levelContextKept(memo, s, c);
+        if (sameContext && (voices & ~memo.lanes) == 0 &&
+            (isa == dsp::LaneIsa::Avx512 ? oscillatorLevelsKeptAvx512(st, in, voices, memo)
+                                         : oscillatorLevelsKeptAvx2(st, in, voices, memo)))
+            return;
         const FmAlgorithmRouting& routing = fmAlgorithmRouting(c.fmAlgorithm);
         OscillatorLevelJob job;
         for (int i = 0; i < kOscillators; ++i)
@@ -442,7 +493,6 @@ void updateEnvelopeLanes(EnvelopeState& st, const EnvelopeSettings& s, const Env
             job.volumeGain[i] = oscillatorVolumeGain(c, i, out);
             job.envelopeAmount[i] = s.amount[kEnvelopeSlotOscA + i];
             job.velocityWeight[i] = c.params[kVelToOscVolumeBase + i];
-            job.destination[i] = kOscVolumeDestinations[i];
             const int32_t bus = c.oscOutputBus[i];
             job.bus[i] = routing.carriers[i] && bus >= 0 && bus < kVoiceBusCount ? bus : -1;
             job.invert[i] = c.oscInvert[i] ? 1 : 0;
@@ -453,8 +503,16 @@ void updateEnvelopeLanes(EnvelopeState& st, const EnvelopeSettings& s, const Env
             oscillatorLevelLanesAvx512(job, st, in, voices, out);
         else
             oscillatorLevelLanesAvx2(job, st, in, voices, out);
+        if (sameContext)
+            memo.lanes |= voices;
+        else
+        {
+            keepLevelContext(memo, s, c);
+            memo.lanes = voices;
+        }
         return;
     }
+    memo.lanes &= ~voices;
     const FmAlgorithmRouting& routing = fmAlgorithmRouting(c.fmAlgorithm);
     float busLevel[kVoiceBusCount][kLanes] = {};
     const float tremolo = c.tremoloAmount;

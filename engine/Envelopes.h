@@ -48,6 +48,10 @@ struct EnvelopeLaneInputs
     const float* velocityCurveValue = nullptr;
     const float* tremoloUnipolarOut = nullptr;
     const float (*voiceDestinations)[kModRowSize] = nullptr; // [voice][destination code]
+    // The oscillator volume factors across the voices, which the lane paths read: oscVolume[i][v]
+    // must hold voice v's row value of "Volume A".."Volume F" for oscillator i, as the matrix
+    // records them beside the rows.
+    const float* oscVolume[kOscillators]{};
 };
 
 // The engine update's envelope step (updateEnvelopeSettings): globalEnvSpeed and the settings of slots 0..8
@@ -118,7 +122,6 @@ struct OscillatorLevelJob
     float volumeGain[kOscillators];     // the "Osc Volume" knob's gain
     float envelopeAmount[kOscillators]; // the oscillator envelope's depth
     float velocityWeight[kOscillators]; // "Vel > Osc Volume"
-    int32_t destination[kOscillators];  // the voice destination code of the oscillator's volume
     int32_t bus[kOscillators];          // the bus level sum it counts in, -1 for none
     uint8_t invert[kOscillators];
     float tremoloAmount;
@@ -126,11 +129,20 @@ struct OscillatorLevelJob
 };
 
 // The oscillator levels and bus level sums of the voices whose bit is set in voices, as AVX-512
-// (16) or AVX2 (8) lanes, as oscillatorGain forms them voice by voice.
+// (16) or AVX2 (8) lanes, as oscillatorGain forms them voice by voice. The chosen voices' own
+// inputs are kept in outputs.levelMemo (its engine-wide inputs and lanes are the caller's).
 void oscillatorLevelLanesAvx512(const OscillatorLevelJob& job, const EnvelopeState& state,
                                 const EnvelopeLaneInputs& voiceInputs, uint32_t voices, EnvelopeOutputs& outputs);
 void oscillatorLevelLanesAvx2(const OscillatorLevelJob& job, const EnvelopeState& state,
                               const EnvelopeLaneInputs& voiceInputs, uint32_t voices, EnvelopeOutputs& outputs);
+
+// Whether the voices whose bit is set in voices still have the own inputs (velocity, tremolo
+// output, oscillator envelope outputs, volume factors) that memo keeps for them, bit for bit,
+// as AVX-512 (16) or AVX2 (8) lanes. oscillatorLevelLanesAvx512/Avx2 keep them in outputs.levelMemo.
+bool oscillatorLevelsKeptAvx512(const EnvelopeState& state, const EnvelopeLaneInputs& voiceInputs,
+                                uint32_t voices, const OscillatorLevelMemo& memo);
+bool oscillatorLevelsKeptAvx2(const EnvelopeState& state, const EnvelopeLaneInputs& voiceInputs,
+                              uint32_t voices, const OscillatorLevelMemo& memo);
 
 // The generators' block step of slot for the voices whose bit is set in voices, voice v held
 // while gate[v] is 1 or pedalHolds, as AVX-512 (16) or AVX2 (8) lanes. The processor must run the

@@ -72,6 +72,9 @@ void SynthPlugin::updateEnvelopeLanes(uint32_t voices, uint32_t samples)
     in.velocityCurveValue = notes.velocityCurveValue;
     in.tremoloUnipolarOut = lfos.unipolarOut[kLfoSlotTremolo];
     in.voiceDestinations = modulation.voiceDestinations;
+    // The matrix keeps every voice's oscillator volume factors across the voices as well.
+    for (int i = 0; i < kOscillators; ++i)
+        in.oscVolume[i] = matrix.oscDestinations[i].volume;
 
     envelopeOutputs.playMode = &notes.playMode;
     ::updateEnvelopeLanes(envelopes, envelopeSettings, context, in, voices, static_cast<int>(samples),

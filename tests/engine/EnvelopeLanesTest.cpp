@@ -2,8 +2,11 @@
 // that updateEnvelopes leaves voice after voice, over patches that take the generators through every
 // stage (curves, fades, retriggers, pre-delays, releases that never fall, the hold pedal), voices
 // started at different times with their own speeds and inputs, voice masks with gaps, and blocks of
-// other lengths than the render loop's 4. The levels formed again for one voice (updateOscillatorLevels)
-// after a change of the tremolo amount are those a voice-by-voice update with the new amount forms.
+// other lengths than the render loop's 4, and inputs of the oscillator levels that change between
+// blocks (or keep their bits, so the levels formed before stay). The levels formed again for one
+// voice (updateOscillatorLevels) after a change of the tremolo amount are those a voice-by-voice
+// update with the new amount forms, and levels formed voice by voice in between do not outlast the
+// next update across the voices.
 
 #include "engine/Envelopes.h"
 #include "engine/VoiceState.h"
@@ -36,6 +39,7 @@ struct Inputs
     float velocity[kLanes] = {};
     float tremoloOut[kLanes] = {};
     float destinations[kLanes][kDestinationRow] = {};
+    float oscVolume[6][kLanes] = {}; // the rows' "Volume A".."Volume F", as the matrix records them
     EnvelopeContext context;
 
     Inputs()
@@ -65,13 +69,19 @@ struct Inputs
         in.voiceDestinations = destinations[v];
         return in;
     }
-    EnvelopeLaneInputs lanes() const
+    EnvelopeLaneInputs lanes()
     {
         EnvelopeLaneInputs in;
         in.gate = gate;
         in.velocityCurveValue = velocity;
         in.tremoloUnipolarOut = tremoloOut;
         in.voiceDestinations = destinations;
+        for (int i = 0; i < 6; ++i)
+        {
+            for (int v = 0; v < kLanes; ++v)
+                oscVolume[i][v] = destinations[v][kOscVolumeDestination[i]];
+            in.oscVolume[i] = oscVolume[i];
+        }
         return in;
     }
 };
@@ -89,6 +99,8 @@ struct LaneCase
 {
     std::string name;
     std::function<void(Inputs&)> setUp;
+    // Applied to both worlds' inputs and settings before block k, if set.
+    std::function<void(Inputs&, EnvelopeSettings&, int k)> eachBlock = {};
 };
 
 // Short curved stages, different for every slot, so the voices pass through all of them.
@@ -108,6 +120,72 @@ void variedStages(Inputs& in)
         in.patch[kKeyToSpeedBase + e] = 0.35f + 0.3f * f;
         in.patch[kVelocityToSpeedBase + e] = 0.7f - 0.4f * f;
         in.patch[kEnvelopeAmountBase + e] = 0.3f + 0.08f * static_cast<float>(e);
+    }
+}
+
+// Before every fourth block one input of the oscillator levels changes (an engine-wide one or one
+// voice's own), sometimes only in its sign bit (-0 and 0 form other levels); the blocks between
+// keep every input as it is.
+void changeLevelInput(Inputs& in, EnvelopeSettings& settings, int block)
+{
+    if (block % 4 != 0)
+        return;
+    const int k = block / 4;
+    const int v = (k / 17) % kLanes;
+    const int i = (k / 3) % 6;
+    const bool odd = (k / 17) % 2 != 0;
+    switch (k % 17)
+    {
+    case 1:
+        in.destinations[v][kOscVolumeDestination[i]] *= 1.25f;
+        break;
+    case 2:
+        in.destinations[v][kGlobalVolume] = odd ? -0.0f : 0.0f;
+        break;
+    case 3:
+        in.destinations[v][kGlobalVolume] = 0.7f + 0.01f * static_cast<float>(k % 5);
+        break;
+    case 4:
+        in.destinations[v][kOscVolumeDestination[i]] = odd ? 0.0f : -0.0f;
+        break;
+    case 5:
+        in.tremoloOut[v] += 0.01f;
+        break;
+    case 6:
+        in.velocity[v] = 0.1f + 0.05f * static_cast<float>(k % 9);
+        break;
+    case 7:
+        in.smoothedOscVolume[i] += 0.01f;
+        break;
+    case 8:
+        in.patch[kOscVolumeRangeParam] = odd ? 0.7f : 0.2f;
+        break;
+    case 9:
+        in.patch[kVelToOscVolumeBase + i] = 0.1f * static_cast<float>(k % 7);
+        break;
+    case 10:
+        settings.amount[kEnvelopeSlotOscA + i] = 0.2f + 0.1f * static_cast<float>(k % 6);
+        break;
+    case 11:
+        in.oscEnabled[i] = in.oscEnabled[i] ? 0 : 1;
+        break;
+    case 12:
+        in.oscInvert[i] = in.oscInvert[i] ? 0 : 1;
+        break;
+    case 13:
+        in.oscOutputBus[i] = (in.oscOutputBus[i] + 3) % 10;
+        break;
+    case 14:
+        in.context.fmAlgorithm = k % 23;
+        break;
+    case 15:
+        in.context.oversampleGain = odd ? 0.5f : 0.25f;
+        break;
+    case 16:
+        in.context.tremoloAmount = 0.05f * static_cast<float>(k % 13);
+        break;
+    default:
+        break;
     }
 }
 
@@ -169,6 +247,18 @@ std::vector<LaneCase> laneCases()
              in.context.holdPedal = 1;
              in.patch[kPlayModeParam] = pick(static_cast<int>(PlayMode::Sequencer), kPlayModeFactor);
          }},
+        {"inputs of the levels that change between blocks", variedStages, changeLevelInput},
+        {"inputs of the levels that change while the voices sustain or have fallen silent",
+         [](Inputs& in)
+         {
+             variedStages(in);
+             for (int e = 0; e < kSlots; ++e)
+                 in.patch[kAttackTimeBase + e] = in.patch[kDecayTimeBase + e] =
+                     in.patch[kReleaseTimeBase + e] = 0.0f;
+             for (int i = 0; i < 6; ++i)
+                 in.patch[kVelToOscVolumeBase + i] = 0.3f + 0.1f * static_cast<float>(i);
+         },
+         changeLevelInput},
     };
 }
 
@@ -176,7 +266,8 @@ std::vector<LaneCase> laneCases()
 // voices of the block's mask on path isa; then, if tremoloAfter is set, the tremolo amount changes
 // to it: got forms the masked voices' levels again, want updated with it from the start. The
 // voices start at different times, are let go one after another, and some start again.
-void runCase(const LaneCase& c, dsp::LaneIsa isa, const float* tremoloAfter, int samples = kBlock)
+void runCase(const LaneCase& c, dsp::LaneIsa isa, const float* tremoloAfter, int samples = kBlock,
+             const float* tremoloBefore = nullptr)
 {
     Inputs want, got;
     c.setUp(want);
@@ -212,11 +303,24 @@ void runCase(const LaneCase& c, dsp::LaneIsa isa, const float* tremoloAfter, int
             if (k == 280 && v % 4 == 1)
                 start(v);
         }
+        if (c.eachBlock)
+        {
+            c.eachBlock(want, a.settings, k);
+            c.eachBlock(got, b.settings, k);
+        }
         if (tremoloAfter)
             want.context.tremoloAmount = *tremoloAfter;
         for (int v = 0; v < kLanes; ++v)
             if ((mask >> v) & 1u)
                 updateEnvelopes(a.state, a.settings, want.context, want.voice(v), v, samples, a.outputs);
+        if (tremoloBefore)
+        {
+            EnvelopeContext changed = got.context;
+            changed.tremoloAmount = *tremoloBefore;
+            for (int v = 0; v < kLanes; ++v)
+                if ((mask >> v) & 1u)
+                    updateOscillatorLevels(b.state, b.settings, changed, got.voice(v), v, b.outputs);
+        }
         updateEnvelopeLanes(b.state, b.settings, got.context, got.lanes(), mask, samples, b.outputs, isa);
         if (tremoloAfter)
         {
@@ -257,6 +361,15 @@ TEST_P(EnvelopeLanes, LevelsFormedAgainFollowAChangedTremoloAmount)
     const float changed = 0.8f;
     for (const LaneCase& c : laneCases())
         runCase(c, GetParam(), &changed);
+}
+
+// Levels a voice-by-voice form left with another tremolo amount are formed again by the next update
+// across the voices, even where nothing else has changed since that update last formed them.
+TEST_P(EnvelopeLanes, LevelsFormedVoiceByVoiceInBetweenDoNotStay)
+{
+    const float other = 0.8f;
+    for (const LaneCase& c : laneCases())
+        runCase(c, GetParam(), nullptr, kBlock, &other);
 }
 
 TEST_P(EnvelopeLanes, LeaveTheBitsOfTheVoiceByVoiceUpdateForOtherBlockLengths)
