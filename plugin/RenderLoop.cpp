@@ -10,6 +10,7 @@
 #include "plugin/SynthPlugin.h"
 
 #include "dsp/Convert.h"
+#include "effects/OutputStage.h"
 #include "engine/BlockTempo.h"
 #include "params/OptionLists.h"
 #include "platform/FloatEnvironment.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <emmintrin.h>
 
 namespace
 {
@@ -86,6 +88,81 @@ constexpr bool fewerBitsThan(uint32_t mask, int count)
 }
 static_assert(fewerBitsThan(0b111u, 4) && !fewerBitsThan(0b1111u, 4) && !fewerBitsThan(0xFFFFu, 4));
 static_assert(fewerBitsThan(0u, 1) && !fewerBitsThan(1u, 1) && !fewerBitsThan(0u, 0));
+
+// Lane masks, four lanes to an SSE2 register (the base instruction set of every x86-64 processor).
+// The bits of the lanes q..q+3 whose 32-bit mask entries are set.
+inline uint32_t maskBits(__m128i mask, int q)
+{
+    return static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(mask))) << q;
+}
+inline uint32_t maskBits(__m128 mask, int q)
+{
+    return static_cast<uint32_t>(_mm_movemask_ps(mask)) << q;
+}
+
+// The 32-bit mask of lanes q..q+3 whose bit is set in lanes.
+inline __m128 laneMask(uint32_t lanes, int q)
+{
+    const __m128i laneBit = _mm_setr_epi32(1, 2, 4, 8);
+    const __m128i bits = _mm_set1_epi32(static_cast<int32_t>((lanes >> q) & 0xFu));
+    return _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(bits, laneBit), laneBit));
+}
+
+// The voices whose gate is on.
+inline uint32_t gateBits(const uint8_t (&gate)[kLanes])
+{
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(gate));
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_setzero_si128()))) ^ 0xFFFFu;
+}
+
+// The voices whose level is above the sounding level.
+inline uint32_t soundingBits(const float* levels)
+{
+    const __m128 sounding = _mm_set1_ps(kSoundingLevel);
+    uint32_t bits = 0;
+    for (int q = 0; q < kLanes; q += 4)
+        bits |= maskBits(_mm_cmpgt_ps(_mm_loadu_ps(levels + q), sounding), q);
+    return bits;
+}
+
+// The voices below count (voice v for v < count).
+constexpr uint32_t voicesBelow(int32_t count)
+{
+    return count <= 0 ? 0u : (count >= kLanes ? (1u << kLanes) - 1u : (1u << count) - 1u);
+}
+
+// The volume ramp of the voices in lanes: level + step held to 0..1 as the one-voice path holds it
+// (a level below 0 becomes +0; -0 and NaN pass), the other voices' levels kept. after may be before.
+// max(0, x) gives x wherever 0 > x fails, min(1, x) x wherever 1 < x fails.
+inline void rampVolumes(const float* before, const float* step, uint32_t lanes, float* after)
+{
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 one = _mm_set1_ps(1.0f);
+    for (int q = 0; q < kLanes; q += 4)
+    {
+        const __m128 kept = _mm_loadu_ps(before + q);
+        const __m128 ramped = _mm_min_ps(one, _mm_max_ps(zero, _mm_add_ps(kept, _mm_loadu_ps(step + q))));
+        const __m128 chosen = laneMask(lanes, q);
+        _mm_storeu_ps(after + q, _mm_or_ps(_mm_and_ps(chosen, ramped), _mm_andnot_ps(chosen, kept)));
+    }
+}
+
+// softClip on four values at once, every value through the very operations of its own branch.
+inline __m128 softClipFour(__m128 x)
+{
+    const __m128 bias = _mm_set1_ps(kAntiDenormal);
+    const __m128 square = _mm_mul_ps(x, x);
+    const __m128 above =
+        _mm_add_ps(_mm_mul_ps(_mm_set1_ps(0.5f), _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(3.0f), x), square)), bias);
+    const __m128 below =
+        _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(-0.5f), _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(-3.0f), x), square)), bias);
+    const __m128 over = _mm_cmpgt_ps(x, _mm_set1_ps(1.0f));
+    const __m128 positive = _mm_cmpge_ps(x, _mm_setzero_ps());
+    const __m128 inside = _mm_cmpge_ps(x, _mm_set1_ps(-1.0f));
+    __m128 y = _mm_or_ps(_mm_and_ps(inside, below), _mm_andnot_ps(inside, _mm_set1_ps(-1.0f)));
+    y = _mm_or_ps(_mm_and_ps(positive, above), _mm_andnot_ps(positive, y));
+    return _mm_or_ps(_mm_and_ps(over, _mm_set1_ps(1.0f)), _mm_andnot_ps(over, y));
+}
 
 // Mix bus entry of each voiceOut entry.
 constexpr int kMixBusOf[kVoiceOutCount] = {kDryLeft, kDryRight, kFxALeft, kFxARight, kFxBLeft, kFxBRight};
@@ -170,75 +247,144 @@ uint32_t SynthPlugin::renderLaneRun(float* left, float* right, uint32_t first, u
     // counters run here, ahead of the render: nothing else reads them until the run is over.
     float* volume = envelopes.envelopeOutput[kEnvelopeSlotVolume];
     const float* step = envelopes.envelopeIncrement[kEnvelopeSlotVolume];
-    const int32_t voiceCount = notes.voiceCount < kLanes ? notes.voiceCount : kLanes;
     std::copy(volume, volume + kLanes, laneRunVolume[0]);
     uint32_t joined = 0;
     if (active != 0 && laneSnapshotUniform && !oscillatorsMayDraw(renderInputs.oscillators))
     {
-        int32_t selected[kLanes];
-        for (int v = 0; v < kLanes; ++v)
-            selected[v] = static_cast<int32_t>((active >> v) & 1u);
         // The gates stay as they are on plain samples, and a voice that is not worked is not ramped,
         // so it stays unworked: the worked voices stay the same while every released one among
         // them stays above the sounding level.
-        uint32_t gated = 0;
-        for (int v = 0; v < voiceCount; ++v)
-            gated |= static_cast<uint32_t>(notes.gate[v] != 0) << v;
-        const uint32_t released = active & ~gated;
+        const uint32_t released = active & ~gateBits(notes.gate);
         const uint32_t most = std::min<uint32_t>(plain, kMaxLaneRun - 1);
         for (; joined < most; ++joined)
         {
-            const float* before = laneRunVolume[joined];
-            bool sounding = true;
-            for (uint32_t r = released; r != 0; r &= r - 1)
-                sounding = sounding && before[std::countr_zero(r)] > kSoundingLevel;
-            if (!sounding)
+            if (released != 0 && (soundingBits(laneRunVolume[joined]) & released) != released)
                 break;
-            float* after = laneRunVolume[joined + 1];
-            for (int v = 0; v < kLanes; ++v)
-            {
-                const float level = before[v] + step[v];
-                const float low = level < 0.0f ? 0.0f : level;
-                const float ramped = low > 1.0f ? 1.0f : low;
-                after[v] = selected[v] ? ramped : before[v];
-            }
+            rampVolumes(laneRunVolume[joined], step, active, laneRunVolume[joined + 1]);
         }
+        const int32_t voiceCount = notes.voiceCount < kLanes ? notes.voiceCount : kLanes;
         for (int v = 0; v < voiceCount; ++v)
             timing.voiceCounter[v] += joined;
         std::copy(laneRunVolume[joined], laneRunVolume[joined] + kLanes, volume);
     }
 
     // The filter clock of each sample of the run, as the per-sample rotation will leave it.
+    const int samples = static_cast<int>(joined + 1);
     FilterClock clocks[kMaxLaneRun];
     int32_t rotation = voices.biquadHistoryIndex;
-    for (uint32_t j = 0; j <= joined; ++j)
+    for (int j = 0; j < samples; ++j)
     {
         clocks[j] = {kCurrentSlot[rotation], kPreviousSlot[rotation], kOlderSlot[rotation],
-                     timing.sampleCounter + j};
+                     timing.sampleCounter + static_cast<uint32_t>(j)};
         rotation = kNextRotation[rotation];
     }
     if (active != 0)
     {
-        renderVoiceLaneRun(voicePath, renderInputs, {oscillators, filters, laneOutputs}, laneSnapshot, active,
-                           static_cast<int>(joined + 1), clocks, laneRun);
-        mixLaneRun(static_cast<int>(joined + 1), active);
+        // The bus is clear (the lanes render every worked voice), so the run's sums are the mix.
+        renderVoiceLaneRun(voicePath, renderInputs, laneTargets, laneSnapshot, active,
+                           samples, clocks, laneRun);
+        mixVoiceLaneRun(voicePath, laneRun.outputs, laneRunVolume, notes.velocityVolume, sequencerOut.seqVoiceGain,
+                        active, samples, laneRunMix);
     }
-    for (uint32_t j = 0; j <= joined; ++j)
-    {
-        if (j > 0)
-            beginSample(false);
-        // The bus is clear here (the lanes rendered every worked voice), so the run's sums are the mix.
-        if (active != 0)
-            std::copy(laneRunMix[j], laneRunMix[j] + kVoiceOutCount, fx.mixBus);
-        float outL, outR;
-        finishSample(outL, outR);
-        if (left)
-            left[first + j] = outL;
-        if (right)
-            right[first + j] = outR;
-    }
+    else
+        std::copy(fx.mixBus, fx.mixBus + kVoiceOutCount, laneRunMix[0]); // as the control work left it
+    finishLaneRun(samples, clocks, left ? left + first : nullptr, right ? right + first : nullptr);
     plainLeft = plain - joined;
     return joined + 1;
+}
+
+void SynthPlugin::enterRunSample(const FilterClock& clock)
+{
+    // What beginSample does on a plain sample before its voices: the history rotation and the
+    // counter (the bus is the run's row, and the render inputs are refreshed once the run is over).
+    voices.biquadHistoryIndex = kNextRotation[voices.biquadHistoryIndex];
+    voices.historyCurrent = clock.historyCurrent;
+    voices.historyPrevious = clock.historyPrevious;
+    voices.historyOlder = clock.historyOlder;
+    timing.sampleCounter = clock.sampleCounter;
+}
+
+void SynthPlugin::finishLaneRun(int samples, const FilterClock* clocks, float* left, float* right)
+{
+    const float* params = parameters.params;
+    if (engine.routing.fxType[0] == kNoneFxType && engine.routing.fxType[1] == kNoneFxType &&
+        !(params[kEqualizerParam] >= 0.5f))
+    {
+        finishPlainOutputRun(samples, left, right);
+        for (int j = 1; j < samples; ++j)
+            enterRunSample(clocks[j]);
+        // The context as the last sample's slots would have left it.
+        refreshEffectSampleContext();
+    }
+    else
+        for (int j = 0; j < samples; ++j)
+        {
+            if (j > 0)
+                enterRunSample(clocks[j]);
+            std::copy(laneRunMix[j], laneRunMix[j] + kVoiceOutCount, fx.mixBus);
+            float outL, outR;
+            finishSample(outL, outR);
+            if (left)
+                left[j] = outL;
+            if (right)
+                right[j] = outR;
+        }
+    if (samples > 1)
+        refreshRenderInputs();
+}
+
+void SynthPlugin::finishPlainOutputRun(int samples, float* left, float* right)
+{
+    // finishSample with both slots "None" and the equaliser off, sample after sample of the run's
+    // rows: each slot puts its factor on its pair, the pairs meet as the routing says, the master
+    // gain and the clipper follow. Lanes 0 and 1 carry left and right, in the same operations in
+    // the same order; lanes 2 and 3 carry values nobody reads.
+    const __m128 factorA = _mm_set1_ps(noneSlotFactor(fx.slots[0]));
+    const __m128 factorB = _mm_set1_ps(noneSlotFactor(fx.slots[1]));
+    const __m128 masterGain = _mm_set1_ps(global.masterGain);
+    const bool serial = parameters.params[kFxRoutingParam] >= 0.5f;
+    __m128 sendA = _mm_setzero_ps(), sendB = _mm_setzero_ps(), dry = _mm_setzero_ps(), out = _mm_setzero_ps();
+    alignas(16) float clipped[kMaxLaneRun][4];
+    for (int j = 0; j < samples; ++j)
+    {
+        const float* row = laneRunMix[j];
+        const __m128 sends = _mm_loadu_ps(row + kFxALeft); // A left, A right, B left, B right
+        dry = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(row + kDryLeft)));
+        sendA = _mm_mul_ps(sends, factorA);
+        sendB = _mm_movehl_ps(sends, sends);
+        if (serial)
+        {
+            // FX A is heard only through FX B.
+            sendB = _mm_mul_ps(_mm_add_ps(sendB, sendA), factorB);
+            out = _mm_mul_ps(_mm_add_ps(dry, sendB), masterGain);
+        }
+        else
+        {
+            sendB = _mm_mul_ps(sendB, factorB);
+            out = _mm_mul_ps(_mm_add_ps(_mm_add_ps(dry, sendA), sendB), masterGain);
+        }
+        _mm_store_ps(clipped[j], softClipFour(out));
+    }
+    // The buses and the output pair as the last sample leaves them.
+    alignas(16) float last[3][4];
+    _mm_store_ps(last[0], sendA);
+    _mm_store_ps(last[1], sendB);
+    _mm_store_ps(last[2], out);
+    float* bus = fx.mixBus;
+    bus[kFxALeft] = last[0][0];
+    bus[kFxARight] = last[0][1];
+    bus[kFxBLeft] = last[1][0];
+    bus[kFxBRight] = last[1][1];
+    bus[kDryLeft] = laneRunMix[samples - 1][kDryLeft];
+    bus[kDryRight] = laneRunMix[samples - 1][kDryRight];
+    fx.outLeft = last[2][0];
+    fx.outRight = last[2][1];
+    if (left)
+        for (int j = 0; j < samples; ++j)
+            left[j] = clipped[j][0];
+    if (right)
+        for (int j = 0; j < samples; ++j)
+            right[j] = clipped[j][1];
 }
 
 uint32_t SynthPlugin::plainSamplesAhead() const
@@ -255,12 +401,28 @@ uint32_t SynthPlugin::plainSamplesAhead() const
             plain = std::min(plain, d > 0 ? static_cast<uint32_t>(d) : 0u);
         });
     // The next 4-sample work of a worked voice. A voice that is not worked stays so until an event
-    // or a tick changes its gate, and both end the run.
-    const int32_t voiceCount = notes.voiceCount;
-    for (int v = 0; v < voiceCount && plain > 0; ++v)
-        if (notes.gate[v] || envelopes.envelopeOutput[kEnvelopeSlotVolume][v] > kSoundingLevel)
-            plain = std::min(plain, samplesBeforeMultiple(timing.voiceCounter[v], kEnvelopePeriod));
-    return plain;
+    // or a tick changes its gate, and both end the run. The samples before a counter's next multiple
+    // of 4 are 3 - (counter & 3): the fewest belong to the largest remainder among the worked voices.
+    const uint32_t worked = voicesBelow(notes.voiceCount) &
+                            (gateBits(notes.gate) | soundingBits(envelopes.envelopeOutput[kEnvelopeSlotVolume]));
+    if (worked == 0 || plain == 0)
+        return plain;
+    const __m128i remainderMask = _mm_set1_epi32(static_cast<int32_t>(kEnvelopePeriod - 1));
+    __m128i largest = _mm_setzero_si128();
+    for (int q = 0; q < kLanes; q += 4)
+    {
+        const __m128i remainder = _mm_and_si128(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(timing.voiceCounter + q)), remainderMask);
+        const __m128i chosen = _mm_castps_si128(laneMask(worked, q));
+        const __m128i taken = _mm_and_si128(remainder, chosen);
+        // The remainders are 0..3: the larger of two is where the compare says so.
+        const __m128i greater = _mm_cmpgt_epi32(taken, largest);
+        largest = _mm_or_si128(_mm_and_si128(greater, taken), _mm_andnot_si128(greater, largest));
+    }
+    alignas(16) uint32_t lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), largest);
+    const uint32_t remainder = std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
+    return std::min(plain, kEnvelopePeriod - 1 - remainder);
 }
 
 void SynthPlugin::skipMidiCountdown(uint32_t samples)
@@ -417,7 +579,7 @@ void SynthPlugin::renderVoicesInLanes(bool full)
     const uint32_t active = runLaneControl(full);
     if (active == 0)
         return;
-    renderVoiceLanes(voicePath, renderInputs, {oscillators, filters, laneOutputs}, laneSnapshot, active);
+    renderVoiceLanes(voicePath, renderInputs, laneTargets, laneSnapshot, active);
     // The lanes rendered every worked voice, so the bus is clear and the sums are the mix.
     float sums[kVoiceOutCount];
     mixVoiceLanes(voicePath, laneOutputs, envelopes.envelopeOutput[kEnvelopeSlotVolume], notes.velocityVolume,
@@ -438,25 +600,31 @@ uint32_t SynthPlugin::runLaneControl(bool full)
     // voices' control work, so every voice of the sample draws the same count.
     const int draws = oscillatorRandomDraws(renderInputs.oscillators);
 
-    // Which voices are worked and which control work falls due for each (the counters run for all).
+    // Which voices are worked and which control work falls due for each (the counters run for all
+    // voices below the voice count), four lanes at a time.
     const float* levels = envelopes.envelopeOutput[kEnvelopeSlotVolume];
-    uint8_t worked[kLanes], envelope[kLanes], tick[kLanes], modulation[kLanes];
-    const uint8_t controlDue = full ? 1 : 0;
-    for (int v = 0; v < kLanes; ++v)
+    const __m128i count = _mm_set1_epi32(voiceCount);
+    uint32_t counted = 0, envelopeStep = 0, tickStep = 0, modulationStep = 0;
+    for (int q = 0; q < kLanes; q += 4)
     {
-        // Branch-free over the 16 lanes; lanes at or past the voice count take no part.
-        const uint32_t counted = v < voiceCount ? 1u : 0u;
-        const uint32_t counter = timing.voiceCounter[v] + counted;
-        timing.voiceCounter[v] = counter;
-        worked[v] = static_cast<uint8_t>(counted & ((notes.gate[v] != 0) | (levels[v] > kSoundingLevel)));
-        envelope[v] = static_cast<uint8_t>(worked[v] & controlDue & (counter % kEnvelopePeriod == 0));
-        tick[v] = static_cast<uint8_t>(envelope[v] & (counter % kVoiceTickPeriod == 0));
-        modulation[v] = static_cast<uint8_t>(tick[v] & (counter % kVoiceModPeriod == 0));
+        auto* counters = reinterpret_cast<__m128i*>(timing.voiceCounter + q);
+        const __m128i below = _mm_cmpgt_epi32(count, _mm_setr_epi32(q, q + 1, q + 2, q + 3)); // -1 or 0
+        const __m128i counter = _mm_sub_epi32(_mm_loadu_si128(counters), below);
+        _mm_storeu_si128(counters, counter);
+        const auto multipleOf = [&counter](uint32_t period)
+        {
+            const __m128i rest = _mm_and_si128(counter, _mm_set1_epi32(static_cast<int32_t>(period - 1)));
+            return _mm_cmpeq_epi32(rest, _mm_setzero_si128());
+        };
+        counted |= maskBits(below, q);
+        envelopeStep |= maskBits(multipleOf(kEnvelopePeriod), q);
+        tickStep |= maskBits(multipleOf(kVoiceTickPeriod), q);
+        modulationStep |= maskBits(multipleOf(kVoiceModPeriod), q);
     }
-    const uint32_t active = dsp::laneBits(worked);
-    const uint32_t envelopesDue = dsp::laneBits(envelope);
-    const uint32_t ticksDue = dsp::laneBits(tick);
-    const uint32_t modulationDue = dsp::laneBits(modulation);
+    const uint32_t active = counted & (gateBits(notes.gate) | soundingBits(levels));
+    const uint32_t envelopesDue = full ? active & envelopeStep : 0u;
+    const uint32_t ticksDue = envelopesDue & tickStep;
+    const uint32_t modulationDue = ticksDue & modulationStep;
     if (active == 0)
         return 0;
     const int32_t factor = renderInputs.oscillators.oversampleFactor;
@@ -538,11 +706,10 @@ uint32_t SynthPlugin::runLaneControl(bool full)
     matrixPlanActive = (modulationDue & (modulationDue - 1)) != 0; // two or more due
     if (matrixPlanActive)
         prepareModMatrixPlan(matrixPlan, parameters.params);
-    for (int v = 0; v < voiceCount; ++v)
+    for (uint32_t work = perVoiceWork; work != 0; work &= work - 1)
     {
+        const int v = std::countr_zero(work);
         const uint32_t bit = 1u << v;
-        if (!(perVoiceWork & bit))
-            continue;
         if (envelopesDue & bit)
         {
             if (std::bit_cast<uint32_t>(lfos.amount[kLfoSlotTremolo]) != tremoloOfLanes)
@@ -553,8 +720,11 @@ uint32_t SynthPlugin::runLaneControl(bool full)
                 if (modulationDue & bit)
                 {
                     updateVoiceModulation(v);
+                    // Up to the next voice whose update passes its own amounts on.
+                    const uint32_t later = modulationDue & ~((bit << 1) - 1u);
+                    const int end = later != 0 ? std::countr_zero(later) : kLanes;
                     for (int n = 0; n < kOscillators; ++n)
-                        for (int u = v; u < kLanes; ++u)
+                        for (int u = v; u < end; ++u)
                             laneSnapshot.shapingAmount[n][u] = voiceModulationState.shapingAmount[n];
                 }
             }
@@ -565,26 +735,7 @@ uint32_t SynthPlugin::runLaneControl(bool full)
     matrixPlanActive = false;
     // Each worked voice's volume ramp: it reads only the voice's own envelope output, which its
     // control work above has left for this sample.
-    float* volume = envelopes.envelopeOutput[kEnvelopeSlotVolume];
-    const float* step = envelopes.envelopeIncrement[kEnvelopeSlotVolume];
-    for (int v = 0; v < kLanes; ++v)
-    {
-        const float level = volume[v] + step[v];
-        const float ramped = level < 0.0f ? 0.0f : (level > 1.0f ? 1.0f : level);
-        volume[v] = (active >> v) & 1u ? ramped : volume[v];
-    }
+    rampVolumes(envelopes.envelopeOutput[kEnvelopeSlotVolume], envelopes.envelopeIncrement[kEnvelopeSlotVolume],
+                active, envelopes.envelopeOutput[kEnvelopeSlotVolume]);
     return active;
 }
-
-void SynthPlugin::mixLaneRun(int samples, uint32_t active)
-{
-    for (int j = 0; j < samples; ++j)
-    {
-        float sums[kVoiceOutCount];
-        mixVoiceLanes(voicePath, laneRun.outputs[j], laneRunVolume[j], notes.velocityVolume, sequencerOut.seqVoiceGain,
-                      active, sums);
-        for (int k = 0; k < kVoiceOutCount; ++k)
-            laneRunMix[j][kMixBusOf[k]] = sums[k];
-    }
-}
-

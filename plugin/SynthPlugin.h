@@ -215,8 +215,15 @@ class SynthPlugin : public AudioEffectX,
     // the voices itself when so few are worked that one at a time costs less. Returns the voices
     // left for the lanes to render (0 for none).
     uint32_t runLaneControl(bool full);
-    // The mix of each sample of a run (laneRun, at laneRunVolume) into laneRunMix, in mix bus order.
-    void mixLaneRun(int samples, uint32_t active);
+    // The samples of a run after their voices: each sample's state (history rotation, counter) as
+    // its own beginSample leaves it, its row of laneRunMix as the mix bus, and finishSample's work,
+    // its output at left/right[j] (either may be null); clocks[j] is sample j's filter clock. Ends
+    // with the state of the run's last sample.
+    void finishLaneRun(int samples, const FilterClock* clocks, float* left, float* right);
+    // Sample j's state before its voices, from its filter clock.
+    void enterRunSample(const FilterClock& clock);
+    // finishSample for every row of a run while both slots are "None" and the equaliser is off.
+    void finishPlainOutputRun(int samples, float* left, float* right);
     // The voice renderer's input record: bindRenderInputs points it at the instance's arrays (once,
     // at construction); refreshRenderInputs copies the values that change, once per sample.
     void bindRenderInputs();
@@ -269,8 +276,11 @@ class SynthPlugin : public AudioEffectX,
     VoiceLaneOutputs laneOutputs;
     VoiceLaneRun laneRun;
     float laneRunVolume[kMaxLaneRun][kLanes]{}; // each sample's volume envelope output during a run
-    float laneRunMix[kMaxLaneRun][kVoiceOutCount]{}; // each sample's mix bus during a run
+    alignas(32) float laneRunMix[kMaxLaneRun][kMixRowSize]{}; // each sample's mix bus (mix row order) in a run
     FilterBank filters;
+    // What the lane render writes, made once: a record built for every call would be stored in
+    // pieces and read back whole.
+    const VoiceLaneTargets laneTargets{oscillators, filters, laneOutputs};
     WaveTableBank waves;
     SpectralScratch spectralScratch;
     VowelFormants vowels;

@@ -205,6 +205,44 @@ std::vector<PathCase> pathCases()
                                                {kFilterBase + kFilterDestOffset, choice(3, 9.99f)},
                                                {kFilterModeParam, serial ? 1.0f : 0.0f}});
                          }});
+    // The output stage after runs of voices: both slots "None" at dry gains below 1, sends on both
+    // slots, in either routing, loud enough that the clipper works in all its ranges; the same with
+    // the equaliser on; and a delay in FX A.
+    enum OutputStage
+    {
+        kNoneParallel,
+        kNoneSerial,
+        kNoneEqualizer,
+        kDelayInA
+    };
+    constexpr const char* kStageNames[] = {"both slots None, parallel", "both slots None, serial",
+                                           "both slots None, the equaliser on", "a delay in FX A"};
+    for (int stage : {kNoneParallel, kNoneSerial, kNoneEqualizer, kDelayInA})
+    {
+        PathCase loud{std::string("a loud chord of 16, ") + kStageNames[stage], [stage](SynthPlugin& s)
+                      {
+                          initAllOscillators(s);
+                          constexpr int kDestinations[kOscCount] = {0, 4, 5, 6, 4, 0}; // Dry, FX A, FX B, FX A+B
+                          for (int n = 0; n < kOscCount; ++n)
+                              setParameters(s, {{kOscDestinationBase + n, choice(kDestinations[n], 9.99f)},
+                                                {kOscVolumeBase + n, 1.0f},
+                                                {kOscWaveBase + n, choice(1, 199.99f)},
+                                                {kOscTuningBase + n, 0.5f}});
+                          setParameters(s, {{kFxSlotBase + kFxMixOffset, 1.0f},
+                                            {kFxSlotBase + kFxSlotStride + kFxMixOffset, 0.9f},
+                                            {kGlobalFxMixBase, 0.3f},
+                                            {kGlobalFxMixBase + 1, 0.2f},
+                                            {kVolumeParam, 1.0f},
+                                            {kFxRoutingParam, stage == kNoneSerial ? 1.0f : 0.0f},
+                                            {kEqualizerParam, stage == kNoneEqualizer ? 1.0f : 0.0f},
+                                            {kLowVolParam, 0.8f},
+                                            {kFxTypeParamA, choice(stage == kDelayInA ? 1 : 0, 19.99f)}});
+                      }};
+        loud.notes = {36, 39, 42, 45, 48, 51, 54, 57, 60, 63, 66, 69, 72, 75, 78, 81};
+        loud.stagger = 0;
+        loud.block = stage == kNoneSerial ? 100 : kBlock;
+        cases.push_back(loud);
+    }
     return cases;
 }
 
