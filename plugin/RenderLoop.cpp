@@ -53,6 +53,7 @@ constexpr int32_t kNextRotation[3] = {1, 2, 0};
 constexpr int32_t kCurrentSlot[3] = {2, 1, 0};
 constexpr int32_t kPreviousSlot[3] = {0, 2, 1};
 constexpr int32_t kOlderSlot[3] = {1, 0, 2};
+static_assert(kNextRotation[0] == 1 && kNextRotation[1] == 2 && kNextRotation[2] == 0, "steps of one, mod 3");
 
 // Samples after the current counter value before the next one that is a multiple of period.
 constexpr uint32_t samplesBeforeMultiple(uint32_t counter, uint32_t period)
@@ -236,7 +237,7 @@ uint32_t SynthPlugin::renderLaneRun(float* left, float* right, uint32_t first, u
 {
     beginSample(true);
     const uint32_t active = runLaneControl(true);
-    const uint32_t plain = std::min(plainSamplesAhead(), remaining);
+    const uint32_t plain = std::min(plainLaneSamplesAhead(), remaining);
     if (plain > 0)
         skipMidiCountdown(plain);
 
@@ -262,9 +263,15 @@ uint32_t SynthPlugin::renderLaneRun(float* left, float* right, uint32_t first, u
                 break;
             rampVolumes(laneRunVolume[joined], step, active, laneRunVolume[joined + 1]);
         }
-        const int32_t voiceCount = notes.voiceCount < kLanes ? notes.voiceCount : kLanes;
-        for (int v = 0; v < voiceCount; ++v)
-            timing.voiceCounter[v] += joined;
+        // The counters of the voices below the voice count run on.
+        const uint32_t counted = voicesBelow(notes.voiceCount);
+        const __m128i steps = _mm_set1_epi32(static_cast<int32_t>(joined));
+        for (int q = 0; q < kLanes; q += 4)
+        {
+            auto* counters = reinterpret_cast<__m128i*>(timing.voiceCounter + q);
+            const __m128i taken = _mm_and_si128(steps, _mm_castps_si128(laneMask(counted, q)));
+            _mm_storeu_si128(counters, _mm_add_epi32(_mm_loadu_si128(counters), taken));
+        }
         std::copy(laneRunVolume[joined], laneRunVolume[joined] + kLanes, volume);
     }
 
@@ -293,11 +300,11 @@ uint32_t SynthPlugin::renderLaneRun(float* left, float* right, uint32_t first, u
     return joined + 1;
 }
 
-void SynthPlugin::enterRunSample(const FilterClock& clock)
+void SynthPlugin::enterRunSample(const FilterClock& clock, int steps)
 {
-    // What beginSample does on a plain sample before its voices: the history rotation and the
+    // What beginSample does on plain samples before their voices: the history rotation and the
     // counter (the bus is the run's row, and the render inputs are refreshed once the run is over).
-    voices.biquadHistoryIndex = kNextRotation[voices.biquadHistoryIndex];
+    voices.biquadHistoryIndex = (voices.biquadHistoryIndex + steps) % 3;
     voices.historyCurrent = clock.historyCurrent;
     voices.historyPrevious = clock.historyPrevious;
     voices.historyOlder = clock.historyOlder;
@@ -311,19 +318,19 @@ void SynthPlugin::finishLaneRun(int samples, const FilterClock* clocks, float* l
         !(params[kEqualizerParam] >= 0.5f))
     {
         finishPlainOutputRun(samples, left, right);
-        for (int j = 1; j < samples; ++j)
-            enterRunSample(clocks[j]);
+        if (samples > 1)
+            enterRunSample(clocks[samples - 1], samples - 1);
         // The context as the last sample's slots would have left it.
-        refreshEffectSampleContext();
+        refreshEffectSampleContext(clocks[samples - 1]);
     }
     else
         for (int j = 0; j < samples; ++j)
         {
             if (j > 0)
-                enterRunSample(clocks[j]);
+                enterRunSample(clocks[j], 1);
             std::copy(laneRunMix[j], laneRunMix[j] + kVoiceOutCount, fx.mixBus);
             float outL, outR;
-            finishSample(outL, outR);
+            finishSampleAt(clocks[j], outL, outR);
             if (left)
                 left[j] = outL;
             if (right)
@@ -387,7 +394,7 @@ void SynthPlugin::finishPlainOutputRun(int samples, float* left, float* right)
             right[j] = clipped[j][1];
 }
 
-uint32_t SynthPlugin::plainSamplesAhead() const
+uint32_t SynthPlugin::plainSamplesBeforeSchedule() const
 {
     uint32_t plain = renderRunLimit > 1 ? static_cast<uint32_t>(renderRunLimit - 1) : 0;
     // The next global tick (the 128- and 1024-sample work falls on multiples of 16 too).
@@ -400,6 +407,27 @@ uint32_t SynthPlugin::plainSamplesAhead() const
             const int32_t d = entry.deltaFrames;
             plain = std::min(plain, d > 0 ? static_cast<uint32_t>(d) : 0u);
         });
+    return plain;
+}
+
+uint32_t SynthPlugin::plainLaneSamplesAhead() const
+{
+    // As plainSamplesAhead, with the voices worked on the full sample in place of those worked after
+    // it: the same voices but for released ones that fell below the sounding level on it, which
+    // can only cut the run sooner. The fewest samples before a counter's next multiple of 4 belong
+    // to the largest remainder among the voices.
+    const uint32_t plain = plainSamplesBeforeSchedule();
+    const uint32_t worked = laneSchedule.worked;
+    if (worked == 0)
+        return plain;
+    const uint32_t odd = worked & laneSchedule.remainderOne, high = worked & laneSchedule.remainderTwo;
+    const uint32_t remainder = (odd & high) != 0 ? 3u : (high != 0 ? 2u : (odd != 0 ? 1u : 0u));
+    return std::min(plain, kEnvelopePeriod - 1 - remainder);
+}
+
+uint32_t SynthPlugin::plainSamplesAhead() const
+{
+    uint32_t plain = plainSamplesBeforeSchedule();
     // The next 4-sample work of a worked voice. A voice that is not worked stays so until an event
     // or a tick changes its gate, and both end the run. The samples before a counter's next multiple
     // of 4 are 3 - (counter & 3): the fewest belong to the largest remainder among the worked voices.
@@ -491,10 +519,16 @@ void SynthPlugin::beginSample(bool full)
 
 void SynthPlugin::finishSample(float& outL, float& outR)
 {
+    finishSampleAt(FilterClock{voices.historyCurrent, voices.historyPrevious, voices.historyOlder, timing.sampleCounter},
+                   outL, outR);
+}
+
+void SynthPlugin::finishSampleAt(const FilterClock& clock, float& outL, float& outR)
+{
     const float* params = parameters.params;
     float* bus = fx.mixBus;
     // Both slots read one context for the sample: its counter, position and filter histories.
-    refreshEffectSampleContext();
+    refreshEffectSampleContext(clock);
     processFxA();
     const float masterGain = global.masterGain;
     if (params[kFxRoutingParam] >= 0.5f)
@@ -515,8 +549,8 @@ void SynthPlugin::finishSample(float& outL, float& outR)
 
     if (params[kEqualizerParam] >= 0.5f)
     {
-        runEqualizerStep(fx.eq, fx.outLeft, fx.outRight, voices.historyCurrent, voices.historyPrevious,
-                         voices.historyOlder);
+        runEqualizerStep(fx.eq, fx.outLeft, fx.outRight, clock.historyCurrent, clock.historyPrevious,
+                         clock.historyOlder);
     }
 
     outL = softClip(fx.outLeft);
@@ -604,7 +638,7 @@ uint32_t SynthPlugin::runLaneControl(bool full)
     // voices below the voice count), four lanes at a time.
     const float* levels = envelopes.envelopeOutput[kEnvelopeSlotVolume];
     const __m128i count = _mm_set1_epi32(voiceCount);
-    uint32_t counted = 0, envelopeStep = 0, tickStep = 0, modulationStep = 0;
+    uint32_t counted = 0, envelopeStep = 0, tickStep = 0, modulationStep = 0, odd = 0, high = 0;
     for (int q = 0; q < kLanes; q += 4)
     {
         auto* counters = reinterpret_cast<__m128i*>(timing.voiceCounter + q);
@@ -617,11 +651,14 @@ uint32_t SynthPlugin::runLaneControl(bool full)
             return _mm_cmpeq_epi32(rest, _mm_setzero_si128());
         };
         counted |= maskBits(below, q);
+        odd |= maskBits(_mm_slli_epi32(counter, 31), q);  // bit 0 of the counter
+        high |= maskBits(_mm_slli_epi32(counter, 30), q); // bit 1
         envelopeStep |= maskBits(multipleOf(kEnvelopePeriod), q);
         tickStep |= maskBits(multipleOf(kVoiceTickPeriod), q);
         modulationStep |= maskBits(multipleOf(kVoiceModPeriod), q);
     }
     const uint32_t active = counted & (gateBits(notes.gate) | soundingBits(levels));
+    laneSchedule = {active, odd, high};
     const uint32_t envelopesDue = full ? active & envelopeStep : 0u;
     const uint32_t ticksDue = envelopesDue & tickStep;
     const uint32_t modulationDue = ticksDue & modulationStep;

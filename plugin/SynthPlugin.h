@@ -166,12 +166,20 @@ class SynthPlugin : public AudioEffectX,
     // schedule, the render inputs) and after them (the effects, the equaliser, the clipper, the probe).
     void beginSample(bool full);
     void finishSample(float& left, float& right);
+    // finishSample at the sample whose filter clock (history slots and counter) is clock, as the
+    // state holds it.
+    void finishSampleAt(const FilterClock& clock, float& left, float& right);
     // On a lane path: a full sample at left/right[first] and as many of the plain samples after it
     // (at most remaining) as can render their voices in one run with it. Returns the samples written;
     // plainLeft receives how many plain samples remain to render one by one.
     uint32_t renderLaneRun(float* left, float* right, uint32_t first, uint32_t remaining, uint32_t& plainLeft);
     // How many samples after the current one can run plain (at most renderRunLimit - 1).
     uint32_t plainSamplesAhead() const;
+    // The same on a lane path right after runLaneControl of a full sample (from laneSchedule), or
+    // fewer.
+    uint32_t plainLaneSamplesAhead() const;
+    // The bound that renderRunLimit, the next global tick and the next due event put on it.
+    uint32_t plainSamplesBeforeSchedule() const;
     // Counts every queued event down by samples, as the per-sample walk does on plain samples.
     void skipMidiCountdown(uint32_t samples);
 
@@ -220,8 +228,9 @@ class SynthPlugin : public AudioEffectX,
     // its output at left/right[j] (either may be null); clocks[j] is sample j's filter clock. Ends
     // with the state of the run's last sample.
     void finishLaneRun(int samples, const FilterClock* clocks, float* left, float* right);
-    // Sample j's state before its voices, from its filter clock.
-    void enterRunSample(const FilterClock& clock);
+    // The state of the run sample steps samples on (the history rotation and the counter) before
+    // its voices; clock is that sample's filter clock.
+    void enterRunSample(const FilterClock& clock, int steps);
     // finishSample for every row of a run while both slots are "None" and the equaliser is off.
     void finishPlainOutputRun(int samples, float* left, float* right);
     // The voice renderer's input record: bindRenderInputs points it at the instance's arrays (once,
@@ -233,11 +242,11 @@ class SynthPlugin : public AudioEffectX,
     void processFxB();
     // The effect context: bindEffectContext points it at the instance's tables and units (once, at
     // construction); the block refresh copies the rate, tempo and host position (at every block head
-    // and coefficient update), the sample refresh the counter, host position and filter clock (once
-    // per sample, before the slots).
+    // and coefficient update), the sample refresh the counter, host position and filter clock of the
+    // sample whose clock is given (once per sample, before the slots).
     void bindEffectContext();
     void refreshEffectBlockContext();
-    void refreshEffectSampleContext();
+    void refreshEffectSampleContext(const FilterClock& clock);
 
     ParameterState parameters;
     FileState files;
@@ -275,7 +284,15 @@ class SynthPlugin : public AudioEffectX,
     bool laneSnapshotUniform = false; // every lane of laneSnapshot.shapingAmount holds lane 0's value
     VoiceLaneOutputs laneOutputs;
     VoiceLaneRun laneRun;
-    float laneRunVolume[kMaxLaneRun][kLanes]{}; // each sample's volume envelope output during a run
+    // What runLaneControl found on its sample: the worked voices, and bits 0 and 1 of each voice's
+    // counter.
+    struct LaneSchedule
+    {
+        uint32_t worked = 0;
+        uint32_t remainderOne = 0;
+        uint32_t remainderTwo = 0;
+    } laneSchedule;
+    alignas(64) float laneRunVolume[kMaxLaneRun][kLanes]{}; // each sample's volume envelope output during a run
     alignas(32) float laneRunMix[kMaxLaneRun][kMixRowSize]{}; // each sample's mix bus (mix row order) in a run
     FilterBank filters;
     // What the lane render writes, made once: a record built for every call would be stored in
