@@ -337,7 +337,11 @@ void SynthPlugin::finishLaneRun(int samples, const FilterClock* clocks, float* l
                 right[j] = outR;
         }
     if (samples > 1)
-        refreshRenderInputs();
+    {
+        // What refreshRenderInputs would change on the last sample: only the counter and clock.
+        renderInputs.oscillators.sampleCounter = timing.sampleCounter;
+        renderInputs.filterClock = clocks[samples - 1];
+    }
 }
 
 void SynthPlugin::finishPlainOutputRun(int samples, float* left, float* right)
