@@ -237,9 +237,21 @@ uint32_t SynthPlugin::renderLaneRun(float* left, float* right, uint32_t first, u
 {
     beginSample(true);
     const uint32_t active = runLaneControl(true);
-    const uint32_t plain = std::min(plainLaneSamplesAhead(), remaining);
-    if (plain > 0)
-        skipMidiCountdown(plain);
+    const uint32_t eventGap = std::min(plainSamplesBeforeEvents(), remaining);
+    const uint32_t voiceGap = laneVoiceGap();
+    const uint32_t tickGap = samplesBeforeMultiple(timing.sampleCounter, kGlobalTickPeriod);
+    uint32_t plain = std::min({eventGap, voiceGap, tickGap});
+    const bool mayJoin = active != 0 && laneSnapshotUniform && !oscillatorsMayDraw(renderInputs.oscillators);
+    // A global tick that changes nothing the voices of the run read falls inside the run: it runs
+    // at its sample between the finish of the samples before it and its own (the next tick is 16
+    // samples on, beyond the voices' next 4-sample work).
+    uint32_t tickAt = 0;
+    if (mayJoin && tickGap < std::min(eventGap, voiceGap) &&
+        globalTickKeepsVoices(timing.sampleCounter + tickGap + 1))
+    {
+        tickAt = tickGap + 1;
+        plain = std::min(eventGap, voiceGap);
+    }
 
     // The plain samples that join the run: on them the same voices are worked (a released voice
     // whose volume falls below the sounding level leaves the run), the oscillators draw nothing, and
@@ -250,7 +262,7 @@ uint32_t SynthPlugin::renderLaneRun(float* left, float* right, uint32_t first, u
     const float* step = envelopes.envelopeIncrement[kEnvelopeSlotVolume];
     std::copy(volume, volume + kLanes, laneRunVolume[0]);
     uint32_t joined = 0;
-    if (active != 0 && laneSnapshotUniform && !oscillatorsMayDraw(renderInputs.oscillators))
+    if (mayJoin)
     {
         // The gates stay as they are on plain samples, and a voice that is not worked is not ramped,
         // so it stays unworked: the worked voices stay the same while every released one among
@@ -263,6 +275,13 @@ uint32_t SynthPlugin::renderLaneRun(float* left, float* right, uint32_t first, u
                 break;
             rampVolumes(laneRunVolume[joined], step, active, laneRunVolume[joined + 1]);
         }
+        if (tickAt != 0 && joined < plain)
+        {
+            // The run ends early: it ends before the tick then, which a full sample runs.
+            plain = tickGap;
+            joined = std::min(joined, tickGap);
+            tickAt = 0;
+        }
         // The counters of the voices below the voice count run on.
         const uint32_t counted = voicesBelow(notes.voiceCount);
         const __m128i steps = _mm_set1_epi32(static_cast<int32_t>(joined));
@@ -274,6 +293,9 @@ uint32_t SynthPlugin::renderLaneRun(float* left, float* right, uint32_t first, u
         }
         std::copy(laneRunVolume[joined], laneRunVolume[joined] + kLanes, volume);
     }
+
+    if (plain > 0)
+        skipMidiCountdown(plain);
 
     // The filter clock of each sample of the run, as the per-sample rotation will leave it.
     const int samples = static_cast<int>(joined + 1);
@@ -295,7 +317,8 @@ uint32_t SynthPlugin::renderLaneRun(float* left, float* right, uint32_t first, u
     }
     else
         std::copy(fx.mixBus, fx.mixBus + kVoiceOutCount, laneRunMix[0]); // as the control work left it
-    finishLaneRun(samples, clocks, left ? left + first : nullptr, right ? right + first : nullptr);
+    finishLaneRun(samples, clocks, static_cast<int>(tickAt), left ? left + first : nullptr,
+                  right ? right + first : nullptr);
     plainLeft = plain - joined;
     return joined + 1;
 }
@@ -311,15 +334,44 @@ void SynthPlugin::enterRunSample(const FilterClock& clock, int steps)
     timing.sampleCounter = clock.sampleCounter;
 }
 
-void SynthPlugin::finishLaneRun(int samples, const FilterClock* clocks, float* left, float* right)
+bool SynthPlugin::globalTickKeepsVoices(uint32_t counter) const
+{
+    // The tick alone: no 128- or 1024-sample work on its sample, and no arpeggiator.
+    if (counter % kGlobalModPeriod == 0)
+        return false;
+    const float* params = parameters.params;
+    const float mode = params[kPlayModeParam] * kPlayModeFactor;
+    if (dsp::boundedIndex(mode, kPlayModeArpeggiator + 1) >= static_cast<int32_t>(PlayMode::Sequencer) ||
+        dsp::truncateToInt(mode) == kPlayModeArpeggiator)
+        return false;
+    // No step modulator steps in it, and what the run's voices read of it stays as it is: outside
+    // the sequencer's play modes it sets the sequencer gain to 1, and the Global FM amount follows
+    // its parameter.
+    for (const uint8_t inUse : matrix.stepSeqInUse)
+        if (inUse)
+            return false;
+    return std::bit_cast<uint32_t>(sequencerOut.seqVoiceGain) == std::bit_cast<uint32_t>(1.0f) &&
+           std::bit_cast<uint32_t>(global.globalFmAmount) ==
+               std::bit_cast<uint32_t>(2.0f * params[kGlobalFmParam] * 4096.0f);
+}
+
+void SynthPlugin::finishLaneRun(int samples, const FilterClock* clocks, int tickAt, float* left, float* right)
 {
     const float* params = parameters.params;
     if (engine.routing.fxType[0] == kNoneFxType && engine.routing.fxType[1] == kNoneFxType &&
         !(params[kEqualizerParam] >= 0.5f))
     {
-        finishPlainOutputRun(samples, left, right);
-        if (samples > 1)
-            enterRunSample(clocks[samples - 1], samples - 1);
+        int at = 0; // the sample the state stands at
+        if (tickAt > 0)
+        {
+            finishPlainOutputRun(0, tickAt, left, right);
+            enterRunSample(clocks[tickAt], tickAt);
+            at = tickAt;
+            tickGlobalControl();
+        }
+        finishPlainOutputRun(at, samples - at, left, right);
+        if (samples - 1 > at)
+            enterRunSample(clocks[samples - 1], samples - 1 - at);
         // The context as the last sample's slots would have left it.
         refreshEffectSampleContext(clocks[samples - 1]);
     }
@@ -328,6 +380,8 @@ void SynthPlugin::finishLaneRun(int samples, const FilterClock* clocks, float* l
         {
             if (j > 0)
                 enterRunSample(clocks[j], 1);
+            if (j == tickAt && j > 0)
+                tickGlobalControl();
             std::copy(laneRunMix[j], laneRunMix[j] + kVoiceOutCount, fx.mixBus);
             float outL, outR;
             finishSampleAt(clocks[j], outL, outR);
@@ -344,7 +398,7 @@ void SynthPlugin::finishLaneRun(int samples, const FilterClock* clocks, float* l
     }
 }
 
-void SynthPlugin::finishPlainOutputRun(int samples, float* left, float* right)
+void SynthPlugin::finishPlainOutputRun(int first, int samples, float* left, float* right)
 {
     // finishSample with both slots "None" and the equaliser off, sample after sample of the run's
     // rows: each slot puts its factor on its pair, the pairs meet as the routing says, the master
@@ -358,7 +412,7 @@ void SynthPlugin::finishPlainOutputRun(int samples, float* left, float* right)
     alignas(16) float clipped[kMaxLaneRun][4];
     for (int j = 0; j < samples; ++j)
     {
-        const float* row = laneRunMix[j];
+        const float* row = laneRunMix[first + j];
         const __m128 sends = _mm_loadu_ps(row + kFxALeft); // A left, A right, B left, B right
         dry = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(row + kDryLeft)));
         sendA = _mm_mul_ps(sends, factorA);
@@ -386,23 +440,21 @@ void SynthPlugin::finishPlainOutputRun(int samples, float* left, float* right)
     bus[kFxARight] = last[0][1];
     bus[kFxBLeft] = last[1][0];
     bus[kFxBRight] = last[1][1];
-    bus[kDryLeft] = laneRunMix[samples - 1][kDryLeft];
-    bus[kDryRight] = laneRunMix[samples - 1][kDryRight];
+    bus[kDryLeft] = laneRunMix[first + samples - 1][kDryLeft];
+    bus[kDryRight] = laneRunMix[first + samples - 1][kDryRight];
     fx.outLeft = last[2][0];
     fx.outRight = last[2][1];
     if (left)
         for (int j = 0; j < samples; ++j)
-            left[j] = clipped[j][0];
+            left[first + j] = clipped[j][0];
     if (right)
         for (int j = 0; j < samples; ++j)
-            right[j] = clipped[j][1];
+            right[first + j] = clipped[j][1];
 }
 
-uint32_t SynthPlugin::plainSamplesBeforeSchedule() const
+uint32_t SynthPlugin::plainSamplesBeforeEvents() const
 {
     uint32_t plain = renderRunLimit > 1 ? static_cast<uint32_t>(renderRunLimit - 1) : 0;
-    // The next global tick (the 128- and 1024-sample work falls on multiples of 16 too).
-    plain = std::min(plain, samplesBeforeMultiple(timing.sampleCounter, kGlobalTickPeriod));
     // The next due event: an entry counting d is performed at the (d + 1)-th sample from here, so
     // the d samples before it only count it down.
     midi.forEachQueued(
@@ -414,24 +466,25 @@ uint32_t SynthPlugin::plainSamplesBeforeSchedule() const
     return plain;
 }
 
-uint32_t SynthPlugin::plainLaneSamplesAhead() const
+uint32_t SynthPlugin::laneVoiceGap() const
 {
-    // As plainSamplesAhead, with the voices worked on the full sample in place of those worked after
-    // it: the same voices but for released ones that fell below the sounding level on it, which
-    // can only cut the run sooner. The fewest samples before a counter's next multiple of 4 belong
-    // to the largest remainder among the voices.
-    const uint32_t plain = plainSamplesBeforeSchedule();
+    // The voices worked on the full sample stand for those worked after it: the same voices but
+    // for released ones that fell below the sounding level on it, which can only cut the run
+    // sooner. The fewest samples before a counter's next multiple of 4 belong to the largest
+    // remainder among the voices.
     const uint32_t worked = laneSchedule.worked;
     if (worked == 0)
-        return plain;
+        return ~0u;
     const uint32_t odd = worked & laneSchedule.remainderOne, high = worked & laneSchedule.remainderTwo;
     const uint32_t remainder = (odd & high) != 0 ? 3u : (high != 0 ? 2u : (odd != 0 ? 1u : 0u));
-    return std::min(plain, kEnvelopePeriod - 1 - remainder);
+    return kEnvelopePeriod - 1 - remainder;
 }
 
 uint32_t SynthPlugin::plainSamplesAhead() const
 {
-    uint32_t plain = plainSamplesBeforeSchedule();
+    // The next global tick (the 128- and 1024-sample work falls on multiples of 16 too).
+    uint32_t plain =
+        std::min(plainSamplesBeforeEvents(), samplesBeforeMultiple(timing.sampleCounter, kGlobalTickPeriod));
     // The next 4-sample work of a worked voice. A voice that is not worked stays so until an event
     // or a tick changes its gate, and both end the run. The samples before a counter's next multiple
     // of 4 are 3 - (counter & 3): the fewest belong to the largest remainder among the worked voices.

@@ -175,11 +175,14 @@ class SynthPlugin : public AudioEffectX,
     uint32_t renderLaneRun(float* left, float* right, uint32_t first, uint32_t remaining, uint32_t& plainLeft);
     // How many samples after the current one can run plain (at most renderRunLimit - 1).
     uint32_t plainSamplesAhead() const;
-    // The same on a lane path right after runLaneControl of a full sample (from laneSchedule), or
-    // fewer.
-    uint32_t plainLaneSamplesAhead() const;
-    // The bound that renderRunLimit, the next global tick and the next due event put on it.
-    uint32_t plainSamplesBeforeSchedule() const;
+    // The bound that renderRunLimit and the next due event put on it.
+    uint32_t plainSamplesBeforeEvents() const;
+    // The bound the voices' next 4-sample work puts on it, on a lane path right after runLaneControl
+    // of a full sample (from laneSchedule; ~0 for no worked voice). May be below the exact bound.
+    uint32_t laneVoiceGap() const;
+    // Whether the global tick on the sample of counter (a multiple of 16) can run inside a lane run:
+    // it is all the sample's global work and changes nothing the voices of the run read.
+    bool globalTickKeepsVoices(uint32_t counter) const;
     // Counts every queued event down by samples, as the per-sample walk does on plain samples.
     void skipMidiCountdown(uint32_t samples);
 
@@ -224,15 +227,17 @@ class SynthPlugin : public AudioEffectX,
     // left for the lanes to render (0 for none).
     uint32_t runLaneControl(bool full);
     // The samples of a run after their voices: each sample's state (history rotation, counter) as
-    // its own beginSample leaves it, its row of laneRunMix as the mix bus, and finishSample's work,
-    // its output at left/right[j] (either may be null); clocks[j] is sample j's filter clock. Ends
-    // with the state of the run's last sample.
-    void finishLaneRun(int samples, const FilterClock* clocks, float* left, float* right);
+    // its own beginSample leaves it, the global tick before sample tickAt's finish when tickAt > 0,
+    // its row of laneRunMix as the mix bus, and finishSample's work, its output at left/right[j]
+    // (either may be null); clocks[j] is sample j's filter clock. Ends with the state of the run's
+    // last sample.
+    void finishLaneRun(int samples, const FilterClock* clocks, int tickAt, float* left, float* right);
     // The state of the run sample steps samples on (the history rotation and the counter) before
     // its voices; clock is that sample's filter clock.
     void enterRunSample(const FilterClock& clock, int steps);
-    // finishSample for every row of a run while both slots are "None" and the equaliser is off.
-    void finishPlainOutputRun(int samples, float* left, float* right);
+    // finishSample for the rows first .. first + samples - 1 of a run (outputs at left/right[first..])
+    // while both slots are "None" and the equaliser is off.
+    void finishPlainOutputRun(int first, int samples, float* left, float* right);
     // The voice renderer's input record: bindRenderInputs points it at the instance's arrays (once,
     // at construction); refreshRenderInputs copies the values that change, once per sample.
     void bindRenderInputs();
