@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <emmintrin.h>
 
 namespace
@@ -299,13 +300,16 @@ uint32_t SynthPlugin::renderLaneRun(float* left, float* right, uint32_t first, u
 
     // The filter clock of each sample of the run, as the per-sample rotation will leave it.
     const int samples = static_cast<int>(joined + 1);
-    FilterClock clocks[kMaxLaneRun];
+    // Each clock is stored whole, so that its readers' loads find it in one store.
+    static_assert(sizeof(FilterClock) == sizeof(__m128i) && offsetof(FilterClock, sampleCounter) == 12);
+    alignas(16) FilterClock clocks[kMaxLaneRun];
     int32_t rotation = voices.biquadHistoryIndex;
     for (int j = 0; j < samples; ++j)
     {
-        clocks[j] = {kCurrentSlot[rotation], kPreviousSlot[rotation], kOlderSlot[rotation],
-                     timing.sampleCounter + static_cast<uint32_t>(j)};
-        rotation = kNextRotation[rotation];
+        const __m128i clock = _mm_setr_epi32(kCurrentSlot[rotation], kPreviousSlot[rotation], kOlderSlot[rotation],
+                                             static_cast<int32_t>(timing.sampleCounter + static_cast<uint32_t>(j)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(&clocks[j]), clock);
+        rotation = rotation == 2 ? 0 : rotation + 1; // kNextRotation
     }
     if (active != 0)
     {
@@ -400,23 +404,29 @@ void SynthPlugin::finishLaneRun(int samples, const FilterClock* clocks, int tick
 
 void SynthPlugin::finishPlainOutputRun(int first, int samples, float* left, float* right)
 {
-    // finishSample with both slots "None" and the equaliser off, sample after sample of the run's
-    // rows: each slot puts its factor on its pair, the pairs meet as the routing says, the master
-    // gain and the clipper follow. Lanes 0 and 1 carry left and right, in the same operations in
-    // the same order; lanes 2 and 3 carry values nobody reads.
+    // finishSample with both slots "None" and the equaliser off on the run's rows, two samples at
+    // a time: each slot puts its factor on its pair, the pairs meet as the routing says, the master
+    // gain and the clipper follow, lanes 0 and 1 the left and right of sample j, lanes 2 and 3
+    // those of sample j + 1, in the same operations in the same order (an odd last sample is
+    // paired with itself).
+    if (samples <= 0)
+        return;
     const __m128 factorA = _mm_set1_ps(noneSlotFactor(fx.slots[0]));
     const __m128 factorB = _mm_set1_ps(noneSlotFactor(fx.slots[1]));
     const __m128 masterGain = _mm_set1_ps(global.masterGain);
     const bool serial = parameters.params[kFxRoutingParam] >= 0.5f;
-    __m128 sendA = _mm_setzero_ps(), sendB = _mm_setzero_ps(), dry = _mm_setzero_ps(), out = _mm_setzero_ps();
-    alignas(16) float clipped[kMaxLaneRun][4];
-    for (int j = 0; j < samples; ++j)
+    __m128 sendA = _mm_setzero_ps(), sendB = _mm_setzero_ps(), out = _mm_setzero_ps();
+    alignas(16) float clipped[kMaxLaneRun + 1][2];
+    for (int j = 0; j < samples; j += 2)
     {
-        const float* row = laneRunMix[first + j];
-        const __m128 sends = _mm_loadu_ps(row + kFxALeft); // A left, A right, B left, B right
-        dry = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(row + kDryLeft)));
-        sendA = _mm_mul_ps(sends, factorA);
-        sendB = _mm_movehl_ps(sends, sends);
+        const float* rowJ = laneRunMix[first + j];
+        const float* rowK = laneRunMix[first + (j + 1 < samples ? j + 1 : j)];
+        const __m128 sendsJ = _mm_loadu_ps(rowJ + kFxALeft); // A left, A right, B left, B right
+        const __m128 sendsK = _mm_loadu_ps(rowK + kFxALeft);
+        const __m128 dry = _mm_castpd_ps(_mm_unpacklo_pd(_mm_load_sd(reinterpret_cast<const double*>(rowJ + kDryLeft)),
+                                                         _mm_load_sd(reinterpret_cast<const double*>(rowK + kDryLeft))));
+        sendA = _mm_mul_ps(_mm_movelh_ps(sendsJ, sendsK), factorA);
+        sendB = _mm_movehl_ps(sendsK, sendsJ);
         if (serial)
         {
             // FX A is heard only through FX B.
@@ -428,22 +438,23 @@ void SynthPlugin::finishPlainOutputRun(int first, int samples, float* left, floa
             sendB = _mm_mul_ps(sendB, factorB);
             out = _mm_mul_ps(_mm_add_ps(_mm_add_ps(dry, sendA), sendB), masterGain);
         }
-        _mm_store_ps(clipped[j], softClipFour(out));
+        _mm_store_ps(clipped[j], softClipFour(out)); // samples j and j + 1
     }
-    // The buses and the output pair as the last sample leaves them.
+    // The buses and the output pair as the last sample leaves them (lanes 2 and 3 of the last pair
+    // hold the last sample either way).
     alignas(16) float last[3][4];
     _mm_store_ps(last[0], sendA);
     _mm_store_ps(last[1], sendB);
     _mm_store_ps(last[2], out);
     float* bus = fx.mixBus;
-    bus[kFxALeft] = last[0][0];
-    bus[kFxARight] = last[0][1];
-    bus[kFxBLeft] = last[1][0];
-    bus[kFxBRight] = last[1][1];
+    bus[kFxALeft] = last[0][2];
+    bus[kFxARight] = last[0][3];
+    bus[kFxBLeft] = last[1][2];
+    bus[kFxBRight] = last[1][3];
     bus[kDryLeft] = laneRunMix[first + samples - 1][kDryLeft];
     bus[kDryRight] = laneRunMix[first + samples - 1][kDryRight];
-    fx.outLeft = last[2][0];
-    fx.outRight = last[2][1];
+    fx.outLeft = last[2][2];
+    fx.outRight = last[2][3];
     if (left)
         for (int j = 0; j < samples; ++j)
             left[first + j] = clipped[j][0];
