@@ -280,9 +280,8 @@ inline void mixVoiceLaneRunWide(const VoiceLaneOutputs* outputs, const float (*v
     const __m512i highQuarters = _mm512_setr_epi32(4, 5, 6, 7, 20, 21, 22, 23, 12, 13, 14, 15, 28, 29, 30, 31);
     const __m512 seq = _mm512_set1_ps(seqGain);
     const __m512 voiceVelocity = _mm512_loadu_ps(velocity);
-    // Voices 0..7 of each sample of a pair (low), or voices 8..15 (high).
-    const __mmask16 halfChosen[2] = {static_cast<__mmask16>((activeMask & 0xFFu) * 0x0101u),
-                                     static_cast<__mmask16>(((activeMask >> 8) & 0xFFu) * 0x0101u)};
+    // A voice outside the mask gives a product of +0.
+    const auto chosen = static_cast<__mmask16>(activeMask & 0xFFFFu);
     for (int s = 0; s < samples; s += 2)
     {
         const int t = s + 1 < samples ? s + 1 : s;
@@ -291,19 +290,17 @@ inline void mixVoiceLaneRunWide(const VoiceLaneOutputs* outputs, const float (*v
         __m512 productS[kVoiceOutCount], productT[kVoiceOutCount];
         for (int k = 0; k < kVoiceOutCount; ++k)
         {
-            productS[k] = _mm512_mul_ps(_mm512_loadu_ps(outputs[s].voiceOut[kRowOutput[k]]), gainS);
-            productT[k] = _mm512_mul_ps(_mm512_loadu_ps(outputs[t].voiceOut[kRowOutput[k]]), gainT);
+            productS[k] = _mm512_maskz_mul_ps(chosen, _mm512_loadu_ps(outputs[s].voiceOut[kRowOutput[k]]), gainS);
+            productT[k] = _mm512_maskz_mul_ps(chosen, _mm512_loadu_ps(outputs[t].voiceOut[kRowOutput[k]]), gainT);
         }
         __m512 total = _mm512_setzero_ps();
         for (int half = 0; half < 2; ++half)
         {
-            // Row k of this half: sample s's eight voices, then sample t's; a voice outside the
-            // mask gives +0.
+            // Row k of this half: sample s's eight voices, then sample t's.
             __m512 r[kVoiceOutCount];
             for (int k = 0; k < kVoiceOutCount; ++k)
-                r[k] = _mm512_maskz_mov_ps(halfChosen[half],
-                                           half == 0 ? _mm512_shuffle_f32x4(productS[k], productT[k], 0x44)
-                                                     : _mm512_shuffle_f32x4(productS[k], productT[k], 0xEE));
+                r[k] = half == 0 ? _mm512_shuffle_f32x4(productS[k], productT[k], 0x44)
+                                 : _mm512_shuffle_f32x4(productS[k], productT[k], 0xEE);
             const __m512 t0 = _mm512_unpacklo_ps(r[0], r[1]);
             const __m512 t1 = _mm512_unpackhi_ps(r[0], r[1]);
             const __m512 t2 = _mm512_unpacklo_ps(r[2], r[3]);

@@ -93,9 +93,13 @@ TEST(VoiceLaneMix, ARunMixesEachSampleAsItsOwnMix)
                 for (int j = 0; j < samples; ++j)
                     for (int v = 0; v < kLanes; ++v)
                     {
-                        volume[j][v] = 0.25f + 0.7f * std::fabs(spread(generator));
+                        // The voices outside the mask hold NaN and infinity, which must not show.
+                        const bool chosen = ((mask >> v) & 1u) != 0;
+                        volume[j][v] = chosen ? 0.25f + 0.7f * std::fabs(spread(generator))
+                                              : std::numeric_limits<float>::infinity();
                         for (int k = 0; k < kVoiceOutCount; ++k)
-                            outputs[j].voiceOut[k][v] = spread(generator) * std::ldexp(1.0f, (v * 3 + k + j) % 20 - 10);
+                            outputs[j].voiceOut[k][v] = chosen ? spread(generator) * std::ldexp(1.0f, (v * 3 + k + j) % 20 - 10)
+                                                               : std::numeric_limits<float>::quiet_NaN();
                     }
                 float rows[kMaxLaneRun][kMixRowSize];
                 mixVoiceLaneRun(isa, outputs, volume, velocity, 0.75f, mask, samples, rows);
