@@ -242,7 +242,7 @@ uint32_t SynthPlugin::renderLaneRun(float* left, float* right, uint32_t first, u
     const uint32_t voiceGap = laneVoiceGap();
     const uint32_t tickGap = samplesBeforeMultiple(timing.sampleCounter, kGlobalTickPeriod);
     uint32_t plain = std::min({eventGap, voiceGap, tickGap});
-    const bool mayJoin = active != 0 && laneSnapshotUniform && !oscillatorsMayDraw(renderInputs.oscillators);
+    const bool mayJoin = active != 0 && laneSnapshotUniform && !laneSchedule.oscillatorsMayDraw;
     // A global tick that changes nothing the voices of the run read falls inside the run: it runs
     // at its sample between the finish of the samples before it and its own (the next tick is 16
     // samples on, beyond the voices' next 4-sample work).
@@ -699,8 +699,10 @@ uint32_t SynthPlugin::runLaneControl(bool full)
     const int32_t voiceCount = notes.voiceCount < kLanes ? notes.voiceCount : kLanes;
     const float seqGain = sequencerOut.seqVoiceGain;
     // The oscillator kinds and the algorithm change only at note starts, which come before the
-    // voices' control work, so every voice of the sample draws the same count.
-    const int draws = oscillatorRandomDraws(renderInputs.oscillators);
+    // voices' control work, so every voice of the sample draws the same count (none without a
+    // noise oscillator).
+    const bool mayDraw = oscillatorsMayDraw(renderInputs.oscillators);
+    const int draws = mayDraw ? oscillatorRandomDraws(renderInputs.oscillators) : 0;
 
     // Which voices are worked and which control work falls due for each (the counters run for all
     // voices below the voice count), four lanes at a time.
@@ -726,7 +728,7 @@ uint32_t SynthPlugin::runLaneControl(bool full)
         modulationStep |= maskBits(multipleOf(kVoiceModPeriod), q);
     }
     const uint32_t active = counted & (gateBits(notes.gate) | soundingBits(levels));
-    laneSchedule = {active, odd, high};
+    laneSchedule = {active, odd, high, mayDraw};
     const uint32_t envelopesDue = full ? active & envelopeStep : 0u;
     const uint32_t ticksDue = envelopesDue & tickStep;
     const uint32_t modulationDue = ticksDue & modulationStep;

@@ -289,13 +289,14 @@ class SynthPlugin : public AudioEffectX,
     bool laneSnapshotUniform = false; // every lane of laneSnapshot.shapingAmount holds lane 0's value
     VoiceLaneOutputs laneOutputs;
     VoiceLaneRun laneRun;
-    // What runLaneControl found on its sample: the worked voices, and bits 0 and 1 of each voice's
-    // counter.
+    // What runLaneControl found on its sample: the worked voices, bits 0 and 1 of each voice's
+    // counter, and whether a noise oscillator may draw.
     struct LaneSchedule
     {
         uint32_t worked = 0;
         uint32_t remainderOne = 0;
         uint32_t remainderTwo = 0;
+        bool oscillatorsMayDraw = false;
     } laneSchedule;
     alignas(64) float laneRunVolume[kMaxLaneRun][kLanes]{}; // each sample's volume envelope output during a run
     alignas(32) float laneRunMix[kMaxLaneRun][kMixRowSize]{}; // each sample's mix bus (mix row order) in a run
