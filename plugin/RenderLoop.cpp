@@ -270,11 +270,32 @@ uint32_t SynthPlugin::renderLaneRun(float* left, float* right, uint32_t first, u
         // them stays above the sounding level.
         const uint32_t released = active & ~gateBits(notes.gate);
         const uint32_t most = std::min<uint32_t>(plain, kMaxLaneRun - 1);
+        // The levels stay in registers from sample to sample, four voices to each, ramped as
+        // rampVolumes ramps them.
+        const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), sounding = _mm_set1_ps(kSoundingLevel);
+        __m128 level[kLanes / 4], increment[kLanes / 4], chosen[kLanes / 4];
+        for (int q = 0; q < kLanes / 4; ++q)
+        {
+            level[q] = _mm_loadu_ps(laneRunVolume[0] + 4 * q);
+            increment[q] = _mm_loadu_ps(step + 4 * q);
+            chosen[q] = laneMask(active, 4 * q);
+        }
         for (; joined < most; ++joined)
         {
-            if (released != 0 && (soundingBits(laneRunVolume[joined]) & released) != released)
-                break;
-            rampVolumes(laneRunVolume[joined], step, active, laneRunVolume[joined + 1]);
+            if (released != 0)
+            {
+                uint32_t above = 0;
+                for (int q = 0; q < kLanes / 4; ++q)
+                    above |= maskBits(_mm_cmpgt_ps(level[q], sounding), 4 * q);
+                if ((above & released) != released)
+                    break;
+            }
+            for (int q = 0; q < kLanes / 4; ++q)
+            {
+                const __m128 ramped = _mm_min_ps(one, _mm_max_ps(zero, _mm_add_ps(level[q], increment[q])));
+                level[q] = _mm_or_ps(_mm_and_ps(chosen[q], ramped), _mm_andnot_ps(chosen[q], level[q]));
+                _mm_storeu_ps(laneRunVolume[joined + 1] + 4 * q, level[q]);
+            }
         }
         if (tickAt != 0 && joined < plain)
         {
