@@ -55,6 +55,10 @@ constexpr int32_t kCurrentSlot[3] = {2, 1, 0};
 constexpr int32_t kPreviousSlot[3] = {0, 2, 1};
 constexpr int32_t kOlderSlot[3] = {1, 0, 2};
 static_assert(kNextRotation[0] == 1 && kNextRotation[1] == 2 && kNextRotation[2] == 0, "steps of one, mod 3");
+// The three slots of each rotation state, as the first three fields of its filter clock.
+alignas(16) constexpr int32_t kClockSlots[3][4] = {{kCurrentSlot[0], kPreviousSlot[0], kOlderSlot[0], 0},
+                                                  {kCurrentSlot[1], kPreviousSlot[1], kOlderSlot[1], 0},
+                                                  {kCurrentSlot[2], kPreviousSlot[2], kOlderSlot[2], 0}};
 
 // Samples after the current counter value before the next one that is a multiple of period.
 constexpr uint32_t samplesBeforeMultiple(uint32_t counter, uint32_t period)
@@ -325,11 +329,13 @@ uint32_t SynthPlugin::renderLaneRun(float* left, float* right, uint32_t first, u
     static_assert(sizeof(FilterClock) == sizeof(__m128i) && offsetof(FilterClock, sampleCounter) == 12);
     alignas(16) FilterClock clocks[kMaxLaneRun];
     int32_t rotation = voices.biquadHistoryIndex;
+    __m128i counter = _mm_setr_epi32(0, 0, 0, static_cast<int32_t>(timing.sampleCounter));
+    const __m128i nextCounter = _mm_setr_epi32(0, 0, 0, 1);
     for (int j = 0; j < samples; ++j)
     {
-        const __m128i clock = _mm_setr_epi32(kCurrentSlot[rotation], kPreviousSlot[rotation], kOlderSlot[rotation],
-                                             static_cast<int32_t>(timing.sampleCounter + static_cast<uint32_t>(j)));
-        _mm_store_si128(reinterpret_cast<__m128i*>(&clocks[j]), clock);
+        const __m128i slots = _mm_load_si128(reinterpret_cast<const __m128i*>(kClockSlots[rotation]));
+        _mm_store_si128(reinterpret_cast<__m128i*>(&clocks[j]), _mm_add_epi32(slots, counter));
+        counter = _mm_add_epi32(counter, nextCounter);
         rotation = rotation == 2 ? 0 : rotation + 1; // kNextRotation
     }
     if (active != 0)
