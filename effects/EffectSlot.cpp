@@ -6,11 +6,6 @@
 #include <algorithm>
 #include <cstring>
 
-namespace
-{
-constexpr int kNoneType = 0;
-} // namespace
-
 void updateSlotGains(EffectSlot& slot, float mix, float mixOffset, float pan)
 {
     float m = mix - 0.5f + mixOffset;
@@ -30,10 +25,10 @@ void setupEffectSlot(EffectSlot& slot, int fxType, float mix, float mixOffset, f
 
 void processEffectSlot(EffectSlot& slot, int fxType, const EffectContext& context, float& left, float& right)
 {
-    if (fxType == kNoneType)
+    if (fxType == kNoneFxType)
     {
-        left *= slot.dryGain + kFxBias;
-        right *= slot.dryGain + kFxBias;
+        left *= noneSlotFactor(slot);
+        right *= noneSlotFactor(slot);
         return;
     }
     if (fxType != slot.runningType)

@@ -12,6 +12,7 @@
 // Nothing is reset when the type changes: the lines, the tone filter pair, the phases and every
 // type's fields carry over, so a new type starts from what the last one left.
 
+#include "effects/EffectCommon.h"
 #include "effects/types/AmpSim.h"
 #include "effects/types/AutoPan.h"
 #include "effects/types/Chorus.h"
@@ -133,6 +134,15 @@ void updateSlotGains(EffectSlot& slot, float mix, float mixOffset, float pan);
 // bounded; None computes nothing more).
 void setupEffectSlot(EffectSlot& slot, int fxType, float mix, float mixOffset, float pan,
                      const EffectParameters& parameters, const EffectContext& context);
+
+// The type code of "None": the slot puts its dry gain on the pair and computes nothing else.
+constexpr int kNoneFxType = 0;
+
+// The factor a "None" slot puts on each side of its pair: the dry gain plus the 1e-15 bias.
+inline float noneSlotFactor(const EffectSlot& slot)
+{
+    return slot.dryGain + kFxBias;
+}
 
 // One sample of the slot on its bus pair, in place (the slot frame above).
 void processEffectSlot(EffectSlot& slot, int fxType, const EffectContext& context, float& left, float& right);

@@ -26,7 +26,7 @@ struct TimingState
     float tempo = 0;                     // beats per minute of the current block, 1..400
     float rateOverTempo = 0;             // sampleRateHz / tempo
     uint32_t sampleCounter = 0;          // samples rendered since construction; wraps at 2^32
-    uint32_t voiceCounter[kMaxVoices]{}; // per voice: schedules its 4-, 16- and 128-sample work
+    alignas(64) uint32_t voiceCounter[kMaxVoices]{}; // per voice: schedules its 4-, 16- and 128-sample work
 };
 
 struct ArpeggiatorState

@@ -5,6 +5,7 @@
 #include "params/OptionLists.h"
 #include "params/ParameterIndices.h"
 
+#include <bit>
 #include <cmath>
 
 namespace
@@ -54,6 +55,19 @@ void readHostTime(GlobalControlState& state, const float* params, const HostTime
         state.arpRunning = 1;
 }
 
+// float(base^exponent) in double precision, from the memo while exponent has its bits.
+float memoPower(GlobalControlState::PowerMemo& memo, double base, float exponent)
+{
+    const uint32_t bits = std::bit_cast<uint32_t>(exponent);
+    if (!memo.formed || memo.exponentBits != bits)
+    {
+        memo.power = static_cast<float>(std::pow(base, exponent));
+        memo.exponentBits = bits;
+        memo.formed = true;
+    }
+    return memo.power;
+}
+
 void forEachStepModulatorInUse(const uint8_t* inUse, GlobalControlHooks& hooks,
                                void (GlobalControlHooks::*step)(int))
 {
@@ -100,14 +114,14 @@ void tickGlobalControl(GlobalControlState& state, const GlobalControlInputs& in,
     }
 
     // tune = 2^((2 p102 - 1) / 12), transpose in whole semitones -36..+36.
-    const float tune = static_cast<float>(std::pow(2.0, (2.0f * p[kGlobalTuningParam] - 1.0f) / 12.0f));
+    const float tune = memoPower(state.tunePower, 2.0, (2.0f * p[kGlobalTuningParam] - 1.0f) / 12.0f);
     const float transpose = std::floor(72.99f * p[kGlobalTransposeParam] - 36.0f);
-    const float transposeFactor = static_cast<float>(std::pow(2.0, transpose / 12.0f));
+    const float transposeFactor = memoPower(state.transposePower, 2.0, transpose / 12.0f);
     state.tunedBaseIncrement = kPhaseRange * in.rateScale110 * tune * transposeFactor;
 
     // -35 dB .. +5 dB from the follower as it stood before this tick's step.
     const float gainDb = 40.0f * state.smoothedVolume - 35.0f;
-    state.masterGain = 0.16f * static_cast<float>(std::pow(10.0, gainDb / 20.0f));
+    state.masterGain = 0.16f * memoPower(state.gainPower, 10.0, gainDb / 20.0f);
 
     state.globalFmAmount = 2.0f * p[kGlobalFmParam] * 4096.0f;
 

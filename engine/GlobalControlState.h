@@ -60,6 +60,17 @@ struct GlobalControlState
     float masterGain = 0;           // factor on the stereo sum after the effects
     float globalFmAmount = 0;       // factor on the FM input of oscillators B to F
 
+    // The tick's three powers (tuning, transpose, master gain) as last formed, each with the bits of
+    // the exponent it was formed from: an unchanged exponent gives the same power without forming
+    // it again.
+    struct PowerMemo
+    {
+        bool formed = false;
+        uint32_t exponentBits = 0;
+        float power = 0;
+    };
+    PowerMemo tunePower, transposePower, gainPower;
+
     // One-pole followers, y = 0.99 y + 0.01 target + 1e-15 per tick.
     float smoothedVolume = 0;
     float smoothedOscVolume[kOscillators]{};

@@ -73,7 +73,7 @@ struct alignas(64) VoiceState
     float glideRate[kLanes]{};          // octaves added to glidePitch per 16-sample tick
     float glideDirection[kLanes]{};     // +1, -1 or 0: the sign of glideRate
     float velocityCurveValue[kLanes]{}; // velocity after the velocity curve, 0..1
-    float velocityVolume[kLanes]{};     // gain factor from velocity, 0..1
+    alignas(64) float velocityVolume[kLanes]{}; // gain factor from velocity, 0..1
 
     int32_t voiceCount = 7;             // voices in use, 1..16, decided at each note on
     int32_t lastVoice = 0;              // the voice allocated last

@@ -32,19 +32,18 @@ void SynthPlugin::refreshEffectBlockContext()
     context.host.ppqPos = timeInfo && std::isfinite(timeInfo->ppqPos) ? timeInfo->ppqPos : 0.0;
 }
 
-void SynthPlugin::refreshEffectSampleContext()
+void SynthPlugin::refreshEffectSampleContext(const FilterClock& clock)
 {
     EffectContext& context = fx.context;
-    context.sampleCounter = timing.sampleCounter;
+    context.sampleCounter = clock.sampleCounter;
     // The Gator follows the host's position at its own sample, carried on from the block's report,
     // so its steps fall where the song's do whatever the host's block size.
     if (context.host.present)
     {
-        const double ppq = hostTimeAt(hostClock, timing.sampleCounter).ppqPos;
+        const double ppq = hostTimeAt(hostClock, clock.sampleCounter).ppqPos;
         context.host.ppqPos = std::isfinite(ppq) ? ppq : 0.0;
     }
-    context.filterClock =
-        FilterClock{voices.historyCurrent, voices.historyPrevious, voices.historyOlder, timing.sampleCounter};
+    context.filterClock = clock;
 }
 
 void SynthPlugin::updateFxCoefficients()

@@ -10,6 +10,7 @@
 #include "plugin/SynthPlugin.h"
 
 #include "dsp/Convert.h"
+#include "effects/OutputStage.h"
 #include "engine/BlockTempo.h"
 #include "params/OptionLists.h"
 #include "platform/FloatEnvironment.h"
@@ -18,6 +19,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
+#include <emmintrin.h>
 
 namespace
 {
@@ -51,6 +54,11 @@ constexpr int32_t kNextRotation[3] = {1, 2, 0};
 constexpr int32_t kCurrentSlot[3] = {2, 1, 0};
 constexpr int32_t kPreviousSlot[3] = {0, 2, 1};
 constexpr int32_t kOlderSlot[3] = {1, 0, 2};
+static_assert(kNextRotation[0] == 1 && kNextRotation[1] == 2 && kNextRotation[2] == 0, "steps of one, mod 3");
+// The three slots of each rotation state, as the first three fields of its filter clock.
+alignas(16) constexpr int32_t kClockSlots[3][4] = {{kCurrentSlot[0], kPreviousSlot[0], kOlderSlot[0], 0},
+                                                  {kCurrentSlot[1], kPreviousSlot[1], kOlderSlot[1], 0},
+                                                  {kCurrentSlot[2], kPreviousSlot[2], kOlderSlot[2], 0}};
 
 // Samples after the current counter value before the next one that is a multiple of period.
 constexpr uint32_t samplesBeforeMultiple(uint32_t counter, uint32_t period)
@@ -86,6 +94,81 @@ constexpr bool fewerBitsThan(uint32_t mask, int count)
 }
 static_assert(fewerBitsThan(0b111u, 4) && !fewerBitsThan(0b1111u, 4) && !fewerBitsThan(0xFFFFu, 4));
 static_assert(fewerBitsThan(0u, 1) && !fewerBitsThan(1u, 1) && !fewerBitsThan(0u, 0));
+
+// Lane masks, four lanes to an SSE2 register (the base instruction set of every x86-64 processor).
+// The bits of the lanes q..q+3 whose 32-bit mask entries are set.
+inline uint32_t maskBits(__m128i mask, int q)
+{
+    return static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(mask))) << q;
+}
+inline uint32_t maskBits(__m128 mask, int q)
+{
+    return static_cast<uint32_t>(_mm_movemask_ps(mask)) << q;
+}
+
+// The 32-bit mask of lanes q..q+3 whose bit is set in lanes.
+inline __m128 laneMask(uint32_t lanes, int q)
+{
+    const __m128i laneBit = _mm_setr_epi32(1, 2, 4, 8);
+    const __m128i bits = _mm_set1_epi32(static_cast<int32_t>((lanes >> q) & 0xFu));
+    return _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(bits, laneBit), laneBit));
+}
+
+// The voices whose gate is on.
+inline uint32_t gateBits(const uint8_t (&gate)[kLanes])
+{
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(gate));
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_setzero_si128()))) ^ 0xFFFFu;
+}
+
+// The voices whose level is above the sounding level.
+inline uint32_t soundingBits(const float* levels)
+{
+    const __m128 sounding = _mm_set1_ps(kSoundingLevel);
+    uint32_t bits = 0;
+    for (int q = 0; q < kLanes; q += 4)
+        bits |= maskBits(_mm_cmpgt_ps(_mm_loadu_ps(levels + q), sounding), q);
+    return bits;
+}
+
+// The voices below count (voice v for v < count).
+constexpr uint32_t voicesBelow(int32_t count)
+{
+    return count <= 0 ? 0u : (count >= kLanes ? (1u << kLanes) - 1u : (1u << count) - 1u);
+}
+
+// The volume ramp of the voices in lanes: level + step held to 0..1 as the one-voice path holds it
+// (a level below 0 becomes +0; -0 and NaN pass), the other voices' levels kept. after may be before.
+// max(0, x) gives x wherever 0 > x fails, min(1, x) x wherever 1 < x fails.
+inline void rampVolumes(const float* before, const float* step, uint32_t lanes, float* after)
+{
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 one = _mm_set1_ps(1.0f);
+    for (int q = 0; q < kLanes; q += 4)
+    {
+        const __m128 kept = _mm_loadu_ps(before + q);
+        const __m128 ramped = _mm_min_ps(one, _mm_max_ps(zero, _mm_add_ps(kept, _mm_loadu_ps(step + q))));
+        const __m128 chosen = laneMask(lanes, q);
+        _mm_storeu_ps(after + q, _mm_or_ps(_mm_and_ps(chosen, ramped), _mm_andnot_ps(chosen, kept)));
+    }
+}
+
+// softClip on four values at once, every value through the very operations of its own branch.
+inline __m128 softClipFour(__m128 x)
+{
+    const __m128 bias = _mm_set1_ps(kAntiDenormal);
+    const __m128 square = _mm_mul_ps(x, x);
+    const __m128 above =
+        _mm_add_ps(_mm_mul_ps(_mm_set1_ps(0.5f), _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(3.0f), x), square)), bias);
+    const __m128 below =
+        _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(-0.5f), _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(-3.0f), x), square)), bias);
+    const __m128 over = _mm_cmpgt_ps(x, _mm_set1_ps(1.0f));
+    const __m128 positive = _mm_cmpge_ps(x, _mm_setzero_ps());
+    const __m128 inside = _mm_cmpge_ps(x, _mm_set1_ps(-1.0f));
+    __m128 y = _mm_or_ps(_mm_and_ps(inside, below), _mm_andnot_ps(inside, _mm_set1_ps(-1.0f)));
+    y = _mm_or_ps(_mm_and_ps(positive, above), _mm_andnot_ps(positive, y));
+    return _mm_or_ps(_mm_and_ps(over, _mm_set1_ps(1.0f)), _mm_andnot_ps(over, y));
+}
 
 // Mix bus entry of each voiceOut entry.
 constexpr int kMixBusOf[kVoiceOutCount] = {kDryLeft, kDryRight, kFxALeft, kFxARight, kFxBLeft, kFxBRight};
@@ -159,9 +242,21 @@ uint32_t SynthPlugin::renderLaneRun(float* left, float* right, uint32_t first, u
 {
     beginSample(true);
     const uint32_t active = runLaneControl(true);
-    const uint32_t plain = std::min(plainSamplesAhead(), remaining);
-    if (plain > 0)
-        skipMidiCountdown(plain);
+    const uint32_t eventGap = std::min(plainSamplesBeforeEvents(), remaining);
+    const uint32_t voiceGap = laneVoiceGap();
+    const uint32_t tickGap = samplesBeforeMultiple(timing.sampleCounter, kGlobalTickPeriod);
+    uint32_t plain = std::min({eventGap, voiceGap, tickGap});
+    const bool mayJoin = active != 0 && laneSnapshotUniform && !laneSchedule.oscillatorsMayDraw;
+    // A global tick that changes nothing the voices of the run read falls inside the run: it runs
+    // at its sample between the finish of the samples before it and its own (the next tick is 16
+    // samples on, beyond the voices' next 4-sample work).
+    uint32_t tickAt = 0;
+    if (mayJoin && tickGap < std::min(eventGap, voiceGap) &&
+        globalTickKeepsVoices(timing.sampleCounter + tickGap + 1))
+    {
+        tickAt = tickGap + 1;
+        plain = std::min(eventGap, voiceGap);
+    }
 
     // The plain samples that join the run: on them the same voices are worked (a released voice
     // whose volume falls below the sounding level leaves the run), the oscillators draw nothing, and
@@ -170,82 +265,234 @@ uint32_t SynthPlugin::renderLaneRun(float* left, float* right, uint32_t first, u
     // counters run here, ahead of the render: nothing else reads them until the run is over.
     float* volume = envelopes.envelopeOutput[kEnvelopeSlotVolume];
     const float* step = envelopes.envelopeIncrement[kEnvelopeSlotVolume];
-    const int32_t voiceCount = notes.voiceCount < kLanes ? notes.voiceCount : kLanes;
     std::copy(volume, volume + kLanes, laneRunVolume[0]);
     uint32_t joined = 0;
-    if (active != 0 && laneSnapshotUniform && !oscillatorsMayDraw(renderInputs.oscillators))
+    if (mayJoin)
     {
-        int32_t selected[kLanes];
-        for (int v = 0; v < kLanes; ++v)
-            selected[v] = static_cast<int32_t>((active >> v) & 1u);
         // The gates stay as they are on plain samples, and a voice that is not worked is not ramped,
         // so it stays unworked: the worked voices stay the same while every released one among
         // them stays above the sounding level.
-        uint32_t gated = 0;
-        for (int v = 0; v < voiceCount; ++v)
-            gated |= static_cast<uint32_t>(notes.gate[v] != 0) << v;
-        const uint32_t released = active & ~gated;
+        const uint32_t released = active & ~gateBits(notes.gate);
         const uint32_t most = std::min<uint32_t>(plain, kMaxLaneRun - 1);
+        // The levels stay in registers from sample to sample, four voices to each, ramped as
+        // rampVolumes ramps them.
+        const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), sounding = _mm_set1_ps(kSoundingLevel);
+        __m128 level[kLanes / 4], increment[kLanes / 4], chosen[kLanes / 4];
+        for (int q = 0; q < kLanes / 4; ++q)
+        {
+            level[q] = _mm_loadu_ps(laneRunVolume[0] + 4 * q);
+            increment[q] = _mm_loadu_ps(step + 4 * q);
+            chosen[q] = laneMask(active, 4 * q);
+        }
         for (; joined < most; ++joined)
         {
-            const float* before = laneRunVolume[joined];
-            bool sounding = true;
-            for (uint32_t r = released; r != 0; r &= r - 1)
-                sounding = sounding && before[std::countr_zero(r)] > kSoundingLevel;
-            if (!sounding)
-                break;
-            float* after = laneRunVolume[joined + 1];
-            for (int v = 0; v < kLanes; ++v)
+            if (released != 0)
             {
-                const float level = before[v] + step[v];
-                const float low = level < 0.0f ? 0.0f : level;
-                const float ramped = low > 1.0f ? 1.0f : low;
-                after[v] = selected[v] ? ramped : before[v];
+                uint32_t above = 0;
+                for (int q = 0; q < kLanes / 4; ++q)
+                    above |= maskBits(_mm_cmpgt_ps(level[q], sounding), 4 * q);
+                if ((above & released) != released)
+                    break;
+            }
+            for (int q = 0; q < kLanes / 4; ++q)
+            {
+                const __m128 ramped = _mm_min_ps(one, _mm_max_ps(zero, _mm_add_ps(level[q], increment[q])));
+                level[q] = _mm_or_ps(_mm_and_ps(chosen[q], ramped), _mm_andnot_ps(chosen[q], level[q]));
+                _mm_storeu_ps(laneRunVolume[joined + 1] + 4 * q, level[q]);
             }
         }
-        for (int v = 0; v < voiceCount; ++v)
-            timing.voiceCounter[v] += joined;
+        if (tickAt != 0 && joined < plain)
+        {
+            // The run ends early: it ends before the tick then, which a full sample runs.
+            plain = tickGap;
+            joined = std::min(joined, tickGap);
+            tickAt = 0;
+        }
+        // The counters of the voices below the voice count run on.
+        const uint32_t counted = voicesBelow(notes.voiceCount);
+        const __m128i steps = _mm_set1_epi32(static_cast<int32_t>(joined));
+        for (int q = 0; q < kLanes; q += 4)
+        {
+            auto* counters = reinterpret_cast<__m128i*>(timing.voiceCounter + q);
+            const __m128i taken = _mm_and_si128(steps, _mm_castps_si128(laneMask(counted, q)));
+            _mm_storeu_si128(counters, _mm_add_epi32(_mm_loadu_si128(counters), taken));
+        }
         std::copy(laneRunVolume[joined], laneRunVolume[joined] + kLanes, volume);
     }
 
+    if (plain > 0)
+        skipMidiCountdown(plain);
+
     // The filter clock of each sample of the run, as the per-sample rotation will leave it.
-    FilterClock clocks[kMaxLaneRun];
+    const int samples = static_cast<int>(joined + 1);
+    // Each clock is stored whole, so that its readers' loads find it in one store.
+    static_assert(sizeof(FilterClock) == sizeof(__m128i) && offsetof(FilterClock, sampleCounter) == 12);
+    alignas(16) FilterClock clocks[kMaxLaneRun];
     int32_t rotation = voices.biquadHistoryIndex;
-    for (uint32_t j = 0; j <= joined; ++j)
+    __m128i counter = _mm_setr_epi32(0, 0, 0, static_cast<int32_t>(timing.sampleCounter));
+    const __m128i nextCounter = _mm_setr_epi32(0, 0, 0, 1);
+    for (int j = 0; j < samples; ++j)
     {
-        clocks[j] = {kCurrentSlot[rotation], kPreviousSlot[rotation], kOlderSlot[rotation],
-                     timing.sampleCounter + j};
-        rotation = kNextRotation[rotation];
+        const __m128i slots = _mm_load_si128(reinterpret_cast<const __m128i*>(kClockSlots[rotation]));
+        _mm_store_si128(reinterpret_cast<__m128i*>(&clocks[j]), _mm_add_epi32(slots, counter));
+        counter = _mm_add_epi32(counter, nextCounter);
+        rotation = rotation == 2 ? 0 : rotation + 1; // kNextRotation
     }
     if (active != 0)
     {
-        renderVoiceLaneRun(voicePath, renderInputs, {oscillators, filters, laneOutputs}, laneSnapshot, active,
-                           static_cast<int>(joined + 1), clocks, laneRun);
-        mixLaneRun(static_cast<int>(joined + 1), active);
+        // The bus is clear (the lanes render every worked voice), so the run's sums are the mix.
+        renderVoiceLaneRun(voicePath, renderInputs, laneTargets, laneSnapshot, active,
+                           samples, clocks, laneRun);
+        mixVoiceLaneRun(voicePath, laneRun.outputs, laneRunVolume, notes.velocityVolume, sequencerOut.seqVoiceGain,
+                        active, samples, laneRunMix);
     }
-    for (uint32_t j = 0; j <= joined; ++j)
-    {
-        if (j > 0)
-            beginSample(false);
-        // The bus is clear here (the lanes rendered every worked voice), so the run's sums are the mix.
-        if (active != 0)
-            std::copy(laneRunMix[j], laneRunMix[j] + kVoiceOutCount, fx.mixBus);
-        float outL, outR;
-        finishSample(outL, outR);
-        if (left)
-            left[first + j] = outL;
-        if (right)
-            right[first + j] = outR;
-    }
+    else
+        std::copy(fx.mixBus, fx.mixBus + kVoiceOutCount, laneRunMix[0]); // as the control work left it
+    finishLaneRun(samples, clocks, static_cast<int>(tickAt), left ? left + first : nullptr,
+                  right ? right + first : nullptr);
     plainLeft = plain - joined;
     return joined + 1;
 }
 
-uint32_t SynthPlugin::plainSamplesAhead() const
+void SynthPlugin::enterRunSample(const FilterClock& clock, int steps)
+{
+    // What beginSample does on plain samples before their voices: the history rotation and the
+    // counter (the bus is the run's row, and the render inputs are refreshed once the run is over).
+    voices.biquadHistoryIndex = (voices.biquadHistoryIndex + steps) % 3;
+    voices.historyCurrent = clock.historyCurrent;
+    voices.historyPrevious = clock.historyPrevious;
+    voices.historyOlder = clock.historyOlder;
+    timing.sampleCounter = clock.sampleCounter;
+}
+
+bool SynthPlugin::globalTickKeepsVoices(uint32_t counter) const
+{
+    // The tick alone: no 128- or 1024-sample work on its sample, and no arpeggiator.
+    if (counter % kGlobalModPeriod == 0)
+        return false;
+    const float* params = parameters.params;
+    const float mode = params[kPlayModeParam] * kPlayModeFactor;
+    if (dsp::boundedIndex(mode, kPlayModeArpeggiator + 1) >= static_cast<int32_t>(PlayMode::Sequencer) ||
+        dsp::truncateToInt(mode) == kPlayModeArpeggiator)
+        return false;
+    // No step modulator steps in it, and what the run's voices read of it stays as it is: outside
+    // the sequencer's play modes it sets the sequencer gain to 1, and the Global FM amount follows
+    // its parameter.
+    for (const uint8_t inUse : matrix.stepSeqInUse)
+        if (inUse)
+            return false;
+    return std::bit_cast<uint32_t>(sequencerOut.seqVoiceGain) == std::bit_cast<uint32_t>(1.0f) &&
+           std::bit_cast<uint32_t>(global.globalFmAmount) ==
+               std::bit_cast<uint32_t>(2.0f * params[kGlobalFmParam] * 4096.0f);
+}
+
+void SynthPlugin::finishLaneRun(int samples, const FilterClock* clocks, int tickAt, float* left, float* right)
+{
+    const float* params = parameters.params;
+    if (engine.routing.fxType[0] == kNoneFxType && engine.routing.fxType[1] == kNoneFxType &&
+        !(params[kEqualizerParam] >= 0.5f))
+    {
+        int at = 0; // the sample the state stands at
+        if (tickAt > 0)
+        {
+            finishPlainOutputRun(0, tickAt, left, right);
+            enterRunSample(clocks[tickAt], tickAt);
+            at = tickAt;
+            tickGlobalControl();
+        }
+        finishPlainOutputRun(at, samples - at, left, right);
+        if (samples - 1 > at)
+            enterRunSample(clocks[samples - 1], samples - 1 - at);
+        // The context as the last sample's slots would have left it.
+        refreshEffectSampleContext(clocks[samples - 1]);
+    }
+    else
+        for (int j = 0; j < samples; ++j)
+        {
+            if (j > 0)
+                enterRunSample(clocks[j], 1);
+            if (j == tickAt && j > 0)
+                tickGlobalControl();
+            std::copy(laneRunMix[j], laneRunMix[j] + kVoiceOutCount, fx.mixBus);
+            float outL, outR;
+            finishSampleAt(clocks[j], outL, outR);
+            if (left)
+                left[j] = outL;
+            if (right)
+                right[j] = outR;
+        }
+    if (samples > 1)
+    {
+        // What refreshRenderInputs would change on the last sample: only the counter and clock.
+        renderInputs.oscillators.sampleCounter = timing.sampleCounter;
+        renderInputs.filterClock = clocks[samples - 1];
+    }
+}
+
+void SynthPlugin::finishPlainOutputRun(int first, int samples, float* left, float* right)
+{
+    // finishSample with both slots "None" and the equaliser off on the run's rows, two samples at
+    // a time: each slot puts its factor on its pair, the pairs meet as the routing says, the master
+    // gain and the clipper follow, lanes 0 and 1 the left and right of sample j, lanes 2 and 3
+    // those of sample j + 1, in the same operations in the same order (an odd last sample is
+    // paired with itself).
+    if (samples <= 0)
+        return;
+    const __m128 factorA = _mm_set1_ps(noneSlotFactor(fx.slots[0]));
+    const __m128 factorB = _mm_set1_ps(noneSlotFactor(fx.slots[1]));
+    const __m128 masterGain = _mm_set1_ps(global.masterGain);
+    const bool serial = parameters.params[kFxRoutingParam] >= 0.5f;
+    __m128 sendA = _mm_setzero_ps(), sendB = _mm_setzero_ps(), out = _mm_setzero_ps();
+    alignas(16) float clipped[kMaxLaneRun + 1][2];
+    for (int j = 0; j < samples; j += 2)
+    {
+        const float* rowJ = laneRunMix[first + j];
+        const float* rowK = laneRunMix[first + (j + 1 < samples ? j + 1 : j)];
+        const __m128 sendsJ = _mm_loadu_ps(rowJ + kFxALeft); // A left, A right, B left, B right
+        const __m128 sendsK = _mm_loadu_ps(rowK + kFxALeft);
+        const __m128 dry = _mm_castpd_ps(_mm_unpacklo_pd(_mm_load_sd(reinterpret_cast<const double*>(rowJ + kDryLeft)),
+                                                         _mm_load_sd(reinterpret_cast<const double*>(rowK + kDryLeft))));
+        sendA = _mm_mul_ps(_mm_movelh_ps(sendsJ, sendsK), factorA);
+        sendB = _mm_movehl_ps(sendsK, sendsJ);
+        if (serial)
+        {
+            // FX A is heard only through FX B.
+            sendB = _mm_mul_ps(_mm_add_ps(sendB, sendA), factorB);
+            out = _mm_mul_ps(_mm_add_ps(dry, sendB), masterGain);
+        }
+        else
+        {
+            sendB = _mm_mul_ps(sendB, factorB);
+            out = _mm_mul_ps(_mm_add_ps(_mm_add_ps(dry, sendA), sendB), masterGain);
+        }
+        _mm_store_ps(clipped[j], softClipFour(out)); // samples j and j + 1
+    }
+    // The buses and the output pair as the last sample leaves them (lanes 2 and 3 of the last pair
+    // hold the last sample either way).
+    alignas(16) float last[3][4];
+    _mm_store_ps(last[0], sendA);
+    _mm_store_ps(last[1], sendB);
+    _mm_store_ps(last[2], out);
+    float* bus = fx.mixBus;
+    bus[kFxALeft] = last[0][2];
+    bus[kFxARight] = last[0][3];
+    bus[kFxBLeft] = last[1][2];
+    bus[kFxBRight] = last[1][3];
+    bus[kDryLeft] = laneRunMix[first + samples - 1][kDryLeft];
+    bus[kDryRight] = laneRunMix[first + samples - 1][kDryRight];
+    fx.outLeft = last[2][2];
+    fx.outRight = last[2][3];
+    if (left)
+        for (int j = 0; j < samples; ++j)
+            left[first + j] = clipped[j][0];
+    if (right)
+        for (int j = 0; j < samples; ++j)
+            right[first + j] = clipped[j][1];
+}
+
+uint32_t SynthPlugin::plainSamplesBeforeEvents() const
 {
     uint32_t plain = renderRunLimit > 1 ? static_cast<uint32_t>(renderRunLimit - 1) : 0;
-    // The next global tick (the 128- and 1024-sample work falls on multiples of 16 too).
-    plain = std::min(plain, samplesBeforeMultiple(timing.sampleCounter, kGlobalTickPeriod));
     // The next due event: an entry counting d is performed at the (d + 1)-th sample from here, so
     // the d samples before it only count it down.
     midi.forEachQueued(
@@ -254,13 +501,51 @@ uint32_t SynthPlugin::plainSamplesAhead() const
             const int32_t d = entry.deltaFrames;
             plain = std::min(plain, d > 0 ? static_cast<uint32_t>(d) : 0u);
         });
-    // The next 4-sample work of a worked voice. A voice that is not worked stays so until an event
-    // or a tick changes its gate, and both end the run.
-    const int32_t voiceCount = notes.voiceCount;
-    for (int v = 0; v < voiceCount && plain > 0; ++v)
-        if (notes.gate[v] || envelopes.envelopeOutput[kEnvelopeSlotVolume][v] > kSoundingLevel)
-            plain = std::min(plain, samplesBeforeMultiple(timing.voiceCounter[v], kEnvelopePeriod));
     return plain;
+}
+
+uint32_t SynthPlugin::laneVoiceGap() const
+{
+    // The voices worked on the full sample stand for those worked after it: the same voices but
+    // for released ones that fell below the sounding level on it, which can only cut the run
+    // sooner. The fewest samples before a counter's next multiple of 4 belong to the largest
+    // remainder among the voices.
+    const uint32_t worked = laneSchedule.worked;
+    if (worked == 0)
+        return ~0u;
+    const uint32_t odd = worked & laneSchedule.remainderOne, high = worked & laneSchedule.remainderTwo;
+    const uint32_t remainder = (odd & high) != 0 ? 3u : (high != 0 ? 2u : (odd != 0 ? 1u : 0u));
+    return kEnvelopePeriod - 1 - remainder;
+}
+
+uint32_t SynthPlugin::plainSamplesAhead() const
+{
+    // The next global tick (the 128- and 1024-sample work falls on multiples of 16 too).
+    uint32_t plain =
+        std::min(plainSamplesBeforeEvents(), samplesBeforeMultiple(timing.sampleCounter, kGlobalTickPeriod));
+    // The next 4-sample work of a worked voice. A voice that is not worked stays so until an event
+    // or a tick changes its gate, and both end the run. The samples before a counter's next multiple
+    // of 4 are 3 - (counter & 3): the fewest belong to the largest remainder among the worked voices.
+    const uint32_t worked = voicesBelow(notes.voiceCount) &
+                            (gateBits(notes.gate) | soundingBits(envelopes.envelopeOutput[kEnvelopeSlotVolume]));
+    if (worked == 0 || plain == 0)
+        return plain;
+    const __m128i remainderMask = _mm_set1_epi32(static_cast<int32_t>(kEnvelopePeriod - 1));
+    __m128i largest = _mm_setzero_si128();
+    for (int q = 0; q < kLanes; q += 4)
+    {
+        const __m128i remainder = _mm_and_si128(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(timing.voiceCounter + q)), remainderMask);
+        const __m128i chosen = _mm_castps_si128(laneMask(worked, q));
+        const __m128i taken = _mm_and_si128(remainder, chosen);
+        // The remainders are 0..3: the larger of two is where the compare says so.
+        const __m128i greater = _mm_cmpgt_epi32(taken, largest);
+        largest = _mm_or_si128(_mm_and_si128(greater, taken), _mm_andnot_si128(greater, largest));
+    }
+    alignas(16) uint32_t lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), largest);
+    const uint32_t remainder = std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
+    return std::min(plain, kEnvelopePeriod - 1 - remainder);
 }
 
 void SynthPlugin::skipMidiCountdown(uint32_t samples)
@@ -329,10 +614,16 @@ void SynthPlugin::beginSample(bool full)
 
 void SynthPlugin::finishSample(float& outL, float& outR)
 {
+    finishSampleAt(FilterClock{voices.historyCurrent, voices.historyPrevious, voices.historyOlder, timing.sampleCounter},
+                   outL, outR);
+}
+
+void SynthPlugin::finishSampleAt(const FilterClock& clock, float& outL, float& outR)
+{
     const float* params = parameters.params;
     float* bus = fx.mixBus;
     // Both slots read one context for the sample: its counter, position and filter histories.
-    refreshEffectSampleContext();
+    refreshEffectSampleContext(clock);
     processFxA();
     const float masterGain = global.masterGain;
     if (params[kFxRoutingParam] >= 0.5f)
@@ -353,8 +644,8 @@ void SynthPlugin::finishSample(float& outL, float& outR)
 
     if (params[kEqualizerParam] >= 0.5f)
     {
-        runEqualizerStep(fx.eq, fx.outLeft, fx.outRight, voices.historyCurrent, voices.historyPrevious,
-                         voices.historyOlder);
+        runEqualizerStep(fx.eq, fx.outLeft, fx.outRight, clock.historyCurrent, clock.historyPrevious,
+                         clock.historyOlder);
     }
 
     outL = softClip(fx.outLeft);
@@ -417,7 +708,7 @@ void SynthPlugin::renderVoicesInLanes(bool full)
     const uint32_t active = runLaneControl(full);
     if (active == 0)
         return;
-    renderVoiceLanes(voicePath, renderInputs, {oscillators, filters, laneOutputs}, laneSnapshot, active);
+    renderVoiceLanes(voicePath, renderInputs, laneTargets, laneSnapshot, active);
     // The lanes rendered every worked voice, so the bus is clear and the sums are the mix.
     float sums[kVoiceOutCount];
     mixVoiceLanes(voicePath, laneOutputs, envelopes.envelopeOutput[kEnvelopeSlotVolume], notes.velocityVolume,
@@ -435,28 +726,39 @@ uint32_t SynthPlugin::runLaneControl(bool full)
     const int32_t voiceCount = notes.voiceCount < kLanes ? notes.voiceCount : kLanes;
     const float seqGain = sequencerOut.seqVoiceGain;
     // The oscillator kinds and the algorithm change only at note starts, which come before the
-    // voices' control work, so every voice of the sample draws the same count.
-    const int draws = oscillatorRandomDraws(renderInputs.oscillators);
+    // voices' control work, so every voice of the sample draws the same count (none without a
+    // noise oscillator).
+    const bool mayDraw = oscillatorsMayDraw(renderInputs.oscillators);
+    const int draws = mayDraw ? oscillatorRandomDraws(renderInputs.oscillators) : 0;
 
-    // Which voices are worked and which control work falls due for each (the counters run for all).
+    // Which voices are worked and which control work falls due for each (the counters run for all
+    // voices below the voice count), four lanes at a time.
     const float* levels = envelopes.envelopeOutput[kEnvelopeSlotVolume];
-    uint8_t worked[kLanes], envelope[kLanes], tick[kLanes], modulation[kLanes];
-    const uint8_t controlDue = full ? 1 : 0;
-    for (int v = 0; v < kLanes; ++v)
+    const __m128i count = _mm_set1_epi32(voiceCount);
+    uint32_t counted = 0, envelopeStep = 0, tickStep = 0, modulationStep = 0, odd = 0, high = 0;
+    for (int q = 0; q < kLanes; q += 4)
     {
-        // Branch-free over the 16 lanes; lanes at or past the voice count take no part.
-        const uint32_t counted = v < voiceCount ? 1u : 0u;
-        const uint32_t counter = timing.voiceCounter[v] + counted;
-        timing.voiceCounter[v] = counter;
-        worked[v] = static_cast<uint8_t>(counted & ((notes.gate[v] != 0) | (levels[v] > kSoundingLevel)));
-        envelope[v] = static_cast<uint8_t>(worked[v] & controlDue & (counter % kEnvelopePeriod == 0));
-        tick[v] = static_cast<uint8_t>(envelope[v] & (counter % kVoiceTickPeriod == 0));
-        modulation[v] = static_cast<uint8_t>(tick[v] & (counter % kVoiceModPeriod == 0));
+        auto* counters = reinterpret_cast<__m128i*>(timing.voiceCounter + q);
+        const __m128i below = _mm_cmpgt_epi32(count, _mm_setr_epi32(q, q + 1, q + 2, q + 3)); // -1 or 0
+        const __m128i counter = _mm_sub_epi32(_mm_loadu_si128(counters), below);
+        _mm_storeu_si128(counters, counter);
+        const auto multipleOf = [&counter](uint32_t period)
+        {
+            const __m128i rest = _mm_and_si128(counter, _mm_set1_epi32(static_cast<int32_t>(period - 1)));
+            return _mm_cmpeq_epi32(rest, _mm_setzero_si128());
+        };
+        counted |= maskBits(below, q);
+        odd |= maskBits(_mm_slli_epi32(counter, 31), q);  // bit 0 of the counter
+        high |= maskBits(_mm_slli_epi32(counter, 30), q); // bit 1
+        envelopeStep |= maskBits(multipleOf(kEnvelopePeriod), q);
+        tickStep |= maskBits(multipleOf(kVoiceTickPeriod), q);
+        modulationStep |= maskBits(multipleOf(kVoiceModPeriod), q);
     }
-    const uint32_t active = dsp::laneBits(worked);
-    const uint32_t envelopesDue = dsp::laneBits(envelope);
-    const uint32_t ticksDue = dsp::laneBits(tick);
-    const uint32_t modulationDue = dsp::laneBits(modulation);
+    const uint32_t active = counted & (gateBits(notes.gate) | soundingBits(levels));
+    laneSchedule = {active, odd, high, mayDraw};
+    const uint32_t envelopesDue = full ? active & envelopeStep : 0u;
+    const uint32_t ticksDue = envelopesDue & tickStep;
+    const uint32_t modulationDue = ticksDue & modulationStep;
     if (active == 0)
         return 0;
     const int32_t factor = renderInputs.oscillators.oversampleFactor;
@@ -538,11 +840,10 @@ uint32_t SynthPlugin::runLaneControl(bool full)
     matrixPlanActive = (modulationDue & (modulationDue - 1)) != 0; // two or more due
     if (matrixPlanActive)
         prepareModMatrixPlan(matrixPlan, parameters.params);
-    for (int v = 0; v < voiceCount; ++v)
+    for (uint32_t work = perVoiceWork; work != 0; work &= work - 1)
     {
+        const int v = std::countr_zero(work);
         const uint32_t bit = 1u << v;
-        if (!(perVoiceWork & bit))
-            continue;
         if (envelopesDue & bit)
         {
             if (std::bit_cast<uint32_t>(lfos.amount[kLfoSlotTremolo]) != tremoloOfLanes)
@@ -553,8 +854,11 @@ uint32_t SynthPlugin::runLaneControl(bool full)
                 if (modulationDue & bit)
                 {
                     updateVoiceModulation(v);
+                    // Up to the next voice whose update passes its own amounts on.
+                    const uint32_t later = modulationDue & ~((bit << 1) - 1u);
+                    const int end = later != 0 ? std::countr_zero(later) : kLanes;
                     for (int n = 0; n < kOscillators; ++n)
-                        for (int u = v; u < kLanes; ++u)
+                        for (int u = v; u < end; ++u)
                             laneSnapshot.shapingAmount[n][u] = voiceModulationState.shapingAmount[n];
                 }
             }
@@ -565,26 +869,7 @@ uint32_t SynthPlugin::runLaneControl(bool full)
     matrixPlanActive = false;
     // Each worked voice's volume ramp: it reads only the voice's own envelope output, which its
     // control work above has left for this sample.
-    float* volume = envelopes.envelopeOutput[kEnvelopeSlotVolume];
-    const float* step = envelopes.envelopeIncrement[kEnvelopeSlotVolume];
-    for (int v = 0; v < kLanes; ++v)
-    {
-        const float level = volume[v] + step[v];
-        const float ramped = level < 0.0f ? 0.0f : (level > 1.0f ? 1.0f : level);
-        volume[v] = (active >> v) & 1u ? ramped : volume[v];
-    }
+    rampVolumes(envelopes.envelopeOutput[kEnvelopeSlotVolume], envelopes.envelopeIncrement[kEnvelopeSlotVolume],
+                active, envelopes.envelopeOutput[kEnvelopeSlotVolume]);
     return active;
 }
-
-void SynthPlugin::mixLaneRun(int samples, uint32_t active)
-{
-    for (int j = 0; j < samples; ++j)
-    {
-        float sums[kVoiceOutCount];
-        mixVoiceLanes(voicePath, laneRun.outputs[j], laneRunVolume[j], notes.velocityVolume, sequencerOut.seqVoiceGain,
-                      active, sums);
-        for (int k = 0; k < kVoiceOutCount; ++k)
-            laneRunMix[j][kMixBusOf[k]] = sums[k];
-    }
-}
-

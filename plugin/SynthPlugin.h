@@ -166,12 +166,23 @@ class SynthPlugin : public AudioEffectX,
     // schedule, the render inputs) and after them (the effects, the equaliser, the clipper, the probe).
     void beginSample(bool full);
     void finishSample(float& left, float& right);
+    // finishSample at the sample whose filter clock (history slots and counter) is clock, as the
+    // state holds it.
+    void finishSampleAt(const FilterClock& clock, float& left, float& right);
     // On a lane path: a full sample at left/right[first] and as many of the plain samples after it
     // (at most remaining) as can render their voices in one run with it. Returns the samples written;
     // plainLeft receives how many plain samples remain to render one by one.
     uint32_t renderLaneRun(float* left, float* right, uint32_t first, uint32_t remaining, uint32_t& plainLeft);
     // How many samples after the current one can run plain (at most renderRunLimit - 1).
     uint32_t plainSamplesAhead() const;
+    // The bound that renderRunLimit and the next due event put on it.
+    uint32_t plainSamplesBeforeEvents() const;
+    // The bound the voices' next 4-sample work puts on it, on a lane path right after runLaneControl
+    // of a full sample (from laneSchedule; ~0 for no worked voice). May be below the exact bound.
+    uint32_t laneVoiceGap() const;
+    // Whether the global tick on the sample of counter (a multiple of 16) can run inside a lane run:
+    // it is all the sample's global work and changes nothing the voices of the run read.
+    bool globalTickKeepsVoices(uint32_t counter) const;
     // Counts every queued event down by samples, as the per-sample walk does on plain samples.
     void skipMidiCountdown(uint32_t samples);
 
@@ -215,8 +226,18 @@ class SynthPlugin : public AudioEffectX,
     // the voices itself when so few are worked that one at a time costs less. Returns the voices
     // left for the lanes to render (0 for none).
     uint32_t runLaneControl(bool full);
-    // The mix of each sample of a run (laneRun, at laneRunVolume) into laneRunMix, in mix bus order.
-    void mixLaneRun(int samples, uint32_t active);
+    // The samples of a run after their voices: each sample's state (history rotation, counter) as
+    // its own beginSample leaves it, the global tick before sample tickAt's finish when tickAt > 0,
+    // its row of laneRunMix as the mix bus, and finishSample's work, its output at left/right[j]
+    // (either may be null); clocks[j] is sample j's filter clock. Ends with the state of the run's
+    // last sample.
+    void finishLaneRun(int samples, const FilterClock* clocks, int tickAt, float* left, float* right);
+    // The state of the run sample steps samples on (the history rotation and the counter) before
+    // its voices; clock is that sample's filter clock.
+    void enterRunSample(const FilterClock& clock, int steps);
+    // finishSample for the rows first .. first + samples - 1 of a run (outputs at left/right[first..])
+    // while both slots are "None" and the equaliser is off.
+    void finishPlainOutputRun(int first, int samples, float* left, float* right);
     // The voice renderer's input record: bindRenderInputs points it at the instance's arrays (once,
     // at construction); refreshRenderInputs copies the values that change, once per sample.
     void bindRenderInputs();
@@ -226,11 +247,11 @@ class SynthPlugin : public AudioEffectX,
     void processFxB();
     // The effect context: bindEffectContext points it at the instance's tables and units (once, at
     // construction); the block refresh copies the rate, tempo and host position (at every block head
-    // and coefficient update), the sample refresh the counter, host position and filter clock (once
-    // per sample, before the slots).
+    // and coefficient update), the sample refresh the counter, host position and filter clock of the
+    // sample whose clock is given (once per sample, before the slots).
     void bindEffectContext();
     void refreshEffectBlockContext();
-    void refreshEffectSampleContext();
+    void refreshEffectSampleContext(const FilterClock& clock);
 
     ParameterState parameters;
     FileState files;
@@ -268,9 +289,21 @@ class SynthPlugin : public AudioEffectX,
     bool laneSnapshotUniform = false; // every lane of laneSnapshot.shapingAmount holds lane 0's value
     VoiceLaneOutputs laneOutputs;
     VoiceLaneRun laneRun;
-    float laneRunVolume[kMaxLaneRun][kLanes]{}; // each sample's volume envelope output during a run
-    float laneRunMix[kMaxLaneRun][kVoiceOutCount]{}; // each sample's mix bus during a run
+    // What runLaneControl found on its sample: the worked voices, bits 0 and 1 of each voice's
+    // counter, and whether a noise oscillator may draw.
+    struct LaneSchedule
+    {
+        uint32_t worked = 0;
+        uint32_t remainderOne = 0;
+        uint32_t remainderTwo = 0;
+        bool oscillatorsMayDraw = false;
+    } laneSchedule;
+    alignas(64) float laneRunVolume[kMaxLaneRun][kLanes]{}; // each sample's volume envelope output during a run
+    alignas(32) float laneRunMix[kMaxLaneRun][kMixRowSize]{}; // each sample's mix bus (mix row order) in a run
     FilterBank filters;
+    // What the lane render writes, made once: a record built for every call would be stored in
+    // pieces and read back whole.
+    const VoiceLaneTargets laneTargets{oscillators, filters, laneOutputs};
     WaveTableBank waves;
     SpectralScratch spectralScratch;
     VowelFormants vowels;

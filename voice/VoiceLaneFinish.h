@@ -235,4 +235,110 @@ inline void mixVoiceLanesWith(const VoiceLaneOutputs& outputs, const float* volu
     for (int k = 0; k < kVoiceOutCount; ++k)
         sums[k] = lanes[k];
 }
+// The mix of a run (mixVoiceLaneRun): per sample the products formed and turned into columns as
+// mixVoiceLanesWith does, the rows read in mix row order so that the columns' sums come out in it,
+// and each sample's eight sums stored at once into its row (the two spare entries included). The
+// samples do not depend on one another, so their additions overlap.
+inline void mixVoiceLaneRunWith(const VoiceLaneOutputs* outputs, const float (*volume)[kLanes],
+                                const float* velocity, float seqGain, uint32_t activeMask, int samples,
+                                float (*rows)[kMixRowSize])
+{
+    constexpr int kRowOutput[kVoiceOutCount] = {2, 3, 4, 5, 0, 1}; // the voiceOut entry of each row entry
+    const __m256i laneBit = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+    const __m256 seq = _mm256_set1_ps(seqGain);
+    __m256 chosen[2];
+    __m256 voiceVelocity[2];
+    for (int half = 0; half < 2; ++half)
+    {
+        const __m256i bits = _mm256_set1_epi32(static_cast<int32_t>((activeMask >> (8 * half)) & 0xFFu));
+        chosen[half] = _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_and_si256(bits, laneBit), laneBit));
+        voiceVelocity[half] = _mm256_loadu_ps(velocity + 8 * half);
+    }
+    for (int s = 0; s < samples; ++s)
+    {
+        __m256 total = _mm256_setzero_ps();
+        for (int half = 0; half < 2; ++half)
+        {
+            const int first = 8 * half;
+            const __m256 gain = _mm256_mul_ps(_mm256_mul_ps(_mm256_loadu_ps(volume[s] + first), voiceVelocity[half]), seq);
+            __m256 r[8];
+            for (int k = 0; k < kVoiceOutCount; ++k)
+                r[k] = _mm256_and_ps(_mm256_mul_ps(_mm256_loadu_ps(&outputs[s].voiceOut[kRowOutput[k]][first]), gain),
+                                     chosen[half]);
+            for (int k = kVoiceOutCount; k < 8; ++k)
+                r[k] = _mm256_setzero_ps();
+            transposeEight(r);
+            for (int v = 0; v < 8; ++v)
+                total = _mm256_add_ps(total, r[v]);
+        }
+        _mm256_storeu_ps(rows[s], total);
+    }
+}
+
+#if defined(__AVX512F__)
+// The mix of a run with 16-float registers: two samples side by side, sample j in the low eight
+// floats and sample j + 1 in the high eight, so that each step of the transposition and each sum of
+// a column serves both. An odd last sample is paired with itself and only its low half is stored.
+inline void mixVoiceLaneRunWide(const VoiceLaneOutputs* outputs, const float (*volume)[kLanes],
+                                const float* velocity, float seqGain, uint32_t activeMask, int samples,
+                                float (*rows)[kMixRowSize])
+{
+    constexpr int kRowOutput[kVoiceOutCount] = {2, 3, 4, 5, 0, 1}; // the voiceOut entry of each row entry
+    // The last stage of the transposition within each half: lanes 0..3 of a beside lanes 0..3 of b
+    // (low), or lanes 4..7 of each (high), in both halves.
+    const __m512i lowQuarters = _mm512_setr_epi32(0, 1, 2, 3, 16, 17, 18, 19, 8, 9, 10, 11, 24, 25, 26, 27);
+    const __m512i highQuarters = _mm512_setr_epi32(4, 5, 6, 7, 20, 21, 22, 23, 12, 13, 14, 15, 28, 29, 30, 31);
+    const __m512 seq = _mm512_set1_ps(seqGain);
+    const __m512 voiceVelocity = _mm512_loadu_ps(velocity);
+    // A voice outside the mask gives a product of +0.
+    const auto chosen = static_cast<__mmask16>(activeMask & 0xFFFFu);
+    for (int s = 0; s < samples; s += 2)
+    {
+        const int t = s + 1 < samples ? s + 1 : s;
+        const __m512 gainS = _mm512_mul_ps(_mm512_mul_ps(_mm512_loadu_ps(volume[s]), voiceVelocity), seq);
+        const __m512 gainT = _mm512_mul_ps(_mm512_mul_ps(_mm512_loadu_ps(volume[t]), voiceVelocity), seq);
+        __m512 productS[kVoiceOutCount], productT[kVoiceOutCount];
+        for (int k = 0; k < kVoiceOutCount; ++k)
+        {
+            productS[k] = _mm512_maskz_mul_ps(chosen, _mm512_loadu_ps(outputs[s].voiceOut[kRowOutput[k]]), gainS);
+            productT[k] = _mm512_maskz_mul_ps(chosen, _mm512_loadu_ps(outputs[t].voiceOut[kRowOutput[k]]), gainT);
+        }
+        __m512 total = _mm512_setzero_ps();
+        for (int half = 0; half < 2; ++half)
+        {
+            // Row k of this half: sample s's eight voices, then sample t's.
+            __m512 r[kVoiceOutCount];
+            for (int k = 0; k < kVoiceOutCount; ++k)
+                r[k] = half == 0 ? _mm512_shuffle_f32x4(productS[k], productT[k], 0x44)
+                                 : _mm512_shuffle_f32x4(productS[k], productT[k], 0xEE);
+            const __m512 t0 = _mm512_unpacklo_ps(r[0], r[1]);
+            const __m512 t1 = _mm512_unpackhi_ps(r[0], r[1]);
+            const __m512 t2 = _mm512_unpacklo_ps(r[2], r[3]);
+            const __m512 t3 = _mm512_unpackhi_ps(r[2], r[3]);
+            const __m512 t4 = _mm512_unpacklo_ps(r[4], r[5]);
+            const __m512 t5 = _mm512_unpackhi_ps(r[4], r[5]);
+            const __m512 s0 = _mm512_shuffle_ps(t0, t2, _MM_SHUFFLE(1, 0, 1, 0));
+            const __m512 s1 = _mm512_shuffle_ps(t0, t2, _MM_SHUFFLE(3, 2, 3, 2));
+            const __m512 s2 = _mm512_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0));
+            const __m512 s3 = _mm512_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2));
+            // Rows 6 and 7 are +0: their part of the columns is the low half of t4, t5 and zeros.
+            const __m512 zero = _mm512_setzero_ps();
+            const __m512 s4 = _mm512_shuffle_ps(t4, zero, _MM_SHUFFLE(1, 0, 1, 0));
+            const __m512 s5 = _mm512_shuffle_ps(t4, zero, _MM_SHUFFLE(3, 2, 3, 2));
+            const __m512 s6 = _mm512_shuffle_ps(t5, zero, _MM_SHUFFLE(1, 0, 1, 0));
+            const __m512 s7 = _mm512_shuffle_ps(t5, zero, _MM_SHUFFLE(3, 2, 3, 2));
+            const __m512 column[8] = {
+                _mm512_permutex2var_ps(s0, lowQuarters, s4),  _mm512_permutex2var_ps(s1, lowQuarters, s5),
+                _mm512_permutex2var_ps(s2, lowQuarters, s6),  _mm512_permutex2var_ps(s3, lowQuarters, s7),
+                _mm512_permutex2var_ps(s0, highQuarters, s4), _mm512_permutex2var_ps(s1, highQuarters, s5),
+                _mm512_permutex2var_ps(s2, highQuarters, s6), _mm512_permutex2var_ps(s3, highQuarters, s7)};
+            for (int v = 0; v < 8; ++v)
+                total = _mm512_add_ps(total, column[v]);
+        }
+        _mm256_storeu_ps(rows[s], _mm512_castps512_ps256(total));
+        if (t != s)
+            _mm256_storeu_ps(rows[t], _mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(total), 1)));
+    }
+}
+#endif
 } // namespace

@@ -97,3 +97,13 @@ void mixVoiceLanes(dsp::LaneIsa isa, const VoiceLaneOutputs& outputs, const floa
     else
         mixVoiceLanesAvx2(outputs, volume, velocity, seqGain, activeMask, sums);
 }
+
+void mixVoiceLaneRun(dsp::LaneIsa isa, const VoiceLaneOutputs* outputs, const float (*volume)[kLanes],
+                     const float* velocity, float seqGain, uint32_t activeMask, int samples,
+                     float (*rows)[kMixRowSize])
+{
+    if (isa == dsp::LaneIsa::Avx512)
+        mixVoiceLaneRunAvx512(outputs, volume, velocity, seqGain, activeMask, samples, rows);
+    else
+        mixVoiceLaneRunAvx2(outputs, volume, velocity, seqGain, activeMask, samples, rows);
+}

@@ -100,11 +100,25 @@ struct OscillatorLaneJob
 void mixVoiceLanes(dsp::LaneIsa isa, const VoiceLaneOutputs& outputs, const float* volume, const float* velocity,
                    float seqGain, uint32_t activeMask, float (&sums)[kVoiceOutCount]);
 
+// The entries of a mix row: the six sums of one sample in the order voiceOut[2..5], voiceOut[0..1]
+// (the effect sends, then the dry pair), and two spare entries the mix may overwrite.
+constexpr int kMixRowSize = 8;
+
+// The mix of each sample s (0 .. samples - 1) of a run, as mixVoiceLanes forms it from outputs[s] and
+// volume[s], into rows[s] in mix row order. isa: Avx2 or Avx512.
+void mixVoiceLaneRun(dsp::LaneIsa isa, const VoiceLaneOutputs* outputs, const float (*volume)[kLanes],
+                     const float* velocity, float seqGain, uint32_t activeMask, int samples,
+                     float (*rows)[kMixRowSize]);
+
 // The kernels, one per instruction set (each in its own translation unit, compiled for it).
 void mixVoiceLanesAvx512(const VoiceLaneOutputs& outputs, const float* volume, const float* velocity,
                          float seqGain, uint32_t activeMask, float (&sums)[kVoiceOutCount]);
 void mixVoiceLanesAvx2(const VoiceLaneOutputs& outputs, const float* volume, const float* velocity,
                        float seqGain, uint32_t activeMask, float (&sums)[kVoiceOutCount]);
+void mixVoiceLaneRunAvx512(const VoiceLaneOutputs* outputs, const float (*volume)[kLanes], const float* velocity,
+                           float seqGain, uint32_t activeMask, int samples, float (*rows)[kMixRowSize]);
+void mixVoiceLaneRunAvx2(const VoiceLaneOutputs* outputs, const float (*volume)[kLanes], const float* velocity,
+                         float seqGain, uint32_t activeMask, int samples, float (*rows)[kMixRowSize]);
 // After the oscillators, one sample: bus is the sample's oscillator buses ([bus][voice]), clock its
 // filter clock; outputs receives the voices' six values.
 void finishVoiceLanesAvx512(const VoiceRenderInputs& in, FilterBank& filters, const float (*bus)[kLanes],

@@ -26,6 +26,9 @@ struct PathCase
     std::vector<int> notes{48, 52, 55, 59, 62, 67, 71, 74};
     int stagger = 37;   // samples between note starts; 0 plays a chord, its voices due on the same samples
     int block = kBlock; // the host's block size
+    // Run before each block with the block's first frame: parameter changes the host makes
+    // between blocks.
+    std::function<void(SynthPlugin&, int)> beforeBlock = nullptr;
 };
 
 void setParameters(SynthPlugin& plugin, std::initializer_list<std::pair<int, float>> values)
@@ -64,6 +67,8 @@ std::vector<float> renderOn(dsp::LaneIsa path, const PathCase& c)
     for (int done = 0; done < kFrames; done += c.block)
     {
         const int frames = std::min(c.block, kFrames - done);
+        if (c.beforeBlock)
+            c.beforeBlock(*plugin, done);
         for (size_t i = 0; i < c.notes.size(); ++i)
         {
             const int on = static_cast<int>(i) * c.stagger;
@@ -222,6 +227,63 @@ std::vector<PathCase> pathCases()
                                                {kFilterBase + kFilterDestOffset, choice(3, 9.99f)},
                                                {kFilterModeParam, serial ? 1.0f : 0.0f}});
                          }});
+    // Host automation between blocks of a chord: the Global FM amount, the volume, the play mode
+    // and a step modulator change at global ticks that runs of samples would otherwise cross.
+    PathCase automated{"a chord of 16 under automation between blocks of 100",
+                       [](SynthPlugin& s)
+                       {
+                           initAllOscillators(s);
+                           s.setParameter(kFmAlgorithmParam, choice(19, 99.99f));
+                       },
+                       {36, 39, 42, 45, 48, 51, 54, 57, 60, 63, 66, 69, 72, 75, 78, 81}};
+    automated.stagger = 0;
+    automated.block = 100;
+    automated.beforeBlock = [](SynthPlugin& s, int done)
+    {
+        const int step = done / 100;
+        s.setParameter(kGlobalFmParam, 0.1f * static_cast<float>(step % 5));
+        s.setParameter(kVolumeParam, step % 2 ? 0.3f : 0.9f);
+        s.setParameter(kPlayModeParam, choice(step % 7 == 3 ? 3 : 0, 4.01f));
+    };
+    cases.push_back(automated);
+    // The output stage after runs of voices: both slots "None" at dry gains below 1, sends on both
+    // slots, in either routing, loud enough that the clipper works in all its ranges; the same with
+    // the equaliser on; and a delay in FX A.
+    enum OutputStage
+    {
+        kNoneParallel,
+        kNoneSerial,
+        kNoneEqualizer,
+        kDelayInA
+    };
+    constexpr const char* kStageNames[] = {"both slots None, parallel", "both slots None, serial",
+                                           "both slots None, the equaliser on", "a delay in FX A"};
+    for (int stage : {kNoneParallel, kNoneSerial, kNoneEqualizer, kDelayInA})
+    {
+        PathCase loud{std::string("a loud chord of 16, ") + kStageNames[stage], [stage](SynthPlugin& s)
+                      {
+                          initAllOscillators(s);
+                          constexpr int kDestinations[kOscCount] = {0, 4, 5, 6, 4, 0}; // Dry, FX A, FX B, FX A+B
+                          for (int n = 0; n < kOscCount; ++n)
+                              setParameters(s, {{kOscDestinationBase + n, choice(kDestinations[n], 9.99f)},
+                                                {kOscVolumeBase + n, 1.0f},
+                                                {kOscWaveBase + n, choice(1, 199.99f)},
+                                                {kOscTuningBase + n, 0.5f}});
+                          setParameters(s, {{kFxSlotBase + kFxMixOffset, 1.0f},
+                                            {kFxSlotBase + kFxSlotStride + kFxMixOffset, 0.9f},
+                                            {kGlobalFxMixBase, 0.3f},
+                                            {kGlobalFxMixBase + 1, 0.2f},
+                                            {kVolumeParam, 1.0f},
+                                            {kFxRoutingParam, stage == kNoneSerial ? 1.0f : 0.0f},
+                                            {kEqualizerParam, stage == kNoneEqualizer ? 1.0f : 0.0f},
+                                            {kLowVolParam, 0.8f},
+                                            {kFxTypeParamA, choice(stage == kDelayInA ? 1 : 0, 19.99f)}});
+                      }};
+        loud.notes = {36, 39, 42, 45, 48, 51, 54, 57, 60, 63, 66, 69, 72, 75, 78, 81};
+        loud.stagger = 0;
+        loud.block = stage == kNoneSerial ? 100 : kBlock;
+        cases.push_back(loud);
+    }
     return cases;
 }
 

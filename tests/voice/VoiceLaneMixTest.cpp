@@ -72,4 +72,45 @@ TEST(VoiceLaneMix, SumsVoiceAfterVoiceAsOneVoiceAtATime)
         }
     }
 }
+// The mix of a run gives each sample's sums as the mix of that sample alone, in mix row order.
+TEST(VoiceLaneMix, ARunMixesEachSampleAsItsOwnMix)
+{
+    constexpr int kRowOutput[kVoiceOutCount] = {2, 3, 4, 5, 0, 1};
+    std::mt19937 generator(11);
+    std::uniform_real_distribution<float> spread(-1.0f, 1.0f);
+    for (dsp::LaneIsa isa : {dsp::LaneIsa::Avx2, dsp::LaneIsa::Avx512})
+    {
+        if (!dsp::laneIsaSupported(isa))
+            continue;
+        SCOPED_TRACE(dsp::laneIsaName(isa));
+        for (const uint32_t mask : {0xFFFFu, 0x5A3Cu, 0x8001u})
+            for (const int samples : {1, 2, 3, kMaxLaneRun})
+            {
+                static VoiceLaneOutputs outputs[kMaxLaneRun];
+                float volume[kMaxLaneRun][kLanes], velocity[kLanes];
+                for (int v = 0; v < kLanes; ++v)
+                    velocity[v] = 0.5f + 0.02f * static_cast<float>(v);
+                for (int j = 0; j < samples; ++j)
+                    for (int v = 0; v < kLanes; ++v)
+                    {
+                        // The voices outside the mask hold NaN and infinity, which must not show.
+                        const bool chosen = ((mask >> v) & 1u) != 0;
+                        volume[j][v] = chosen ? 0.25f + 0.7f * std::fabs(spread(generator))
+                                              : std::numeric_limits<float>::infinity();
+                        for (int k = 0; k < kVoiceOutCount; ++k)
+                            outputs[j].voiceOut[k][v] = chosen ? spread(generator) * std::ldexp(1.0f, (v * 3 + k + j) % 20 - 10)
+                                                               : std::numeric_limits<float>::quiet_NaN();
+                    }
+                float rows[kMaxLaneRun][kMixRowSize];
+                mixVoiceLaneRun(isa, outputs, volume, velocity, 0.75f, mask, samples, rows);
+                for (int j = 0; j < samples; ++j)
+                {
+                    float sums[kVoiceOutCount];
+                    mixVoiceLanes(isa, outputs[j], volume[j], velocity, 0.75f, mask, sums);
+                    for (int i = 0; i < kVoiceOutCount; ++i)
+                        expectSameBits(sums[kRowOutput[i]], rows[j][i], "a run", i);
+                }
+            }
+    }
+}
 } // namespace
