@@ -179,17 +179,22 @@ template <int Width> struct TickLanes
         d = d >= highest ? zero + highest : d;
         return __builtin_convertvector(d, HI);
     }
+    // The halves go through register shuffles, not memory: a full-width load of two half-width
+    // stores cannot be forwarded and stalls.
     static I truncateToInt(F x)
     {
-        HF low, high;
-        std::memcpy(&low, &x, sizeof low);
-        std::memcpy(&high, reinterpret_cast<const char*>(&x) + sizeof low, sizeof high);
-        const HI lowInts = truncateHalf(low);
-        const HI highInts = truncateHalf(high);
-        I result;
-        std::memcpy(&result, &lowInts, sizeof lowInts);
-        std::memcpy(reinterpret_cast<char*>(&result) + sizeof lowInts, &highInts, sizeof highInts);
-        return result;
+        if constexpr (Width == 16)
+        {
+            const HI low = truncateHalf(__builtin_shufflevector(x, x, 0, 1, 2, 3, 4, 5, 6, 7));
+            const HI high = truncateHalf(__builtin_shufflevector(x, x, 8, 9, 10, 11, 12, 13, 14, 15));
+            return __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        }
+        else
+        {
+            const HI low = truncateHalf(__builtin_shufflevector(x, x, 0, 1, 2, 3));
+            const HI high = truncateHalf(__builtin_shufflevector(x, x, 4, 5, 6, 7));
+            return __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
+        }
     }
 };
 
