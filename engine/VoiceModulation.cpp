@@ -40,6 +40,12 @@ float clamp01(float v)
     return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
 }
 
+// std::fmin(x, 1.0f) without the library call: x below 1, else 1 (also for a NaN x).
+float atMostOne(float x)
+{
+    return x < 1.0f ? x : 1.0f;
+}
+
 // The symmetry midpoint limited to kSymmetryLowest..kSymmetryHighest; a NaN gives the lowest.
 float limitSymmetry(float s)
 {
@@ -118,8 +124,8 @@ void updateVolumesAndPans(VoiceModulationState& state, const VoiceModulationInpu
         const float x = clamp01(positions[i]);
         float& s = state.panSmoothState[i];
         s = x * kPanStep * 2.0f + kDenormalGuard + s * kPanKeep;
-        lefts[i][v] = std::fmin(2.0f - s, 1.0f);
-        rights[i][v] = std::fmin(s, 1.0f);
+        lefts[i][v] = atMostOne(2.0f - s);
+        rights[i][v] = atMostOne(s);
     }
     state.dryGainLeft[v] = state.dryPanLeft[v] * state.dryVolume[v];
     state.dryGainRight[v] = state.dryPanRight[v] * state.dryVolume[v];
