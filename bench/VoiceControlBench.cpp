@@ -32,6 +32,7 @@ struct TickRig
     float lfoBipolar[kLfoCount][kLanes]{};
     float exp[kMaxVoices][kModRowSize]{};
     float lin[kMaxVoices][kModRowSize]{};
+    ModMatrixState matrix;
     VoiceControlState state;
     VoiceState voices;
     VoiceControlInputs in;
@@ -131,6 +132,10 @@ void BM_VoiceTickLanesHeld(benchmark::State& s)
     }
     s.SetLabel(dsp::laneIsaName(isa));
     auto rig = std::make_unique<TickRig>();
+    // The matrix's lanes beside the rows, as the plug-in hands them to the tick.
+    for (int v = 0; v < kLanes; ++v)
+        rig->matrix.globalPitch[v] = rig->destinations[v][2];
+    rig->in.destinationLanes = &rig->matrix;
     for (auto _ : s)
     {
         tickVoiceControlLanes(rig->state, rig->voices, rig->in, {rig->exp, rig->lin}, rig->hooks, 0xFFFFu, isa);

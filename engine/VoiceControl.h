@@ -10,6 +10,7 @@
 
 #include "engine/EngineSettings.h"
 #include "engine/GlobalControlState.h"
+#include "engine/ModMatrixState.h"
 #include "engine/VoiceControlState.h"
 #include "engine/VoiceState.h"
 
@@ -38,6 +39,11 @@ struct VoiceControlInputs
     // Drift, vibrato and the filter terms, as the voices' modulation update last left them.
     const VoiceModulationValues* modulation = nullptr;
     const float (*voiceDestinations)[kModRowSize] = nullptr; // kMaxVoices destination rows
+    // The same destinations across voices as the matrix keeps them beside the rows (the global
+    // pitch and fine, the records' semitones, fine and filter frequency): when set, the ticks of
+    // several voices at once read them there instead of gathering them from the rows, so they must
+    // hold the rows' values.
+    const ModMatrixState* destinationLanes = nullptr;
     const float (*multiEnvelopeOutput)[kLanes] = nullptr;    // [M-Env A..D][voice], 0..1
     const float (*envelopeOutput)[kLanes] = nullptr;         // [slot 0..8][voice]; 7 and 8 are read
     const float* lfoAmount = nullptr;                        // [LFO 0..9]; 2 and 3 are read

@@ -91,6 +91,7 @@ VoiceControlInputs SynthPlugin::voiceControlInputs() const
     in.oscillators = &engine.oscillators;
     in.modulation = &voiceModulation;
     in.voiceDestinations = modulation.voiceDestinations;
+    in.destinationLanes = &matrix;
     in.multiEnvelopeOutput = multiEnvelopes.multiEnvelopeOutput;
     in.envelopeOutput = envelopes.envelopeOutput;
     in.lfoAmount = lfos.amount;

@@ -23,6 +23,9 @@ namespace
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
+// "Semi A".."Semi F"; "Fine A".."Fine F" follow each.
+constexpr int kSemiCodes[kOscillators] = {12, 23, 34, 41, 48, 55};
+
 // Everything the tick reads and writes, as plain values, so that a copy ticks independently.
 struct World
 {
@@ -44,6 +47,26 @@ struct World
     VoiceState voices;
     float exp[kMaxVoices][kModRowSize]{};
     float lin[kMaxVoices][kModRowSize]{};
+    // The matrix's lanes of the rows' destinations; handed to the tick when set.
+    bool withMatrixLanes = false;
+    ModMatrixState matrix;
+
+    // The lanes from the rows, as the matrix leaves them after each evaluation.
+    void spreadRows()
+    {
+        for (int v = 0; v < kLanes; ++v)
+        {
+            matrix.globalPitch[v] = destinations[v][2];
+            matrix.globalFine[v] = destinations[v][92];
+            for (int n = 0; n < kOscillators; ++n)
+            {
+                matrix.oscDestinations[n].semitones[v] = destinations[v][kSemiCodes[n]];
+                matrix.oscDestinations[n].fine[v] = destinations[v][kSemiCodes[n] + 1];
+            }
+            matrix.oscDestinations[0].filterFreq[v] = destinations[v][61];
+            matrix.oscDestinations[1].filterFreq[v] = destinations[v][69];
+        }
+    }
 
     VoiceControlInputs inputs() const
     {
@@ -58,6 +81,7 @@ struct World
         in.oscillators = &oscillators;
         in.modulation = &modulation;
         in.voiceDestinations = destinations;
+        in.destinationLanes = withMatrixLanes ? &matrix : nullptr;
         in.multiEnvelopeOutput = multiEnvelope;
         in.envelopeOutput = envelopeOutput;
         in.lfoAmount = lfoAmount;
@@ -273,11 +297,10 @@ class VoiceControlLanes : public ::testing::TestWithParam<dsp::LaneIsa>
 {
 };
 
-TEST_P(VoiceControlLanes, TicksAsTheVoiceByVoiceTickBitForBit)
+// Every case's series of ticks, the lanes reading their destinations from the rows or from the
+// matrix's lanes.
+void expectTicksAsVoiceByVoice(dsp::LaneIsa isa, bool withMatrixLanes)
 {
-    const dsp::LaneIsa isa = GetParam();
-    if (!dsp::laneIsaSupported(isa))
-        GTEST_SKIP() << dsp::laneIsaName(isa) << " is not run by this processor";
     uint32_t seed = 1;
     for (const TickCase& c : kCases)
     {
@@ -287,8 +310,10 @@ TEST_P(VoiceControlLanes, TicksAsTheVoiceByVoiceTickBitForBit)
             World voiceByVoice;
             fillWorld(voiceByVoice, c, rng);
             World lanes = voiceByVoice;
+            lanes.withMatrixLanes = withMatrixLanes;
             for (int step = 0; step < 8; ++step)
             {
+                lanes.spreadRows();
                 const std::string what =
                     std::string(c.what) + " round " + std::to_string(round) + " tick " + std::to_string(step);
                 RecordingHooks expectedCalls, calls;
@@ -310,6 +335,22 @@ TEST_P(VoiceControlLanes, TicksAsTheVoiceByVoiceTickBitForBit)
             }
         }
     }
+}
+
+TEST_P(VoiceControlLanes, TicksAsTheVoiceByVoiceTickBitForBit)
+{
+    const dsp::LaneIsa isa = GetParam();
+    if (!dsp::laneIsaSupported(isa))
+        GTEST_SKIP() << dsp::laneIsaName(isa) << " is not run by this processor";
+    expectTicksAsVoiceByVoice(isa, false);
+}
+
+TEST_P(VoiceControlLanes, TicksFromTheMatrixLanesAsFromTheRows)
+{
+    const dsp::LaneIsa isa = GetParam();
+    if (!dsp::laneIsaSupported(isa))
+        GTEST_SKIP() << dsp::laneIsaName(isa) << " is not run by this processor";
+    expectTicksAsVoiceByVoice(isa, true);
 }
 
 TEST_P(VoiceControlLanes, TicksOnlyTheChosenVoices)
