@@ -67,3 +67,37 @@ void tickVoiceControl(VoiceControlState& state, VoiceState& voices, const VoiceC
 void tickVoiceControlLanes(VoiceControlState& state, VoiceState& voices, const VoiceControlInputs& in,
                            ModSourceRows rows, VoiceControlHooks& hooks, uint32_t voiceMask,
                            dsp::LaneIsa isa = dsp::LaneIsa::Scalar);
+
+// Ticks worked out ahead across voices for the voice-by-voice control work that follows on the same
+// sample, where each voice's tick comes after the modulation updates of the voices before it. A
+// voice's tick reads its own values, which those updates leave alone, and a few shared ones they
+// may change: the vibrato, the mod wheel terms and the filter LFO amounts. The prepared tick of a
+// voice is its tick as long as those shared values are still the ones it was prepared with;
+// otherwise the voice's tick is done again from its state before the prepared one.
+struct PreparedVoiceTicks
+{
+    static constexpr int kSharedCount = kOscillators + kVoiceFilters + 2;
+    uint32_t voices = 0; // prepared, not yet taken by tickPreparedVoice
+    float shared[kSharedCount]{};
+    // The voices' state before the prepared ticks.
+    float glidePitch[kLanes]{};
+    float smoothedCutoff[kVoiceFilters][kLanes]{};
+    // The filter calls of the prepared ticks, per filter instance.
+    uint8_t filterCalled[kVoiceFilterInstances]{};
+    int32_t filterType[kVoiceFilterInstances]{};
+    float cutoffHz[kVoiceFilterInstances]{};
+    float resonance[kVoiceFilterInstances]{};
+    float distortion[kVoiceFilterInstances]{};
+};
+
+// Prepares the ticks of the voices whose bit is set in voiceMask (as tickVoiceControlLanes on the
+// lane path isa, with the filter calls kept for later). Every voice prepared must then be ticked
+// with tickPreparedVoice on the same sample, in voice order, before anything else reads its tick's
+// results; a voice's rows of sources 1-4 are written here already.
+void prepareVoiceTicks(PreparedVoiceTicks& prepared, VoiceControlState& state, VoiceState& voices,
+                       const VoiceControlInputs& in, ModSourceRows rows, uint32_t voiceMask, dsp::LaneIsa isa);
+
+// tickVoiceControl of voice, taking its prepared tick where there is one: its filter calls are made
+// now, or, where a shared value has changed since, its tick is done again from its state before.
+void tickPreparedVoice(PreparedVoiceTicks& prepared, VoiceControlState& state, VoiceState& voices,
+                       const VoiceControlInputs& in, ModSourceRows rows, VoiceControlHooks& hooks, int voice);

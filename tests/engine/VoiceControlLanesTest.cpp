@@ -390,6 +390,82 @@ TEST_P(VoiceControlLanes, TicksOnlyTheChosenVoices)
     }
 }
 
+// What a modulation update of the voice before may change of the values every voice's tick reads:
+// nothing, the vibrato, a mod wheel term, or a filter LFO amount.
+void changeSharedValues(World& w, int voice)
+{
+    switch (voice % 4)
+    {
+    case 0:
+        break;
+    case 1:
+        w.modulation.vibratoOffset[voice % kOscillators] += 0.01f;
+        break;
+    case 2:
+        w.modulation.filterModWheel[voice % kVoiceFilters] += 0.02f;
+        break;
+    case 3:
+        w.lfoAmount[voice % 8 < 4 ? 2 : 3] *= 0.5f;
+        break;
+    }
+    // A vibrato that changes and comes back gives the prepared bits again.
+    if (voice == 9)
+        w.modulation.vibratoOffset[2] = -w.modulation.vibratoOffset[2];
+    if (voice == 10)
+        w.modulation.vibratoOffset[2] = -w.modulation.vibratoOffset[2];
+}
+
+TEST_P(VoiceControlLanes, PreparedTicksTakenInVoiceOrderAsTheVoiceByVoiceTicks)
+{
+    const dsp::LaneIsa isa = GetParam();
+    if (!dsp::laneIsaSupported(isa))
+        GTEST_SKIP() << dsp::laneIsaName(isa) << " is not run by this processor";
+    uint32_t seed = 500;
+    for (const TickCase& c : kCases)
+        for (bool sharedMoves : {false, true})
+        {
+            const std::string what = std::string(c.what) + (sharedMoves ? ", shared values move" : "");
+            std::mt19937 rng(seed++);
+            World voiceByVoice;
+            fillWorld(voiceByVoice, c, rng);
+            World prepared = voiceByVoice;
+            prepared.withMatrixLanes = true;
+            prepared.spreadRows();
+            RecordingHooks expectedCalls, calls;
+            PreparedVoiceTicks ticks;
+            prepareVoiceTicks(ticks, prepared.state, prepared.voices, prepared.inputs(), {prepared.exp, prepared.lin},
+                              c.mask, isa);
+            EXPECT_TRUE(calls.calls.empty()) << what;
+            for (int v = 0; v < kMaxVoices; ++v)
+            {
+                if (sharedMoves)
+                {
+                    changeSharedValues(voiceByVoice, v);
+                    changeSharedValues(prepared, v);
+                }
+                if (!((c.mask >> v) & 1u))
+                    continue;
+                tickVoiceControl(voiceByVoice.state, voiceByVoice.voices, voiceByVoice.inputs(),
+                                 {voiceByVoice.exp, voiceByVoice.lin}, expectedCalls, v);
+                tickPreparedVoice(ticks, prepared.state, prepared.voices, prepared.inputs(),
+                                  {prepared.exp, prepared.lin}, calls, v);
+            }
+            EXPECT_EQ(ticks.voices, 0u) << what;
+            expectSameWorld(voiceByVoice, prepared, what);
+            expectSameCalls(expectedCalls.calls, calls.calls, what);
+            if (::testing::Test::HasFailure())
+                return;
+            // A voice that was not prepared ticks as usual.
+            World plain = prepared;
+            RecordingHooks plainCalls, usualCalls;
+            tickPreparedVoice(ticks, prepared.state, prepared.voices, prepared.inputs(), {prepared.exp, prepared.lin},
+                              plainCalls, 5);
+            tickVoiceControl(plain.state, plain.voices, plain.inputs(), {plain.exp, plain.lin}, usualCalls, 5);
+            expectSameWorld(plain, prepared, what + ", unprepared voice");
+            expectSameCalls(usualCalls.calls, plainCalls.calls, what + ", unprepared voice");
+        }
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, VoiceControlLanes,
                          ::testing::Values(dsp::LaneIsa::Scalar, dsp::LaneIsa::Avx2, dsp::LaneIsa::Avx512),
                          [](const ::testing::TestParamInfo<dsp::LaneIsa>& info)
