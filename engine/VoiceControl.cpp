@@ -183,10 +183,16 @@ void tickVoiceControlLanes(VoiceControlState& state, VoiceState& voices, const V
         return;
     }
 
+    // The four sources of a voice sit side by side in each row: one store of four per row.
+    static_assert(kMenvCount == 4, "four multi-envelope sources");
     for (int v = 0; v < kMaxVoices; ++v)
         if ((voiceMask >> v) & 1u)
-            for (int e = 0; e < kMenvCount; ++e)
-                rows.set(v, kMultiEnvelopeSourceFirst + e, in.multiEnvelopeOutput[e][v]);
+        {
+            const float sources[kMenvCount] = {in.multiEnvelopeOutput[0][v], in.multiEnvelopeOutput[1][v],
+                                               in.multiEnvelopeOutput[2][v], in.multiEnvelopeOutput[3][v]};
+            std::memcpy(&rows.exp[v][kMultiEnvelopeSourceFirst], sources, sizeof sources);
+            std::memcpy(&rows.lin[v][kMultiEnvelopeSourceFirst], sources, sizeof sources);
+        }
 
     // The values of the tick that are the same for every voice.
     const float* p = in.params;
