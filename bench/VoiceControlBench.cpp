@@ -2,7 +2,8 @@
 // and both filters running: the voices ticked one after the other (tickVoiceControl) and all at once
 // on each lane path (tickVoiceControlLanes). The vibrato moves every 8th tick, as after each of the
 // voices' modulation updates, so the powers are formed anew there and remembered in between. The
-// filter hook does nothing, so only the tick's own work is timed. One item is one voice's tick.
+// filter hook does nothing, so only the tick's own work is timed. One item is one voice's tick. The
+// held variant keeps the vibrato, as the ticks between modulation updates see it.
 
 #include "engine/VoiceControl.h"
 #include "params/ParameterIndices.h"
@@ -31,6 +32,7 @@ struct TickRig
     float lfoBipolar[kLfoCount][kLanes]{};
     float exp[kMaxVoices][kModRowSize]{};
     float lin[kMaxVoices][kModRowSize]{};
+    ModMatrixState matrix;
     VoiceControlState state;
     VoiceState voices;
     VoiceControlInputs in;
@@ -114,6 +116,34 @@ void BM_VoiceTickLanes(benchmark::State& s)
     s.SetItemsProcessed(s.iterations() * kMaxVoices);
 }
 BENCHMARK(BM_VoiceTickLanes)
+    ->Arg(static_cast<int>(dsp::LaneIsa::Scalar))
+    ->Arg(static_cast<int>(dsp::LaneIsa::Avx2))
+    ->Arg(static_cast<int>(dsp::LaneIsa::Avx512));
+
+// The same with the vibrato held: every power is remembered, as on the ticks between the voices'
+// modulation updates of a held chord.
+void BM_VoiceTickLanesHeld(benchmark::State& s)
+{
+    const auto isa = static_cast<dsp::LaneIsa>(s.range(0));
+    if (!dsp::laneIsaSupported(isa))
+    {
+        s.SkipWithError("this processor does not run the path");
+        return;
+    }
+    s.SetLabel(dsp::laneIsaName(isa));
+    auto rig = std::make_unique<TickRig>();
+    // The matrix's lanes beside the rows, as the plug-in hands them to the tick.
+    for (int v = 0; v < kLanes; ++v)
+        rig->matrix.globalPitch[v] = rig->destinations[v][2];
+    rig->in.destinationLanes = &rig->matrix;
+    for (auto _ : s)
+    {
+        tickVoiceControlLanes(rig->state, rig->voices, rig->in, {rig->exp, rig->lin}, rig->hooks, 0xFFFFu, isa);
+        benchmark::DoNotOptimize(rig->state.phaseIncrement[0][0]);
+    }
+    s.SetItemsProcessed(s.iterations() * kMaxVoices);
+}
+BENCHMARK(BM_VoiceTickLanesHeld)
     ->Arg(static_cast<int>(dsp::LaneIsa::Scalar))
     ->Arg(static_cast<int>(dsp::LaneIsa::Avx2))
     ->Arg(static_cast<int>(dsp::LaneIsa::Avx512));

@@ -156,10 +156,11 @@ void setupLfos(LfoSettings& s, const float* params, float inverseSampleRate, flo
     }
 }
 
-void tickLfo(LfoState& st, const LfoInputs& in, LfoHooks& hooks, int v, int k)
+namespace
 {
-    if (v < 0 || v >= kMaxVoices || k < 0 || k >= kLfoCount)
-        return;
+// tickLfo of a voice and an LFO in range, inlined into the ticks of a voice's ten LFOs.
+inline void tickLfoInRange(LfoState& st, const LfoInputs& in, LfoHooks& hooks, int v, int k)
+{
     const LfoSettings& s = *in.settings;
     const float rate = s.rate[k];
     if (rate == 0.0f)
@@ -208,6 +209,14 @@ void tickLfo(LfoState& st, const LfoInputs& in, LfoHooks& hooks, int v, int k)
     st.unipolarOut[k][v] = (value + smoothing * st.unipolarOut[k][v]) * norm;
     st.bipolarOut[k][v] = (bipolar + smoothing * st.bipolarOut[k][v]) * norm;
 }
+} // namespace
+
+void tickLfo(LfoState& st, const LfoInputs& in, LfoHooks& hooks, int v, int k)
+{
+    if (v < 0 || v >= kMaxVoices || k < 0 || k >= kLfoCount)
+        return;
+    tickLfoInRange(st, in, hooks, v, k);
+}
 
 void tickVoiceLfos(LfoState& st, const LfoInputs& in, ModSourceRows rows, LfoHooks& hooks, int v)
 {
@@ -228,7 +237,7 @@ void tickVoiceLfos(LfoState& st, const LfoInputs& in, ModSourceRows rows, LfoHoo
     for (int k = 0; k < kLfoCount; ++k)
     {
         st.amount[k] = clamp01(p[kLfoAmountBase + k] - 1.0f + globalAmount + st.amountMod[k][v]);
-        tickLfo(st, in, hooks, v, k);
+        tickLfoInRange(st, in, hooks, v, k);
     }
 
     for (int j = 0; j < kFreeLfoCount; ++j)

@@ -153,7 +153,8 @@ constexpr FieldCodes fieldCodes()
 }
 constexpr FieldCodes kFieldCodes = fieldCodes();
 
-// Voice v's lanes of the oscillator and filter records and of the M-Env speeds, from its row. The
+// Voice v's lanes of the oscillator and filter records, of the M-Env speeds and of the global
+// pitch and fine, from its row. The
 // loops unroll in full, so that every field's code and place are constants.
 void scatterVoiceRow(ModMatrixState& state, const float* row, int v)
 {
@@ -167,6 +168,8 @@ void scatterVoiceRow(ModMatrixState& state, const float* row, int v)
         }
     for (int e = 0; e < kMenvCount; ++e)
         state.mEnvSpeed[e][v] = row[kModDestMultiEnvSpeedFirst + e];
+    state.globalPitch[v] = row[kModDestGlobalPitch];
+    state.globalFine[v] = row[kModDestGlobalFine];
 }
 } // namespace
 

@@ -39,6 +39,10 @@ struct alignas(64) ModMatrixState
 {
     OscDestinationLanes oscDestinations[kOscillators];
     float mEnvSpeed[kMenvCount][kLanes]{}; // factor on the time step of M-Env A-D, [M-Env][voice]
+    // "Global Pitch" and "Global Fine" of each voice's row, [voice]: with the records' semitones,
+    // fine and filter frequency, the destinations the pitch and filter tick reads across voices.
+    float globalPitch[kLanes]{};
+    float globalFine[kLanes]{};
     // 1 when a slot walked by the latest voice evaluation takes M-Env A-D (Step Seq A-C) as its
     // source with an amount above 0; one set for all voices, rewritten by every voice evaluation.
     uint8_t mEnvInUse[kMenvCount]{};

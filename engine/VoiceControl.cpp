@@ -6,6 +6,7 @@
 #include "params/ParameterIndices.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -182,10 +183,16 @@ void tickVoiceControlLanes(VoiceControlState& state, VoiceState& voices, const V
         return;
     }
 
+    // The four sources of a voice sit side by side in each row: one store of four per row.
+    static_assert(kMenvCount == 4, "four multi-envelope sources");
     for (int v = 0; v < kMaxVoices; ++v)
         if ((voiceMask >> v) & 1u)
-            for (int e = 0; e < kMenvCount; ++e)
-                rows.set(v, kMultiEnvelopeSourceFirst + e, in.multiEnvelopeOutput[e][v]);
+        {
+            const float sources[kMenvCount] = {in.multiEnvelopeOutput[0][v], in.multiEnvelopeOutput[1][v],
+                                               in.multiEnvelopeOutput[2][v], in.multiEnvelopeOutput[3][v]};
+            std::memcpy(&rows.exp[v][kMultiEnvelopeSourceFirst], sources, sizeof sources);
+            std::memcpy(&rows.lin[v][kMultiEnvelopeSourceFirst], sources, sizeof sources);
+        }
 
     // The values of the tick that are the same for every voice.
     const float* p = in.params;
@@ -229,10 +236,92 @@ void tickVoiceControlLanes(VoiceControlState& state, VoiceState& voices, const V
         tickVoiceLanesAvx2(job, state, voices, in, voiceMask, cutoffs);
 
     // The filter coefficients read only their arguments and write only their own instance.
-    for (int v = 0; v < kMaxVoices; ++v)
-        if ((voiceMask >> v) & 1u)
-            for (int f = 0; f < kVoiceFilters; ++f)
-                if (active[f])
-                    hooks.updateFilterCoefficients(f * kMaxVoices + v, types[f], cutoffs.cutoffHz[f][v],
-                                                   m.filterResonance[f][v], m.filterDriveAmount[f][v]);
+    if (active[0] || active[1])
+        for (int v = 0; v < kMaxVoices; ++v)
+            if ((voiceMask >> v) & 1u)
+                for (int f = 0; f < kVoiceFilters; ++f)
+                    if (active[f])
+                        hooks.updateFilterCoefficients(f * kMaxVoices + v, types[f], cutoffs.cutoffHz[f][v],
+                                                       m.filterResonance[f][v], m.filterDriveAmount[f][v]);
+}
+
+namespace
+{
+// The shared values a voice's tick reads that another voice's modulation update may change.
+void sharedTickValues(const VoiceControlInputs& in, float* out)
+{
+    const VoiceModulationValues& m = *in.modulation;
+    int i = 0;
+    for (int n = 0; n < kOscillators; ++n)
+        out[i++] = m.vibratoOffset[n];
+    for (int f = 0; f < kVoiceFilters; ++f)
+        out[i++] = m.filterModWheel[f];
+    for (const FilterLayout& layout : kFilters)
+        out[i++] = in.lfoAmount[layout.lfo];
+}
+
+// Keeps the filter calls of prepared ticks.
+class KeptFilterCalls : public VoiceControlHooks
+{
+  public:
+    explicit KeptFilterCalls(PreparedVoiceTicks& prepared) : prepared_(prepared) {}
+    void updateFilterCoefficients(int instance, int type, float cutoffHz, float resonance,
+                                  float distortion) override
+    {
+        if (instance < 0 || instance >= kVoiceFilterInstances)
+            return;
+        prepared_.filterCalled[instance] = 1;
+        prepared_.filterType[instance] = type;
+        prepared_.cutoffHz[instance] = cutoffHz;
+        prepared_.resonance[instance] = resonance;
+        prepared_.distortion[instance] = distortion;
+    }
+
+  private:
+    PreparedVoiceTicks& prepared_;
+};
+} // namespace
+
+void prepareVoiceTicks(PreparedVoiceTicks& prepared, VoiceControlState& state, VoiceState& voices,
+                       const VoiceControlInputs& in, ModSourceRows rows, uint32_t voiceMask, dsp::LaneIsa isa)
+{
+    voiceMask &= (1u << kMaxVoices) - 1u;
+    prepared.voices = voiceMask;
+    if (voiceMask == 0)
+        return;
+    sharedTickValues(in, prepared.shared);
+    std::memcpy(prepared.glidePitch, voices.glidePitch, sizeof prepared.glidePitch);
+    std::memcpy(prepared.smoothedCutoff, state.smoothedCutoff, sizeof prepared.smoothedCutoff);
+    std::memset(prepared.filterCalled, 0, sizeof prepared.filterCalled);
+    KeptFilterCalls kept(prepared);
+    tickVoiceControlLanes(state, voices, in, rows, kept, voiceMask, isa);
+}
+
+void tickPreparedVoice(PreparedVoiceTicks& prepared, VoiceControlState& state, VoiceState& voices,
+                       const VoiceControlInputs& in, ModSourceRows rows, VoiceControlHooks& hooks, int voice)
+{
+    if (voice < 0 || voice >= kMaxVoices || !((prepared.voices >> voice) & 1u))
+    {
+        tickVoiceControl(state, voices, in, rows, hooks, voice);
+        return;
+    }
+    const int v = voice;
+    prepared.voices &= ~(1u << v);
+    float shared[PreparedVoiceTicks::kSharedCount];
+    sharedTickValues(in, shared);
+    if (std::memcmp(shared, prepared.shared, sizeof shared) != 0)
+    {
+        voices.glidePitch[v] = prepared.glidePitch[v];
+        for (int f = 0; f < kVoiceFilters; ++f)
+            state.smoothedCutoff[f][v] = prepared.smoothedCutoff[f][v];
+        tickVoiceControl(state, voices, in, rows, hooks, v);
+        return;
+    }
+    for (int f = 0; f < kVoiceFilters; ++f)
+    {
+        const int instance = f * kMaxVoices + v;
+        if (prepared.filterCalled[instance])
+            hooks.updateFilterCoefficients(instance, prepared.filterType[instance], prepared.cutoffHz[instance],
+                                           prepared.resonance[instance], prepared.distortion[instance]);
+    }
 }

@@ -10,6 +10,7 @@
 
 #include "engine/EngineSettings.h"
 #include "engine/GlobalControlState.h"
+#include "engine/ModMatrixState.h"
 #include "engine/VoiceControlState.h"
 #include "engine/VoiceState.h"
 
@@ -38,6 +39,11 @@ struct VoiceControlInputs
     // Drift, vibrato and the filter terms, as the voices' modulation update last left them.
     const VoiceModulationValues* modulation = nullptr;
     const float (*voiceDestinations)[kModRowSize] = nullptr; // kMaxVoices destination rows
+    // The same destinations across voices as the matrix keeps them beside the rows (the global
+    // pitch and fine, the records' semitones, fine and filter frequency): when set, the ticks of
+    // several voices at once read them there instead of gathering them from the rows, so they must
+    // hold the rows' values.
+    const ModMatrixState* destinationLanes = nullptr;
     const float (*multiEnvelopeOutput)[kLanes] = nullptr;    // [M-Env A..D][voice], 0..1
     const float (*envelopeOutput)[kLanes] = nullptr;         // [slot 0..8][voice]; 7 and 8 are read
     const float* lfoAmount = nullptr;                        // [LFO 0..9]; 2 and 3 are read
@@ -61,3 +67,37 @@ void tickVoiceControl(VoiceControlState& state, VoiceState& voices, const VoiceC
 void tickVoiceControlLanes(VoiceControlState& state, VoiceState& voices, const VoiceControlInputs& in,
                            ModSourceRows rows, VoiceControlHooks& hooks, uint32_t voiceMask,
                            dsp::LaneIsa isa = dsp::LaneIsa::Scalar);
+
+// Ticks worked out ahead across voices for the voice-by-voice control work that follows on the same
+// sample, where each voice's tick comes after the modulation updates of the voices before it. A
+// voice's tick reads its own values, which those updates leave alone, and a few shared ones they
+// may change: the vibrato, the mod wheel terms and the filter LFO amounts. The prepared tick of a
+// voice is its tick as long as those shared values are still the ones it was prepared with;
+// otherwise the voice's tick is done again from its state before the prepared one.
+struct PreparedVoiceTicks
+{
+    static constexpr int kSharedCount = kOscillators + kVoiceFilters + 2;
+    uint32_t voices = 0; // prepared, not yet taken by tickPreparedVoice
+    float shared[kSharedCount]{};
+    // The voices' state before the prepared ticks.
+    float glidePitch[kLanes]{};
+    float smoothedCutoff[kVoiceFilters][kLanes]{};
+    // The filter calls of the prepared ticks, per filter instance.
+    uint8_t filterCalled[kVoiceFilterInstances]{};
+    int32_t filterType[kVoiceFilterInstances]{};
+    float cutoffHz[kVoiceFilterInstances]{};
+    float resonance[kVoiceFilterInstances]{};
+    float distortion[kVoiceFilterInstances]{};
+};
+
+// Prepares the ticks of the voices whose bit is set in voiceMask (as tickVoiceControlLanes on the
+// lane path isa, with the filter calls kept for later). Every voice prepared must then be ticked
+// with tickPreparedVoice on the same sample, in voice order, before anything else reads its tick's
+// results; a voice's rows of sources 1-4 are written here already.
+void prepareVoiceTicks(PreparedVoiceTicks& prepared, VoiceControlState& state, VoiceState& voices,
+                       const VoiceControlInputs& in, ModSourceRows rows, uint32_t voiceMask, dsp::LaneIsa isa);
+
+// tickVoiceControl of voice, taking its prepared tick where there is one: its filter calls are made
+// now, or, where a shared value has changed since, its tick is done again from its state before.
+void tickPreparedVoice(PreparedVoiceTicks& prepared, VoiceControlState& state, VoiceState& voices,
+                       const VoiceControlInputs& in, ModSourceRows rows, VoiceControlHooks& hooks, int voice);

@@ -9,6 +9,7 @@
 // for an instruction set; everything here has internal linkage.
 
 #include "engine/VoiceControlLanes.h"
+#include "params/ModMatrixCodes.h"
 
 #include <cstdint>
 #include <cstring>
@@ -25,6 +26,18 @@ constexpr int kTickDestGlobalFine = 92;
 constexpr int kTickDestSemi[kOscillators] = {12, 23, 34, 41, 48, 55};
 constexpr int kTickDestFine[kOscillators] = {13, 24, 35, 42, 49, 56};
 constexpr int kTickDestFilterFrequency[kVoiceFilters] = {61, 69};
+constexpr bool tickCodesNameTheMatrixLanes()
+{
+    for (int n = 0; n < kOscillators; ++n)
+        if (modDestinationCode(n, kOscFieldSemitones) != kTickDestSemi[n] ||
+            modDestinationCode(n, kOscFieldFine) != kTickDestFine[n])
+            return false;
+    for (int f = 0; f < kVoiceFilters; ++f)
+        if (modDestinationCode(f, kOscFieldFilterFreq) != kTickDestFilterFrequency[f])
+            return false;
+    return kModDestGlobalPitch == kTickDestGlobalPitch && kModDestGlobalFine == kTickDestGlobalFine;
+}
+static_assert(tickCodesNameTheMatrixLanes(), "the matrix's lanes hold the destinations the tick reads");
 constexpr int kTickEnvelopeSlot[kVoiceFilters] = {kEnvelopeSlotFilterA, kEnvelopeSlotFilterB};
 constexpr int kTickLfo[kVoiceFilters] = {kLfoSlotFilterA, kLfoSlotFilterB};
 
@@ -179,17 +192,22 @@ template <int Width> struct TickLanes
         d = d >= highest ? zero + highest : d;
         return __builtin_convertvector(d, HI);
     }
+    // The halves go through register shuffles, not memory: a full-width load of two half-width
+    // stores cannot be forwarded and stalls.
     static I truncateToInt(F x)
     {
-        HF low, high;
-        std::memcpy(&low, &x, sizeof low);
-        std::memcpy(&high, reinterpret_cast<const char*>(&x) + sizeof low, sizeof high);
-        const HI lowInts = truncateHalf(low);
-        const HI highInts = truncateHalf(high);
-        I result;
-        std::memcpy(&result, &lowInts, sizeof lowInts);
-        std::memcpy(reinterpret_cast<char*>(&result) + sizeof lowInts, &highInts, sizeof highInts);
-        return result;
+        if constexpr (Width == 16)
+        {
+            const HI low = truncateHalf(__builtin_shufflevector(x, x, 0, 1, 2, 3, 4, 5, 6, 7));
+            const HI high = truncateHalf(__builtin_shufflevector(x, x, 8, 9, 10, 11, 12, 13, 14, 15));
+            return __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        }
+        else
+        {
+            const HI low = truncateHalf(__builtin_shufflevector(x, x, 0, 1, 2, 3));
+            const HI high = truncateHalf(__builtin_shufflevector(x, x, 4, 5, 6, 7));
+            return __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
+        }
     }
 };
 
@@ -243,9 +261,14 @@ void tickVoiceChunk(const VoiceTickJob& job, VoiceControlState& state, VoiceStat
     }
     L::store(voices.glidePitch + o, chosen, glide);
 
+    // The destinations from the matrix's lanes where the caller gives them, else from the rows.
+    const ModMatrixState* lanes = in.destinationLanes;
+    auto destination = [&](const float* lane, int code)
+    { return lanes ? L::load(lane + o) : L::column(destinations, o, code); };
+
     // The phase increments.
-    const F global = (L::column(destinations, o, kTickDestGlobalPitch) - 1.0f) +
-                     L::column(destinations, o, kTickDestGlobalFine);
+    const F global = (destination(lanes ? lanes->globalPitch : nullptr, kTickDestGlobalPitch) - 1.0f) +
+                     destination(lanes ? lanes->globalFine : nullptr, kTickDestGlobalFine);
     const F keyPitch = glide + job.seqTuneOffset;
     for (int n = 0; n < kOscillators; ++n)
     {
@@ -254,8 +277,8 @@ void tickVoiceChunk(const VoiceTickJob& job, VoiceControlState& state, VoiceStat
         F sum = global + L::load(m.precisionDrift[n] + o);
         sum = sum + job.vibrato[n];
         sum = sum + job.twiceFine[n];
-        sum = sum + L::column(destinations, o, kTickDestFine[n]);
-        sum = sum + L::column(destinations, o, kTickDestSemi[n]);
+        sum = sum + destination(lanes ? lanes->oscDestinations[n].fine : nullptr, kTickDestFine[n]);
+        sum = sum + destination(lanes ? lanes->oscDestinations[n].semitones : nullptr, kTickDestSemi[n]);
         sum = sum + job.semitones[n];
         sum = sum + job.pitchBend;
         const F octaves = sum / 12.0f;
@@ -273,7 +296,8 @@ void tickVoiceChunk(const VoiceTickJob& job, VoiceControlState& state, VoiceStat
         const F lfoTerm = job.lfoAmount[f] * L::load(in.lfoBipolarOut[kTickLfo[f]] + o);
         const F smoothed = (job.knob[f] + job.smoothCoef * L::load(state.smoothedCutoff[f] + o)) * job.smoothGain;
         L::store(state.smoothedCutoff[f] + o, chosen, smoothed);
-        F y = job.cutoffHead[f] + L::column(destinations, o, kTickDestFilterFrequency[f]);
+        F y = job.cutoffHead[f] +
+              destination(lanes ? lanes->oscDestinations[f].filterFreq : nullptr, kTickDestFilterFrequency[f]);
         y = y + lfoTerm;
         y = y + envelopeTerm;
         y = y + L::load(m.filterVelocity[f] + o);

@@ -10,29 +10,30 @@
 #include <cstdint>
 
 // What tickVoiceControl forms from shared values only. The partial sums are the leading terms of
-// its left-to-right sums, so adding the per-voice terms to them gives the same bits.
+// its left-to-right sums, so adding the per-voice terms to them gives the same bits. The fields have
+// no initializers: the tick sets every one of them, and a job costs no clearing first.
 struct VoiceTickJob
 {
-    uint8_t glides = 0; // the glide steps (else the glide pitch jumps to the note)
+    uint8_t glides; // the glide steps (else the glide pitch jumps to the note)
     // Per oscillator: worked on this tick (A always, B-F while on), key tracked, the constant
     // terms of its pitch sum and the factor tunedBaseIncrement x oversampleGain x ratio.
-    uint8_t oscWorked[kOscillators]{};
-    uint8_t oscKeytrack[kOscillators]{};
-    float vibrato[kOscillators]{};
-    float twiceFine[kOscillators]{};
-    float semitones[kOscillators]{};
-    float incrementScale[kOscillators]{};
-    float pitchBend = 0;
-    float seqTuneOffset = 0;
+    uint8_t oscWorked[kOscillators];
+    uint8_t oscKeytrack[kOscillators];
+    float vibrato[kOscillators];
+    float twiceFine[kOscillators];
+    float semitones[kOscillators];
+    float incrementScale[kOscillators];
+    float pitchBend;
+    float seqTuneOffset;
     // Per filter: it runs, the factor of its envelope and of its LFO, its knob limited to 0..1 and
     // the leading terms (sequencer offset - 1) + mod wheel term + 2 x "Filter Freq" of its cutoff.
-    uint8_t filterActive[kVoiceFilters]{};
-    float envelopeDepth[kVoiceFilters]{};
-    float lfoAmount[kVoiceFilters]{};
-    float knob[kVoiceFilters]{};
-    float cutoffHead[kVoiceFilters]{};
-    float smoothCoef = 0;
-    float smoothGain = 0;
+    uint8_t filterActive[kVoiceFilters];
+    float envelopeDepth[kVoiceFilters];
+    float lfoAmount[kVoiceFilters];
+    float knob[kVoiceFilters];
+    float cutoffHead[kVoiceFilters];
+    float smoothCoef;
+    float smoothGain;
 };
 
 // The cutoffs in Hz the kernels leave for the filter hook, [filter][voice].

@@ -40,6 +40,12 @@ float clamp01(float v)
     return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
 }
 
+// std::fmin(x, 1.0f) without the library call: x below 1, else 1 (also for a NaN x).
+float atMostOne(float x)
+{
+    return x < 1.0f ? x : 1.0f;
+}
+
 // The symmetry midpoint limited to kSymmetryLowest..kSymmetryHighest; a NaN gives the lowest.
 float limitSymmetry(float s)
 {
@@ -58,9 +64,25 @@ float filterParam(const float* p, int f, int offset)
     return p[kFilterBase + kFilterStride * f + offset];
 }
 
+// Whether std::sin(angle) is negative (or -0), for an angle of 0..kTwoPi as a phase of 0..1 gives
+// it. kTwoPi lies below 2 pi and half of it, the double nearest pi, below pi: the sine is above 0
+// on (0, kTwoPi / 2] and below 0 above that, and sin(+-0) is +-0.
+bool sineIsNegative(double angle)
+{
+    return angle == 0.0 ? std::signbit(angle) : angle > 0.5 * kTwoPi;
+}
+
+// The product of a finite float of sign negativeFactor with a zero of sign negativeZero: a zero
+// whose sign is the exclusive or of the two.
+float signedZeroProduct(bool negativeFactor, bool negativeZero)
+{
+    return negativeFactor != negativeZero ? -0.0f : 0.0f;
+}
+
 // Step of the pitch drift of oscillator n: the phase advances by a rate between the minimum and the
 // maximum, drawn anew at each wrap, and the drift is a sine of that phase, deeper as "Osc Precision"
-// falls. A phase of exactly 1 wraps one update later.
+// falls. A phase of exactly 1 wraps one update later. Without depth ("Osc Precision" at 1) the drift is
+// a zero with the sign the product of the sine would give it, and no sine needs forming.
 void stepDrift(VoiceModulationState& state, const VoiceModulationInputs& in, VoiceModulationValues& values,
                VoiceModulationHooks& hooks, int v, int n)
 {
@@ -75,7 +97,10 @@ void stepDrift(VoiceModulationState& state, const VoiceModulationInputs& in, Voi
     }
     state.precisionPhase[n][v] = phase;
     const float depth = (1.0f - in.params[kOscPrecisionBase + n]) * kDriftDepthSemitones;
-    values.precisionDrift[n][v] = static_cast<float>(std::sin(static_cast<double>(phase) * kTwoPi)) * depth;
+    const double angle = static_cast<double>(phase) * kTwoPi;
+    values.precisionDrift[n][v] = depth == 0.0f && phase >= 0.0f && phase <= 1.0f
+                                      ? signedZeroProduct(sineIsNegative(angle), std::signbit(depth))
+                                      : static_cast<float>(std::sin(angle)) * depth;
 }
 
 // The dry level, the filter output levels and the three pans with the dry gains.
@@ -99,8 +124,8 @@ void updateVolumesAndPans(VoiceModulationState& state, const VoiceModulationInpu
         const float x = clamp01(positions[i]);
         float& s = state.panSmoothState[i];
         s = x * kPanStep * 2.0f + kDenormalGuard + s * kPanKeep;
-        lefts[i][v] = std::fmin(2.0f - s, 1.0f);
-        rights[i][v] = std::fmin(s, 1.0f);
+        lefts[i][v] = atMostOne(2.0f - s);
+        rights[i][v] = atMostOne(s);
     }
     state.dryGainLeft[v] = state.dryPanLeft[v] * state.dryVolume[v];
     state.dryGainRight[v] = state.dryPanRight[v] * state.dryVolume[v];
@@ -146,15 +171,25 @@ void updateFilter(VoiceModulationState& state, const VoiceModulationInputs& in, 
     const float pitch = in.voices->voicePitch[v];
     const float velocity = in.voices->velocityCurveValue[v];
 
-    values.filterKeytrack[f][v] = power2((2.0f * filterParam(p, f, kFilterKeytrackingOffset) - 1.0f) * pitch);
+    const float keyExponent = (2.0f * filterParam(p, f, kFilterKeytrackingOffset) - 1.0f) * pitch;
+    if (!(state.keytrackExponent[f][v] == keyExponent))
+    {
+        state.keytrackExponent[f][v] = keyExponent;
+        state.keytrackFactor[f][v] = power2(keyExponent);
+    }
+    values.filterKeytrack[f][v] = state.keytrackFactor[f][v];
     values.filterModWheel[f] =
         (2.0f * filterParam(p, f, kFilterModulationOffset) - 1.0f) * in.modWheelSmoothed;
     values.filterVelocity[f][v] =
         (2.0f * filterParam(p, f, kFilterVelocityOffset) - 1.0f) * (velocity - 0.5f);
     const float d = clamp01((2.0f * osc.filterDist[f][v] - 1.0f) +
                             filterParam(p, f, kFilterDistortionOffset) + 2.0f * p[kGlobalFilterDistortParam]);
-    state.filterDrive[f * kLanes + v] =
-        static_cast<float>(std::pow(2.0, kDriveOctaves * static_cast<double>(d))) - 1.0f;
+    if (!(state.driveDistortion[f][v] == d))
+    {
+        state.driveDistortion[f][v] = d;
+        state.driveValue[f][v] = static_cast<float>(std::pow(2.0, kDriveOctaves * static_cast<double>(d))) - 1.0f;
+    }
+    state.filterDrive[f * kLanes + v] = state.driveValue[f][v];
     values.filterDriveAmount[f][v] = d;
     values.filterResonance[f][v] =
         clamp01((osc.filterQ[f][v] - 1.0f) + filterParam(p, f, kFilterResonanceOffset) +

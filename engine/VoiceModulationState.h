@@ -86,4 +86,16 @@ struct alignas(64) VoiceModulationState
     // Filter drive 0..63, 2^(6 d) - 1 of the distortion d, per filter instance; the filter bank's
     // sample processing takes it.
     float filterDrive[kVoiceFilterInstances]{};
+
+    // The latest inputs of each filter's two powers with their values, [filter][voice]: the key
+    // scaling's exponent with 2^exponent, and the distortion with its drive. While they stay (most
+    // updates) the value is reused instead of formed again; the value is the same either way. The
+    // start pairs are 2^0 = 1 and the drive 2^0 - 1 = 0 of distortion 0.
+    float keytrackExponent[kVoiceFilters][kLanes]{};
+    float keytrackFactor[kVoiceFilters][kLanes]{1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
+                                                1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
+                                                1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
+                                                1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+    float driveDistortion[kVoiceFilters][kLanes]{};
+    float driveValue[kVoiceFilters][kLanes]{};
 };

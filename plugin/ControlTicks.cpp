@@ -94,6 +94,7 @@ VoiceControlInputs SynthPlugin::voiceControlInputs() const
     in.oscillators = &engine.oscillators;
     in.modulation = &voiceModulation;
     in.voiceDestinations = modulation.voiceDestinations;
+    in.destinationLanes = &matrix;
     in.multiEnvelopeOutput = multiEnvelopes.multiEnvelopeOutput;
     in.envelopeOutput = envelopes.envelopeOutput;
     in.lfoAmount = lfos.amount;
@@ -103,7 +104,20 @@ VoiceControlInputs SynthPlugin::voiceControlInputs() const
 
 void SynthPlugin::tickVoiceControl(int voice)
 {
-    ::tickVoiceControl(voiceControl, notes, voiceControlInputs(), sourceRows(), *this, voice);
+    // Ticks prepared on an earlier sample and not taken there are never taken later.
+    if (preparedTicksSample != timing.sampleCounter)
+        preparedTicks.voices = 0;
+    tickPreparedVoice(preparedTicks, voiceControl, notes, voiceControlInputs(), sourceRows(), *this, voice);
+}
+
+void SynthPlugin::prepareVoiceTicks(uint32_t voices)
+{
+    preparedTicks.voices = 0;
+    // One voice, or the scalar path, gains nothing from it.
+    if ((voices & (voices - 1)) == 0 || dsp::supportedLaneIsaAtMost(voicePath) == dsp::LaneIsa::Scalar)
+        return;
+    preparedTicksSample = timing.sampleCounter;
+    ::prepareVoiceTicks(preparedTicks, voiceControl, notes, voiceControlInputs(), sourceRows(), voices, voicePath);
 }
 
 void SynthPlugin::tickVoiceControlLanes(uint32_t voices)

@@ -840,6 +840,10 @@ uint32_t SynthPlugin::runLaneControl(bool full)
     matrixPlanActive = (modulationDue & (modulationDue - 1)) != 0; // two or more due
     if (matrixPlanActive)
         prepareModMatrixPlan(matrixPlan, parameters.params);
+    // The ticks of the loop below, worked out ahead across voices (each voice's tick is done again
+    // in its place where an earlier voice's modulation update has changed what it reads).
+    if (!ticksAtOnce)
+        prepareVoiceTicks(perVoiceWork & envelopesDue & ticksDue);
     for (uint32_t work = perVoiceWork; work != 0; work &= work - 1)
     {
         const int v = std::countr_zero(work);

@@ -206,9 +206,13 @@ class SynthPlugin : public AudioEffectX,
     void updateOscillatorLevels(int voice);
     EnvelopeContext envelopeContext() const;
     EnvelopeVoiceInputs envelopeVoiceInputs(int voice) const;
+    // The voice's pitch and filter tick; a tick prepared on this sample is taken (tickPreparedVoice).
     void tickVoiceControl(int voice);
     // The pitch and filter tick of the voices whose bit is set, at once (tickVoiceControlLanes).
     void tickVoiceControlLanes(uint32_t voices);
+    // Prepares the ticks of the voices whose bit is set across voices (prepareVoiceTicks): the
+    // voice-by-voice control work of this sample then calls tickVoiceControl for each of them.
+    void prepareVoiceTicks(uint32_t voices);
     VoiceControlInputs voiceControlInputs() const;
     void updateVoiceModulation(int voice);
     // Renders one sample of voice into voices.voiceOut.
@@ -272,6 +276,8 @@ class SynthPlugin : public AudioEffectX,
     MultiEnvelopeState multiEnvelopes;
     LfoState lfos;
     VoiceControlState voiceControl;
+    PreparedVoiceTicks preparedTicks;
+    uint32_t preparedTicksSample = 0; // the sample counter the prepared ticks belong to
     VoiceModulationValues voiceModulation;
     ModMatrixState matrix;
     // The matrix decoded from the parameters once for the modulation updates of one sample; while

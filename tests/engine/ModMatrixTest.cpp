@@ -194,11 +194,30 @@ void expectRecordsFollowRow(const Rig& rig, int voice)
                 << "oscillator " << n;
     for (int e = 0; e < 4; ++e)
         EXPECT_EQ(rig.matrix->mEnvSpeed[e][voice], rig.at(voice, kMultiEnvASpeed + e)) << "M-Env " << e;
+    // "Global Pitch" and "Global Fine".
+    EXPECT_EQ(rig.matrix->globalPitch[voice], rig.at(voice, 2));
+    EXPECT_EQ(rig.matrix->globalFine[voice], rig.at(voice, 92));
 }
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Values without modulation
+
+TEST(ModMatrixRecords, GlobalPitchAndFineFollowTheRowIntoTheirLanes)
+{
+    for (int code : {2, 92})
+    {
+        SCOPED_TRACE(testing::Message() << "destination " << code);
+        Rig rig;
+        rig.source(4, kCc16, 0.75f);
+        rig.slot(0, code, kCc16, 1.0f);
+        rig.evaluate(4);
+        EXPECT_NE(rig.at(4, code), restValue(rig, code));
+        expectRecordsFollowRow(rig, 4);
+        EXPECT_EQ(rig.matrix->globalPitch[3], 0.0f);
+        EXPECT_EQ(rig.matrix->globalFine[5], 0.0f);
+    }
+}
 
 TEST(ModMatrixRest, AnEmptyMatrixLeavesEveryDestinationAtItsValueWithoutModulation)
 {

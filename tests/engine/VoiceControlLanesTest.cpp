@@ -23,6 +23,9 @@ namespace
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
+// "Semi A".."Semi F"; "Fine A".."Fine F" follow each.
+constexpr int kSemiCodes[kOscillators] = {12, 23, 34, 41, 48, 55};
+
 // Everything the tick reads and writes, as plain values, so that a copy ticks independently.
 struct World
 {
@@ -44,6 +47,26 @@ struct World
     VoiceState voices;
     float exp[kMaxVoices][kModRowSize]{};
     float lin[kMaxVoices][kModRowSize]{};
+    // The matrix's lanes of the rows' destinations; handed to the tick when set.
+    bool withMatrixLanes = false;
+    ModMatrixState matrix;
+
+    // The lanes from the rows, as the matrix leaves them after each evaluation.
+    void spreadRows()
+    {
+        for (int v = 0; v < kLanes; ++v)
+        {
+            matrix.globalPitch[v] = destinations[v][2];
+            matrix.globalFine[v] = destinations[v][92];
+            for (int n = 0; n < kOscillators; ++n)
+            {
+                matrix.oscDestinations[n].semitones[v] = destinations[v][kSemiCodes[n]];
+                matrix.oscDestinations[n].fine[v] = destinations[v][kSemiCodes[n] + 1];
+            }
+            matrix.oscDestinations[0].filterFreq[v] = destinations[v][61];
+            matrix.oscDestinations[1].filterFreq[v] = destinations[v][69];
+        }
+    }
 
     VoiceControlInputs inputs() const
     {
@@ -58,6 +81,7 @@ struct World
         in.oscillators = &oscillators;
         in.modulation = &modulation;
         in.voiceDestinations = destinations;
+        in.destinationLanes = withMatrixLanes ? &matrix : nullptr;
         in.multiEnvelopeOutput = multiEnvelope;
         in.envelopeOutput = envelopeOutput;
         in.lfoAmount = lfoAmount;
@@ -273,11 +297,10 @@ class VoiceControlLanes : public ::testing::TestWithParam<dsp::LaneIsa>
 {
 };
 
-TEST_P(VoiceControlLanes, TicksAsTheVoiceByVoiceTickBitForBit)
+// Every case's series of ticks, the lanes reading their destinations from the rows or from the
+// matrix's lanes.
+void expectTicksAsVoiceByVoice(dsp::LaneIsa isa, bool withMatrixLanes)
 {
-    const dsp::LaneIsa isa = GetParam();
-    if (!dsp::laneIsaSupported(isa))
-        GTEST_SKIP() << dsp::laneIsaName(isa) << " is not run by this processor";
     uint32_t seed = 1;
     for (const TickCase& c : kCases)
     {
@@ -287,8 +310,10 @@ TEST_P(VoiceControlLanes, TicksAsTheVoiceByVoiceTickBitForBit)
             World voiceByVoice;
             fillWorld(voiceByVoice, c, rng);
             World lanes = voiceByVoice;
+            lanes.withMatrixLanes = withMatrixLanes;
             for (int step = 0; step < 8; ++step)
             {
+                lanes.spreadRows();
                 const std::string what =
                     std::string(c.what) + " round " + std::to_string(round) + " tick " + std::to_string(step);
                 RecordingHooks expectedCalls, calls;
@@ -310,6 +335,22 @@ TEST_P(VoiceControlLanes, TicksAsTheVoiceByVoiceTickBitForBit)
             }
         }
     }
+}
+
+TEST_P(VoiceControlLanes, TicksAsTheVoiceByVoiceTickBitForBit)
+{
+    const dsp::LaneIsa isa = GetParam();
+    if (!dsp::laneIsaSupported(isa))
+        GTEST_SKIP() << dsp::laneIsaName(isa) << " is not run by this processor";
+    expectTicksAsVoiceByVoice(isa, false);
+}
+
+TEST_P(VoiceControlLanes, TicksFromTheMatrixLanesAsFromTheRows)
+{
+    const dsp::LaneIsa isa = GetParam();
+    if (!dsp::laneIsaSupported(isa))
+        GTEST_SKIP() << dsp::laneIsaName(isa) << " is not run by this processor";
+    expectTicksAsVoiceByVoice(isa, true);
 }
 
 TEST_P(VoiceControlLanes, TicksOnlyTheChosenVoices)
@@ -347,6 +388,82 @@ TEST_P(VoiceControlLanes, TicksOnlyTheChosenVoices)
             expected += ((ticked >> v) & 1u) ? 2u : 0u;
         EXPECT_EQ(calls.calls.size(), expected) << mask;
     }
+}
+
+// What a modulation update of the voice before may change of the values every voice's tick reads:
+// nothing, the vibrato, a mod wheel term, or a filter LFO amount.
+void changeSharedValues(World& w, int voice)
+{
+    switch (voice % 4)
+    {
+    case 0:
+        break;
+    case 1:
+        w.modulation.vibratoOffset[voice % kOscillators] += 0.01f;
+        break;
+    case 2:
+        w.modulation.filterModWheel[voice % kVoiceFilters] += 0.02f;
+        break;
+    case 3:
+        w.lfoAmount[voice % 8 < 4 ? 2 : 3] *= 0.5f;
+        break;
+    }
+    // A vibrato that changes and comes back gives the prepared bits again.
+    if (voice == 9)
+        w.modulation.vibratoOffset[2] = -w.modulation.vibratoOffset[2];
+    if (voice == 10)
+        w.modulation.vibratoOffset[2] = -w.modulation.vibratoOffset[2];
+}
+
+TEST_P(VoiceControlLanes, PreparedTicksTakenInVoiceOrderAsTheVoiceByVoiceTicks)
+{
+    const dsp::LaneIsa isa = GetParam();
+    if (!dsp::laneIsaSupported(isa))
+        GTEST_SKIP() << dsp::laneIsaName(isa) << " is not run by this processor";
+    uint32_t seed = 500;
+    for (const TickCase& c : kCases)
+        for (bool sharedMoves : {false, true})
+        {
+            const std::string what = std::string(c.what) + (sharedMoves ? ", shared values move" : "");
+            std::mt19937 rng(seed++);
+            World voiceByVoice;
+            fillWorld(voiceByVoice, c, rng);
+            World prepared = voiceByVoice;
+            prepared.withMatrixLanes = true;
+            prepared.spreadRows();
+            RecordingHooks expectedCalls, calls;
+            PreparedVoiceTicks ticks;
+            prepareVoiceTicks(ticks, prepared.state, prepared.voices, prepared.inputs(), {prepared.exp, prepared.lin},
+                              c.mask, isa);
+            EXPECT_TRUE(calls.calls.empty()) << what;
+            for (int v = 0; v < kMaxVoices; ++v)
+            {
+                if (sharedMoves)
+                {
+                    changeSharedValues(voiceByVoice, v);
+                    changeSharedValues(prepared, v);
+                }
+                if (!((c.mask >> v) & 1u))
+                    continue;
+                tickVoiceControl(voiceByVoice.state, voiceByVoice.voices, voiceByVoice.inputs(),
+                                 {voiceByVoice.exp, voiceByVoice.lin}, expectedCalls, v);
+                tickPreparedVoice(ticks, prepared.state, prepared.voices, prepared.inputs(),
+                                  {prepared.exp, prepared.lin}, calls, v);
+            }
+            EXPECT_EQ(ticks.voices, 0u) << what;
+            expectSameWorld(voiceByVoice, prepared, what);
+            expectSameCalls(expectedCalls.calls, calls.calls, what);
+            if (::testing::Test::HasFailure())
+                return;
+            // A voice that was not prepared ticks as usual.
+            World plain = prepared;
+            RecordingHooks plainCalls, usualCalls;
+            tickPreparedVoice(ticks, prepared.state, prepared.voices, prepared.inputs(), {prepared.exp, prepared.lin},
+                              plainCalls, 5);
+            tickVoiceControl(plain.state, plain.voices, plain.inputs(), {plain.exp, plain.lin}, usualCalls, 5);
+            expectSameWorld(plain, prepared, what + ", unprepared voice");
+            expectSameCalls(usualCalls.calls, plainCalls.calls, what + ", unprepared voice");
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, VoiceControlLanes,

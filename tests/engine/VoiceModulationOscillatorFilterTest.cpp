@@ -347,6 +347,38 @@ TEST(VoiceModulationFilter, BothFiltersAreComputedAtEveryUpdate)
     EXPECT_FLOAT_EQ(rig.state.filterDrive[16 + v], 3.0f);
 }
 
+TEST(VoiceModulationFilter, KeyScalingAndDriveFollowEveryChangeOfTheirInputs)
+{
+    // The powers are reused while their inputs stay; each update must still give the formula's
+    // value for the inputs it sees, also when they return to an earlier value or to zero.
+    const struct
+    {
+        float pitch;
+        float distortion;
+    } steps[] = {{0.0f, 0.0f}, {1.5f, 0.5f}, {1.5f, 0.5f}, {-2.0f, 0.25f}, {1.5f, 0.5f}, {-0.0f, 0.0f},
+                 {kNaN, 1.0f}, {kNaN, 1.0f}, {0.75f, 0.125f}};
+    for (int f = 0; f < 2; ++f)
+    {
+        Rig rig;
+        const int v = 9;
+        rig.params[kFilterKeytracking[f]] = 1.0f;
+        for (size_t i = 0; i < std::size(steps); ++i)
+        {
+            SCOPED_TRACE(testing::Message() << "filter " << f << " step " << i);
+            rig.voices.voicePitch[v] = steps[i].pitch;
+            rig.params[kFilterDistortion[f]] = steps[i].distortion;
+            rig.tick(v);
+            const float keytrack = static_cast<float>(std::pow(2.0, static_cast<double>(steps[i].pitch)));
+            const float drive = static_cast<float>(std::pow(2.0, 6.0 * steps[i].distortion)) - 1.0f;
+            if (std::isnan(keytrack))
+                EXPECT_TRUE(std::isnan(rig.values.filterKeytrack[f][v]));
+            else
+                EXPECT_EQ(rig.values.filterKeytrack[f][v], keytrack);
+            EXPECT_EQ(rig.state.filterDrive[f * 16 + v], drive);
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Non-finite inputs
 

@@ -3,6 +3,8 @@
 
 #include "tests/engine/VoiceModulationRig.h"
 
+#include <cstring>
+
 using namespace vmodtest;
 
 // ---------------------------------------------------------------------------------------------
@@ -237,6 +239,43 @@ TEST(VoiceModulationDrift, PrecisionZeroSweepsUpToATenthOfASemitoneEitherWay)
         EXPECT_NEAR(highest, depth, depth * 0.01 + 1e-9);
         EXPECT_NEAR(lowest, -depth, depth * 0.01 + 1e-9);
     }
+}
+
+TEST(VoiceModulationDrift, EveryPhaseGivesTheBitsOfTheSineTimesTheDepth)
+{
+    // Without depth the drift is a zero whose sign comes from the sine: positive up to half a cycle
+    // (the double nearest pi has a positive sine), negative beyond, signed like a zero phase at 0.
+    // Phases outside 0..1 and NaN go through the sine as well; every case must equal the product.
+    const float kHalfBelow = std::nextafter(0.5f, 0.0f);
+    const float kHalfAbove = std::nextafter(0.5f, 1.0f);
+    const float kOneBelow = std::nextafter(1.0f, 0.0f);
+    const float phases[] = {0.0f, -0.0f, 1e-45f, 1e-30f, 0.25f, kHalfBelow, 0.5f, kHalfAbove, 0.75f,
+                            kOneBelow, 1.0f, -1e-45f, -0.25f, kNaN, std::numeric_limits<float>::infinity()};
+    for (float precision : {1.0f, 0.999f, 0.0f, 1.25f})
+        for (float phase : phases)
+        {
+            SCOPED_TRACE(testing::Message() << "precision " << precision << " phase " << phase);
+            Rig rig;
+            const int v = 3;
+            const int n = 2;
+            rig.params[kPrecisionFirst + n] = precision;
+            rig.state.precisionPhase[n][v] = phase;
+            rig.routing.precisionMinRate = rig.routing.precisionMaxRate = 0.0f;
+            rig.tick(v);
+            const float depth = (1.0f - precision) * 0.1f;
+            // The step adds a zero rate (which turns -0 into +0).
+            const float stepped = phase + 0.0f;
+            EXPECT_EQ(std::memcmp(&rig.state.precisionPhase[n][v], &stepped, sizeof stepped), 0);
+            const float expected =
+                static_cast<float>(std::sin(static_cast<double>(stepped) * 6.283185307179586)) * depth;
+            const float drift = rig.values.precisionDrift[n][v];
+            EXPECT_EQ(std::isnan(drift), std::isnan(expected));
+            if (!std::isnan(expected))
+            {
+                EXPECT_EQ(drift, expected);
+                EXPECT_EQ(std::signbit(drift), std::signbit(expected));
+            }
+        }
 }
 
 TEST(VoiceModulationDrift, AnOscillatorThatIsOffKeepsItsPhaseAndDriftAndDrawsNothing)
