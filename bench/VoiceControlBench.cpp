@@ -83,6 +83,19 @@ struct TickRig
     }
 };
 
+// The lane path of range(0) as the benchmark's label; false (and the benchmark skipped) where this
+// processor does not run it.
+bool startLanePath(benchmark::State& s, dsp::LaneIsa isa)
+{
+    if (!dsp::laneIsaSupported(isa))
+    {
+        s.SkipWithError("this processor does not run the path");
+        return false;
+    }
+    s.SetLabel(dsp::laneIsaName(isa));
+    return true;
+}
+
 void BM_VoiceTickOneByOne(benchmark::State& s)
 {
     auto rig = std::make_unique<TickRig>();
@@ -100,12 +113,8 @@ BENCHMARK(BM_VoiceTickOneByOne);
 void BM_VoiceTickLanes(benchmark::State& s)
 {
     const auto isa = static_cast<dsp::LaneIsa>(s.range(0));
-    if (!dsp::laneIsaSupported(isa))
-    {
-        s.SkipWithError("this processor does not run the path");
+    if (!startLanePath(s, isa))
         return;
-    }
-    s.SetLabel(dsp::laneIsaName(isa));
     auto rig = std::make_unique<TickRig>();
     for (auto _ : s)
     {
@@ -125,12 +134,8 @@ BENCHMARK(BM_VoiceTickLanes)
 void BM_VoiceTickLanesHeld(benchmark::State& s)
 {
     const auto isa = static_cast<dsp::LaneIsa>(s.range(0));
-    if (!dsp::laneIsaSupported(isa))
-    {
-        s.SkipWithError("this processor does not run the path");
+    if (!startLanePath(s, isa))
         return;
-    }
-    s.SetLabel(dsp::laneIsaName(isa));
     auto rig = std::make_unique<TickRig>();
     // The matrix's lanes beside the rows, as the plug-in hands them to the tick.
     for (int v = 0; v < kLanes; ++v)

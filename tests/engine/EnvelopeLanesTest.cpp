@@ -313,23 +313,20 @@ void runCase(const LaneCase& c, dsp::LaneIsa isa, const float* tremoloAfter, int
         for (int v = 0; v < kLanes; ++v)
             if ((mask >> v) & 1u)
                 updateEnvelopes(a.state, a.settings, want.context, want.voice(v), v, samples, a.outputs);
-        if (tremoloBefore)
+        // The levels formed voice by voice with another tremolo amount.
+        const auto formLevelsWith = [&](float tremoloAmount)
         {
             EnvelopeContext changed = got.context;
-            changed.tremoloAmount = *tremoloBefore;
+            changed.tremoloAmount = tremoloAmount;
             for (int v = 0; v < kLanes; ++v)
                 if ((mask >> v) & 1u)
                     updateOscillatorLevels(b.state, b.settings, changed, got.voice(v), v, b.outputs);
-        }
+        };
+        if (tremoloBefore)
+            formLevelsWith(*tremoloBefore);
         updateEnvelopeLanes(b.state, b.settings, got.context, got.lanes(), mask, samples, b.outputs, isa);
         if (tremoloAfter)
-        {
-            EnvelopeContext changed = got.context;
-            changed.tremoloAmount = *tremoloAfter;
-            for (int v = 0; v < kLanes; ++v)
-                if ((mask >> v) & 1u)
-                    updateOscillatorLevels(b.state, b.settings, changed, got.voice(v), v, b.outputs);
-        }
+            formLevelsWith(*tremoloAfter);
         ASSERT_EQ(std::memcmp(&a.state, &b.state, sizeof a.state), 0) << c.name << ", block " << k;
         ASSERT_EQ(std::memcmp(a.outputs.level, b.outputs.level, sizeof a.outputs.level), 0)
             << c.name << ", block " << k;
