@@ -70,8 +70,8 @@ template <class T> int32_t entryBits(const T* base, uint64_t index)
 }
 
 // Four table entries, base[index[0..3]], in one register, each loaded on its own (the indices read
-// two at a time). Table reads built of these run about twice as fast as a gather instruction, which
-// the AMD Zen 5 runs at about one element per cycle; the lanes give the same bits either way.
+// two at a time). Table reads built of these measure faster than a gather instruction, which the
+// AMD Zen 5 runs at about one element per cycle; the lanes give the same bits either way.
 template <class T> __m128i readFour(const T* base, const int32_t* index)
 {
     uint64_t low, high;
