@@ -129,15 +129,13 @@ struct Avx512Lanes
     static I shiftLeft(I a, int n) { return _mm512_sll_epi32(a, _mm_cvtsi32_si128(n)); }
     static F toFloat(I a) { return _mm512_cvtepi32_ps(a); }
 
-    static I gather(const int32_t* base, I index) { return _mm512_i32gather_epi32(index, base, 4); }
-    static F gather(const float* base, I index) { return _mm512_i32gather_ps(index, base, 4); }
     // base[index[l]] for the 16 lanes, the indices (0 or more, within the table) read from memory.
     static F readTable(const float* base, const int32_t* index)
     {
         const __m512i low = _mm512_castsi256_si512(readEight(base, index));
         return _mm512_castsi512_ps(_mm512_inserti64x4(low, readEight(base, index + 8), 1));
     }
-    // As gather, the indices through memory and each entry loaded on its own.
+    // base[index[l]] for the lanes, the indices (0 or more, within the table) passed through memory.
     static F readTable(const float* base, I index)
     {
         alignas(64) int32_t at[kWidth];
@@ -232,17 +230,12 @@ struct Avx2Lanes
     static I shiftLeft(I a, int n) { return _mm256_sll_epi32(a, _mm_cvtsi32_si128(n)); }
     static F toFloat(I a) { return _mm256_cvtepi32_ps(a); }
 
-    static I gather(const int32_t* base, I index)
-    {
-        return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), index, 4);
-    }
-    static F gather(const float* base, I index) { return _mm256_i32gather_ps(base, index, 4); }
     // base[index[l]] for the 8 lanes, the indices (0 or more, within the table) read from memory.
     static F readTable(const float* base, const int32_t* index)
     {
         return _mm256_castsi256_ps(readEight(base, index));
     }
-    // As gather, the indices through memory and each entry loaded on its own.
+    // base[index[l]] for the lanes, the indices (0 or more, within the table) passed through memory.
     static F readTable(const float* base, I index)
     {
         alignas(32) int32_t at[kWidth];

@@ -170,6 +170,19 @@ inline __m128 softClipFour(__m128 x)
     return _mm_or_ps(_mm_and_ps(over, _mm_set1_ps(1.0f)), _mm_andnot_ps(over, y));
 }
 
+// Samples before the next 4-sample work of the worked voices, from bits 0 and 1 of each voice's
+// counter: 3 - (counter & 3) for the largest remainder among them (~0 when no voice is worked).
+constexpr uint32_t samplesBeforeEnvelopeWork(uint32_t worked, uint32_t remainderOne, uint32_t remainderTwo)
+{
+    static_assert(kEnvelopePeriod == 4, "the remainders are two bits");
+    if (worked == 0)
+        return ~0u;
+    const uint32_t odd = worked & remainderOne, high = worked & remainderTwo;
+    const uint32_t remainder = (odd & high) != 0 ? 3u : (high != 0 ? 2u : (odd != 0 ? 1u : 0u));
+    return kEnvelopePeriod - 1 - remainder;
+}
+static_assert(samplesBeforeEnvelopeWork(0b11u, 0b01u, 0b10u) == 1 && samplesBeforeEnvelopeWork(0b1u, 0u, 0u) == 3);
+
 // Mix bus entry of each voiceOut entry.
 constexpr int kMixBusOf[kVoiceOutCount] = {kDryLeft, kDryRight, kFxALeft, kFxARight, kFxBLeft, kFxBRight};
 
@@ -510,12 +523,7 @@ uint32_t SynthPlugin::laneVoiceGap() const
     // for released ones that fell below the sounding level on it, which can only cut the run
     // sooner. The fewest samples before a counter's next multiple of 4 belong to the largest
     // remainder among the voices.
-    const uint32_t worked = laneSchedule.worked;
-    if (worked == 0)
-        return ~0u;
-    const uint32_t odd = worked & laneSchedule.remainderOne, high = worked & laneSchedule.remainderTwo;
-    const uint32_t remainder = (odd & high) != 0 ? 3u : (high != 0 ? 2u : (odd != 0 ? 1u : 0u));
-    return kEnvelopePeriod - 1 - remainder;
+    return samplesBeforeEnvelopeWork(laneSchedule.worked, laneSchedule.remainderOne, laneSchedule.remainderTwo);
 }
 
 uint32_t SynthPlugin::plainSamplesAhead() const
@@ -524,28 +532,18 @@ uint32_t SynthPlugin::plainSamplesAhead() const
     uint32_t plain =
         std::min(plainSamplesBeforeEvents(), samplesBeforeMultiple(timing.sampleCounter, kGlobalTickPeriod));
     // The next 4-sample work of a worked voice. A voice that is not worked stays so until an event
-    // or a tick changes its gate, and both end the run. The samples before a counter's next multiple
-    // of 4 are 3 - (counter & 3): the fewest belong to the largest remainder among the worked voices.
+    // or a tick changes its gate, and both end the run.
     const uint32_t worked = voicesBelow(notes.voiceCount) &
                             (gateBits(notes.gate) | soundingBits(envelopes.envelopeOutput[kEnvelopeSlotVolume]));
     if (worked == 0 || plain == 0)
         return plain;
-    const __m128i remainderMask = _mm_set1_epi32(static_cast<int32_t>(kEnvelopePeriod - 1));
-    __m128i largest = _mm_setzero_si128();
-    for (int q = 0; q < kLanes; q += 4)
+    uint32_t remainderOne = 0, remainderTwo = 0;
+    for (int v = 0; v < kLanes; ++v)
     {
-        const __m128i remainder = _mm_and_si128(
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(timing.voiceCounter + q)), remainderMask);
-        const __m128i chosen = _mm_castps_si128(laneMask(worked, q));
-        const __m128i taken = _mm_and_si128(remainder, chosen);
-        // The remainders are 0..3: the larger of two is where the compare says so.
-        const __m128i greater = _mm_cmpgt_epi32(taken, largest);
-        largest = _mm_or_si128(_mm_and_si128(greater, taken), _mm_andnot_si128(greater, largest));
+        remainderOne |= (timing.voiceCounter[v] & 1u) << v;
+        remainderTwo |= ((timing.voiceCounter[v] >> 1) & 1u) << v;
     }
-    alignas(16) uint32_t lanes[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), largest);
-    const uint32_t remainder = std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
-    return std::min(plain, kEnvelopePeriod - 1 - remainder);
+    return std::min(plain, samplesBeforeEnvelopeWork(worked, remainderOne, remainderTwo));
 }
 
 void SynthPlugin::skipMidiCountdown(uint32_t samples)

@@ -82,6 +82,26 @@ void levelAndSendLanes(const float* filtered, const float* level, const float* p
                          });
 }
 
+// One effect send across the lanes: its own bus and the bus feeding both sends, on the dry pans;
+// zero when no oscillator is routed to the send.
+void sendLanes(const VoiceRenderInputs& in, bool inUse, const float* own, const float* both, float* left,
+                      float* right)
+{
+    if (!inUse)
+    {
+        for (int l = 0; l < kLanes; ++l)
+            left[l] = right[l] = 0.0f;
+        return;
+    }
+#pragma GCC ivdep
+    for (int l = 0; l < kLanes; ++l)
+    {
+        const float s = own[l] + both[l];
+        left[l] = in.dryPanLeft[l] * s + kOscEpsilon;
+        right[l] = in.dryPanRight[l] * s + kOscEpsilon;
+    }
+}
+
 // What renderVoice does after the oscillators, across the lanes: the sends, the filters (with this
 // sample's clock), the levels and pans, the dry gains; bus is the sample's oscillator buses.
 template <FilterLanesStep Step>
@@ -95,32 +115,8 @@ void finishVoiceLanesWith(const VoiceRenderInputs& in, FilterBank& filters,
 #pragma GCC ivdep
     for (int l = 0; l < kLanes; ++l)
         o.dryL[l] = o.dryR[l] = bus[kBusDry][l];
-    if (in.fxAInUse)
-    {
-#pragma GCC ivdep
-        for (int l = 0; l < kLanes; ++l)
-        {
-            const float s = bus[kBusFxA][l] + bus[kBusFxAB][l];
-            o.fxAL[l] = in.dryPanLeft[l] * s + kOscEpsilon;
-            o.fxAR[l] = in.dryPanRight[l] * s + kOscEpsilon;
-        }
-    }
-    else
-        for (int l = 0; l < kLanes; ++l)
-            o.fxAL[l] = o.fxAR[l] = 0.0f;
-    if (in.fxBInUse)
-    {
-#pragma GCC ivdep
-        for (int l = 0; l < kLanes; ++l)
-        {
-            const float s = bus[kBusFxB][l] + bus[kBusFxAB][l];
-            o.fxBL[l] = in.dryPanLeft[l] * s + kOscEpsilon;
-            o.fxBR[l] = in.dryPanRight[l] * s + kOscEpsilon;
-        }
-    }
-    else
-        for (int l = 0; l < kLanes; ++l)
-            o.fxBL[l] = o.fxBR[l] = 0.0f;
+    sendLanes(in, in.fxAInUse, bus[kBusFxA], bus[kBusFxAB], o.fxAL, o.fxAR);
+    sendLanes(in, in.fxBInUse, bus[kBusFxB], bus[kBusFxAB], o.fxBL, o.fxBR);
 
     const bool serial = in.oscillators.params[kFilterModeParam] >= 0.5f;
     if (in.filterAInUse || in.filterBInUse)

@@ -12,6 +12,7 @@
 #include "engine/VoiceState.h"
 #include "params/OptionLists.h"
 #include "tests/engine/EnvelopeRig.h"
+#include "tests/support/LanePaths.h"
 
 #include <cstring>
 #include <functional>
@@ -381,6 +382,5 @@ TEST_P(EnvelopeLanes, LeaveTheBitsOfTheVoiceByVoiceUpdateForOtherBlockLengths)
 
 INSTANTIATE_TEST_SUITE_P(Paths, EnvelopeLanes,
                          testing::Values(dsp::LaneIsa::Scalar, dsp::LaneIsa::Avx2, dsp::LaneIsa::Avx512),
-                         [](const testing::TestParamInfo<dsp::LaneIsa>& info)
-                         { return std::string(dsp::laneIsaName(info.param)); });
+                         testing_support::lanePathName);
 } // namespace

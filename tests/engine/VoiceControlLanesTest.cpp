@@ -7,6 +7,7 @@
 #include "engine/VoiceControl.h"
 #include "params/ParameterIndices.h"
 #include "tests/engine/FilterCallRecorder.h"
+#include "tests/support/LanePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -468,6 +469,5 @@ TEST_P(VoiceControlLanes, PreparedTicksTakenInVoiceOrderAsTheVoiceByVoiceTicks)
 
 INSTANTIATE_TEST_SUITE_P(Paths, VoiceControlLanes,
                          ::testing::Values(dsp::LaneIsa::Scalar, dsp::LaneIsa::Avx2, dsp::LaneIsa::Avx512),
-                         [](const ::testing::TestParamInfo<dsp::LaneIsa>& info)
-                         { return std::string(dsp::laneIsaName(info.param)); });
+                         testing_support::lanePathName);
 } // namespace

@@ -7,6 +7,7 @@
 #include "support/PluginSupport.h"
 
 #include "params/ModMatrixCodes.h"
+#include "support/LanePaths.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -164,6 +165,5 @@ TEST_P(EnvelopeLanePaths, RenderTheScalarBitsWhereModulationChangesWhatTheEnvelo
 
 INSTANTIATE_TEST_SUITE_P(LanePaths, EnvelopeLanePaths,
                          testing::Values(dsp::LaneIsa::Avx2, dsp::LaneIsa::Avx512),
-                         [](const testing::TestParamInfo<dsp::LaneIsa>& info)
-                         { return std::string(dsp::laneIsaName(info.param)); });
+                         testing_support::lanePathName);
 } // namespace

@@ -7,6 +7,7 @@
 // pans, noise and shaping in play. A path this processor does not run is skipped.
 
 #include "support/PluginSupport.h"
+#include "support/LanePaths.h"
 
 #include <cmath>
 #include <functional>
@@ -171,6 +172,5 @@ TEST_P(ModulationAcrossVoices, ChordsRenderTheBitsOfOneVoiceAtATime)
 
 INSTANTIATE_TEST_SUITE_P(LanePaths, ModulationAcrossVoices,
                          testing::Values(dsp::LaneIsa::Avx2, dsp::LaneIsa::Avx512),
-                         [](const testing::TestParamInfo<dsp::LaneIsa>& info)
-                         { return std::string(dsp::laneIsaName(info.param)); });
+                         testing_support::lanePathName);
 } // namespace

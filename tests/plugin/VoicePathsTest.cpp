@@ -3,6 +3,7 @@
 // both channels must match the scalar path's. A path this processor does not run is skipped.
 
 #include "support/PluginSupport.h"
+#include "support/LanePaths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -304,8 +305,7 @@ TEST_P(VoicePaths, RenderTheSameBitsAsOneVoiceAtATime)
 }
 
 INSTANTIATE_TEST_SUITE_P(LanePaths, VoicePaths, testing::Values(dsp::LaneIsa::Avx2, dsp::LaneIsa::Avx512),
-                         [](const testing::TestParamInfo<dsp::LaneIsa>& info)
-                         { return std::string(dsp::laneIsaName(info.param)); });
+                         testing_support::lanePathName);
 
 TEST(VoicePaths, TheDefaultPathIsOneTheProcessorRuns)
 {
