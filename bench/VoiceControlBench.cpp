@@ -143,7 +143,8 @@ void BM_VoiceTickLanesHeld(benchmark::State& s)
     rig->in.destinationLanes = &rig->matrix;
     for (auto _ : s)
     {
-        tickVoiceControlLanes(rig->state, rig->voices, rig->in, {rig->exp, rig->lin}, rig->hooks, 0xFFFFu, isa);
+        tickVoiceControlLanes(rig->state, rig->voices, rig->in, {rig->exp, rig->lin}, rig->hooks, 0xFFFFu,
+                              isa);
         benchmark::DoNotOptimize(rig->state.phaseIncrement[0][0]);
     }
     s.SetItemsProcessed(s.iterations() * kMaxVoices);

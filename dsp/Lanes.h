@@ -85,7 +85,8 @@ template <class T> __m128i readFour(const T* base, const int32_t* index)
 
 template <class T> __m256i readEight(const T* base, const int32_t* index)
 {
-    return _mm256_inserti128_si256(_mm256_castsi128_si256(readFour(base, index)), readFour(base, index + 4), 1);
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(readFour(base, index)), readFour(base, index + 4),
+                                   1);
 }
 } // namespace
 } // namespace dsp

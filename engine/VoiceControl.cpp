@@ -321,7 +321,8 @@ void tickPreparedVoice(PreparedVoiceTicks& prepared, VoiceControlState& state, V
     {
         const int instance = f * kMaxVoices + v;
         if (prepared.filterCalled[instance])
-            hooks.updateFilterCoefficients(instance, prepared.filterType[instance], prepared.cutoffHz[instance],
-                                           prepared.resonance[instance], prepared.distortion[instance]);
+            hooks.updateFilterCoefficients(instance, prepared.filterType[instance],
+                                           prepared.cutoffHz[instance], prepared.resonance[instance],
+                                           prepared.distortion[instance]);
     }
 }

@@ -95,7 +95,8 @@ struct PreparedVoiceTicks
 // with tickPreparedVoice on the same sample, in voice order, before anything else reads its tick's
 // results; a voice's rows of sources 1-4 are written here already.
 void prepareVoiceTicks(PreparedVoiceTicks& prepared, VoiceControlState& state, VoiceState& voices,
-                       const VoiceControlInputs& in, ModSourceRows rows, uint32_t voiceMask, dsp::LaneIsa isa);
+                       const VoiceControlInputs& in, ModSourceRows rows, uint32_t voiceMask,
+                       dsp::LaneIsa isa);
 
 // tickVoiceControl of voice, taking its prepared tick where there is one: its filter calls are made
 // now, or, where a shared value has changed since, its tick is done again from its state before.

@@ -296,8 +296,8 @@ void tickVoiceChunk(const VoiceTickJob& job, VoiceControlState& state, VoiceStat
         const F lfoTerm = job.lfoAmount[f] * L::load(in.lfoBipolarOut[kTickLfo[f]] + o);
         const F smoothed = (job.knob[f] + job.smoothCoef * L::load(state.smoothedCutoff[f] + o)) * job.smoothGain;
         L::store(state.smoothedCutoff[f] + o, chosen, smoothed);
-        F y = job.cutoffHead[f] +
-              destination(lanes ? lanes->oscDestinations[f].filterFreq : nullptr, kTickDestFilterFrequency[f]);
+        F y = job.cutoffHead[f] + destination(lanes ? lanes->oscDestinations[f].filterFreq : nullptr,
+                                              kTickDestFilterFrequency[f]);
         y = y + lfoTerm;
         y = y + envelopeTerm;
         y = y + L::load(m.filterVelocity[f] + o);

@@ -187,7 +187,8 @@ void updateFilter(VoiceModulationState& state, const VoiceModulationInputs& in, 
     if (!(state.driveDistortion[f][v] == d))
     {
         state.driveDistortion[f][v] = d;
-        state.driveValue[f][v] = static_cast<float>(std::pow(2.0, kDriveOctaves * static_cast<double>(d))) - 1.0f;
+        state.driveValue[f][v] =
+            static_cast<float>(std::pow(2.0, kDriveOctaves * static_cast<double>(d))) - 1.0f;
     }
     state.filterDrive[f * kLanes + v] = state.driveValue[f][v];
     values.filterDriveAmount[f][v] = d;

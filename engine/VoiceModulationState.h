@@ -92,10 +92,9 @@ struct alignas(64) VoiceModulationState
     // updates) the value is reused instead of formed again; the value is the same either way. The
     // start pairs are 2^0 = 1 and the drive 2^0 - 1 = 0 of distortion 0.
     float keytrackExponent[kVoiceFilters][kLanes]{};
-    float keytrackFactor[kVoiceFilters][kLanes]{1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
-                                                1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
-                                                1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
-                                                1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+    float keytrackFactor[kVoiceFilters][kLanes]{
+        1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
+        1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
     float driveDistortion[kVoiceFilters][kLanes]{};
     float driveValue[kVoiceFilters][kLanes]{};
 };

@@ -60,8 +60,8 @@ void SynthPlugin::updateEnvelopes(int voice, uint32_t samples)
 
 void SynthPlugin::updateOscillatorLevels(int voice)
 {
-    ::updateOscillatorLevels(envelopes, envelopeSettings, envelopeContext(), envelopeVoiceInputs(voice), voice,
-                             envelopeOutputs);
+    ::updateOscillatorLevels(envelopes, envelopeSettings, envelopeContext(), envelopeVoiceInputs(voice),
+                             voice, envelopeOutputs);
 }
 
 void SynthPlugin::updateEnvelopeLanes(uint32_t voices, uint32_t samples)
@@ -117,7 +117,8 @@ void SynthPlugin::prepareVoiceTicks(uint32_t voices)
     if ((voices & (voices - 1)) == 0 || dsp::supportedLaneIsaAtMost(voicePath) == dsp::LaneIsa::Scalar)
         return;
     preparedTicksSample = timing.sampleCounter;
-    ::prepareVoiceTicks(preparedTicks, voiceControl, notes, voiceControlInputs(), sourceRows(), voices, voicePath);
+    ::prepareVoiceTicks(preparedTicks, voiceControl, notes, voiceControlInputs(), sourceRows(), voices,
+                        voicePath);
 }
 
 void SynthPlugin::tickVoiceControlLanes(uint32_t voices)

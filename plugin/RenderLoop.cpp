@@ -57,8 +57,8 @@ constexpr int32_t kOlderSlot[3] = {1, 0, 2};
 static_assert(kNextRotation[0] == 1 && kNextRotation[1] == 2 && kNextRotation[2] == 0, "steps of one, mod 3");
 // The three slots of each rotation state, as the first three fields of its filter clock.
 alignas(16) constexpr int32_t kClockSlots[3][4] = {{kCurrentSlot[0], kPreviousSlot[0], kOlderSlot[0], 0},
-                                                  {kCurrentSlot[1], kPreviousSlot[1], kOlderSlot[1], 0},
-                                                  {kCurrentSlot[2], kPreviousSlot[2], kOlderSlot[2], 0}};
+                                                   {kCurrentSlot[1], kPreviousSlot[1], kOlderSlot[1], 0},
+                                                   {kCurrentSlot[2], kPreviousSlot[2], kOlderSlot[2], 0}};
 
 // Samples after the current counter value before the next one that is a multiple of period.
 constexpr uint32_t samplesBeforeMultiple(uint32_t counter, uint32_t period)
@@ -160,8 +160,8 @@ inline __m128 softClipFour(__m128 x)
     const __m128 square = _mm_mul_ps(x, x);
     const __m128 above =
         _mm_add_ps(_mm_mul_ps(_mm_set1_ps(0.5f), _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(3.0f), x), square)), bias);
-    const __m128 below =
-        _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(-0.5f), _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(-3.0f), x), square)), bias);
+    const __m128 below = _mm_sub_ps(
+        _mm_mul_ps(_mm_set1_ps(-0.5f), _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(-3.0f), x), square)), bias);
     const __m128 over = _mm_cmpgt_ps(x, _mm_set1_ps(1.0f));
     const __m128 positive = _mm_cmpge_ps(x, _mm_setzero_ps());
     const __m128 inside = _mm_cmpge_ps(x, _mm_set1_ps(-1.0f));
@@ -181,7 +181,8 @@ constexpr uint32_t samplesBeforeEnvelopeWork(uint32_t worked, uint32_t remainder
     const uint32_t remainder = (odd & high) != 0 ? 3u : (high != 0 ? 2u : (odd != 0 ? 1u : 0u));
     return kEnvelopePeriod - 1 - remainder;
 }
-static_assert(samplesBeforeEnvelopeWork(0b11u, 0b01u, 0b10u) == 1 && samplesBeforeEnvelopeWork(0b1u, 0u, 0u) == 3);
+static_assert(samplesBeforeEnvelopeWork(0b11u, 0b01u, 0b10u) == 1 &&
+              samplesBeforeEnvelopeWork(0b1u, 0u, 0u) == 3);
 
 // Mix bus entry of each voiceOut entry.
 constexpr int kMixBusOf[kVoiceOutCount] = {kDryLeft, kDryRight, kFxALeft, kFxARight, kFxBLeft, kFxBRight};
@@ -354,10 +355,10 @@ uint32_t SynthPlugin::renderLaneRun(float* left, float* right, uint32_t first, u
     if (active != 0)
     {
         // The bus is clear (the lanes render every worked voice), so the run's sums are the mix.
-        renderVoiceLaneRun(voicePath, renderInputs, laneTargets, laneSnapshot, active,
-                           samples, clocks, laneRun);
-        mixVoiceLaneRun(voicePath, laneRun.outputs, laneRunVolume, notes.velocityVolume, sequencerOut.seqVoiceGain,
-                        active, samples, laneRunMix);
+        renderVoiceLaneRun(voicePath, renderInputs, laneTargets, laneSnapshot, active, samples, clocks,
+                           laneRun);
+        mixVoiceLaneRun(voicePath, laneRun.outputs, laneRunVolume, notes.velocityVolume,
+                        sequencerOut.seqVoiceGain, active, samples, laneRunMix);
     }
     else
         std::copy(fx.mixBus, fx.mixBus + kVoiceOutCount, laneRunMix[0]); // as the control work left it
@@ -463,8 +464,9 @@ void SynthPlugin::finishPlainOutputRun(int first, int samples, float* left, floa
         const float* rowK = laneRunMix[first + (j + 1 < samples ? j + 1 : j)];
         const __m128 sendsJ = _mm_loadu_ps(rowJ + kFxALeft); // A left, A right, B left, B right
         const __m128 sendsK = _mm_loadu_ps(rowK + kFxALeft);
-        const __m128 dry = _mm_castpd_ps(_mm_unpacklo_pd(_mm_load_sd(reinterpret_cast<const double*>(rowJ + kDryLeft)),
-                                                         _mm_load_sd(reinterpret_cast<const double*>(rowK + kDryLeft))));
+        const __m128 dry =
+            _mm_castpd_ps(_mm_unpacklo_pd(_mm_load_sd(reinterpret_cast<const double*>(rowJ + kDryLeft)),
+                                          _mm_load_sd(reinterpret_cast<const double*>(rowK + kDryLeft))));
         sendA = _mm_mul_ps(_mm_movelh_ps(sendsJ, sendsK), factorA);
         sendB = _mm_movehl_ps(sendsK, sendsJ);
         if (serial)
@@ -523,7 +525,8 @@ uint32_t SynthPlugin::laneVoiceGap() const
     // for released ones that fell below the sounding level on it, which can only cut the run
     // sooner. The fewest samples before a counter's next multiple of 4 belong to the largest
     // remainder among the voices.
-    return samplesBeforeEnvelopeWork(laneSchedule.worked, laneSchedule.remainderOne, laneSchedule.remainderTwo);
+    return samplesBeforeEnvelopeWork(laneSchedule.worked, laneSchedule.remainderOne,
+                                     laneSchedule.remainderTwo);
 }
 
 uint32_t SynthPlugin::plainSamplesAhead() const
@@ -533,8 +536,9 @@ uint32_t SynthPlugin::plainSamplesAhead() const
         std::min(plainSamplesBeforeEvents(), samplesBeforeMultiple(timing.sampleCounter, kGlobalTickPeriod));
     // The next 4-sample work of a worked voice. A voice that is not worked stays so until an event
     // or a tick changes its gate, and both end the run.
-    const uint32_t worked = voicesBelow(notes.voiceCount) &
-                            (gateBits(notes.gate) | soundingBits(envelopes.envelopeOutput[kEnvelopeSlotVolume]));
+    const uint32_t worked =
+        voicesBelow(notes.voiceCount) &
+        (gateBits(notes.gate) | soundingBits(envelopes.envelopeOutput[kEnvelopeSlotVolume]));
     if (worked == 0 || plain == 0)
         return plain;
     uint32_t remainderOne = 0, remainderTwo = 0;
@@ -612,8 +616,9 @@ void SynthPlugin::beginSample(bool full)
 
 void SynthPlugin::finishSample(float& outL, float& outR)
 {
-    finishSampleAt(FilterClock{voices.historyCurrent, voices.historyPrevious, voices.historyOlder, timing.sampleCounter},
-                   outL, outR);
+    finishSampleAt(
+        FilterClock{voices.historyCurrent, voices.historyPrevious, voices.historyOlder, timing.sampleCounter},
+        outL, outR);
 }
 
 void SynthPlugin::finishSampleAt(const FilterClock& clock, float& outL, float& outR)
@@ -871,7 +876,8 @@ uint32_t SynthPlugin::runLaneControl(bool full)
     matrixPlanActive = false;
     // Each worked voice's volume ramp: it reads only the voice's own envelope output, which its
     // control work above has left for this sample.
-    rampVolumes(envelopes.envelopeOutput[kEnvelopeSlotVolume], envelopes.envelopeIncrement[kEnvelopeSlotVolume],
-                active, envelopes.envelopeOutput[kEnvelopeSlotVolume]);
+    rampVolumes(envelopes.envelopeOutput[kEnvelopeSlotVolume],
+                envelopes.envelopeIncrement[kEnvelopeSlotVolume], active,
+                envelopes.envelopeOutput[kEnvelopeSlotVolume]);
     return active;
 }

@@ -172,7 +172,8 @@ class SynthPlugin : public AudioEffectX,
     // On a lane path: a full sample at left/right[first] and as many of the plain samples after it
     // (at most remaining) as can render their voices in one run with it. Returns the samples written;
     // plainLeft receives how many plain samples remain to render one by one.
-    uint32_t renderLaneRun(float* left, float* right, uint32_t first, uint32_t remaining, uint32_t& plainLeft);
+    uint32_t renderLaneRun(float* left, float* right, uint32_t first, uint32_t remaining,
+                           uint32_t& plainLeft);
     // How many samples after the current one can run plain (at most renderRunLimit - 1).
     uint32_t plainSamplesAhead() const;
     // The bound that renderRunLimit and the next due event put on it.
@@ -304,8 +305,10 @@ class SynthPlugin : public AudioEffectX,
         uint32_t remainderTwo = 0;
         bool oscillatorsMayDraw = false;
     } laneSchedule;
-    alignas(64) float laneRunVolume[kMaxLaneRun][kLanes]{}; // each sample's volume envelope output during a run
-    alignas(32) float laneRunMix[kMaxLaneRun][kMixRowSize]{}; // each sample's mix bus (mix row order) in a run
+    alignas(
+        64) float laneRunVolume[kMaxLaneRun][kLanes]{}; // each sample's volume envelope output during a run
+    alignas(
+        32) float laneRunMix[kMaxLaneRun][kMixRowSize]{}; // each sample's mix bus (mix row order) in a run
     FilterBank filters;
     // What the lane render writes, made once: a record built for every call would be stored in
     // pieces and read back whole.

@@ -59,9 +59,9 @@ template <class V> struct OscillatorLanes
     F overFilterGain, overFilterKeep;
     M wrappedA{}; // the lanes in which oscillator A wrapped this sample
     // Left uninitialised on purpose (load() and runSample() set them).
-    F out[kOscCount];     // the latest outputs
-    I phase[kOscCount];   // the phases
-    F memory[kOscCount];  // the Over-Filter memories
+    F out[kOscCount];    // the latest outputs
+    I phase[kOscCount];  // the phases
+    F memory[kOscCount]; // the Over-Filter memories
     F bus[kVoiceBuses];
 
     void load()
@@ -176,8 +176,8 @@ template <class V> struct OscillatorLanes
                 const F position = V::add(V::mul(V::mul(drive, value), V::setF(2047.0f)), V::setF(2048.0f));
                 const I j = V::andI(V::template roundHalfUp<false>(position, 0.0),
                                     static_cast<int32_t>(kSlotIndexMask));
-                const F shaped =
-                    V::sub(V::mul(V::toFloat(V::readTable(shaper, j)), V::setF(1.0f / 2048.0f)), V::setF(1.0f));
+                const F shaped = V::sub(V::mul(V::toFloat(V::readTable(shaper, j)), V::setF(1.0f / 2048.0f)),
+                                        V::setF(1.0f));
                 value = V::add(V::add(epsilon, value), V::mul(V::sub(shaped, value), amount));
             }
             x[k] = value;
@@ -557,14 +557,14 @@ void renderPlainLanesOf(const OscillatorLaneJob& job, OscillatorState& st, int o
 {
     const bool overFilter = job.params[kOverFilterParam] > 0.5f;
     if (job.oversampleFactor == 2)
-        (overFilter ? renderPlainLanes<V, 2, true> : renderPlainLanes<V, 2, false>)(job, st, o, active, samples,
-                                                                                    buses);
+        (overFilter ? renderPlainLanes<V, 2, true> : renderPlainLanes<V, 2, false>)(job, st, o, active,
+                                                                                    samples, buses);
     else if (job.oversampleFactor == 1)
-        (overFilter ? renderPlainLanes<V, 1, true> : renderPlainLanes<V, 1, false>)(job, st, o, active, samples,
-                                                                                    buses);
+        (overFilter ? renderPlainLanes<V, 1, true> : renderPlainLanes<V, 1, false>)(job, st, o, active,
+                                                                                    samples, buses);
     else
-        (overFilter ? renderPlainLanes<V, 4, true> : renderPlainLanes<V, 4, false>)(job, st, o, active, samples,
-                                                                                    buses);
+        (overFilter ? renderPlainLanes<V, 4, true> : renderPlainLanes<V, 4, false>)(job, st, o, active,
+                                                                                    samples, buses);
 }
 
 template <class V>

@@ -10,8 +10,8 @@
 
 namespace
 {
-using FilterLanesStep = void (*)(FilterBank& bank, int first, int count, const float* input, const float* gain,
-                                 const FilterClock& clock);
+using FilterLanesStep = void (*)(FilterBank& bank, int first, int count, const float* input,
+                                 const float* gain, const FilterClock& clock);
 
 // The six voiceOut rows of the lanes as renderVoice forms them after its oscillators: the sums are
 // formed in the outputs themselves (the dry pair is scaled by its gains last), so that no copy of
@@ -85,7 +85,7 @@ void levelAndSendLanes(const float* filtered, const float* level, const float* p
 // One effect send across the lanes: its own bus and the bus feeding both sends, on the dry pans;
 // zero when no oscillator is routed to the send.
 void sendLanes(const VoiceRenderInputs& in, bool inUse, const float* own, const float* both, float* left,
-                      float* right)
+               float* right)
 {
     if (!inUse)
     {
@@ -105,9 +105,8 @@ void sendLanes(const VoiceRenderInputs& in, bool inUse, const float* own, const 
 // What renderVoice does after the oscillators, across the lanes: the sends, the filters (with this
 // sample's clock), the levels and pans, the dry gains; bus is the sample's oscillator buses.
 template <FilterLanesStep Step>
-void finishVoiceLanesWith(const VoiceRenderInputs& in, FilterBank& filters,
-                      const float (*bus)[kLanes], const FilterClock& clock, uint32_t activeMask,
-                      VoiceLaneOutputs& outputs)
+void finishVoiceLanesWith(const VoiceRenderInputs& in, FilterBank& filters, const float (*bus)[kLanes],
+                          const FilterClock& clock, uint32_t activeMask, VoiceLaneOutputs& outputs)
 {
     const auto& busLevel = in.voiceBusLevel;
     float(*voiceOut)[kLanes] = outputs.voiceOut;
@@ -134,8 +133,8 @@ void finishVoiceLanesWith(const VoiceRenderInputs& in, FilterBank& filters,
             if (in.filterAInUse)
             {
                 runFilterLanes<Step>(filters, kFilterAFirst, inputA, gainA, activeMask, clock);
-                levelAndSendLanes(outA, &in.filterOutLevel[kFilterAFirst], in.filterAPanLeft, in.filterAPanRight,
-                                  in.filterADestination, o);
+                levelAndSendLanes(outA, &in.filterOutLevel[kFilterAFirst], in.filterAPanLeft,
+                                  in.filterAPanRight, in.filterADestination, o);
             }
             if (in.filterBInUse)
             {
@@ -145,8 +144,8 @@ void finishVoiceLanesWith(const VoiceRenderInputs& in, FilterBank& filters,
                     gainB[l] = busLevel[kBusFilterB][l] + busLevel[kBusFilterAB][l];
                 }
                 runFilterLanes<Step>(filters, kFilterBFirst, inputB, gainB, activeMask, clock);
-                levelAndSendLanes(outB, &in.filterOutLevel[kFilterBFirst], in.filterBPanLeft, in.filterBPanRight,
-                                  in.filterBDestination, o);
+                levelAndSendLanes(outB, &in.filterOutLevel[kFilterBFirst], in.filterBPanLeft,
+                                  in.filterBPanRight, in.filterBDestination, o);
             }
         }
         else
@@ -154,8 +153,8 @@ void finishVoiceLanesWith(const VoiceRenderInputs& in, FilterBank& filters,
             runFilterLanes<Step>(filters, kFilterAFirst, inputA, gainA, activeMask, clock);
             for (int l = 0; l < kLanes; ++l)
             {
-                inputB[l] = outA[l] * in.filterOutLevel[kFilterAFirst + l] + kOscEpsilon + bus[kBusFilterB][l] +
-                            bus[kBusFilterAB][l];
+                inputB[l] = outA[l] * in.filterOutLevel[kFilterAFirst + l] + kOscEpsilon +
+                            bus[kBusFilterB][l] + bus[kBusFilterAB][l];
                 gainB[l] = busLevel[kBusFilterA][l] + busLevel[kBusFilterB][l] + busLevel[kBusFilterAB][l];
             }
             runFilterLanes<Step>(filters, kFilterBFirst, inputB, gainB, activeMask, clock);
@@ -214,9 +213,10 @@ inline void mixVoiceLanesWith(const VoiceLaneOutputs& outputs, const float* volu
     for (int first = 0; first < kLanes; first += 8)
     {
         const __m256i bits = _mm256_set1_epi32(static_cast<int32_t>((activeMask >> first) & 0xFFu));
-        const __m256 chosen = _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_and_si256(bits, laneBit), laneBit));
-        const __m256 gain =
-            _mm256_mul_ps(_mm256_mul_ps(_mm256_loadu_ps(volume + first), _mm256_loadu_ps(velocity + first)), seq);
+        const __m256 chosen =
+            _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_and_si256(bits, laneBit), laneBit));
+        const __m256 gain = _mm256_mul_ps(
+            _mm256_mul_ps(_mm256_loadu_ps(volume + first), _mm256_loadu_ps(velocity + first)), seq);
         __m256 r[8];
         for (int k = 0; k < kVoiceOutCount; ++k)
             r[k] = _mm256_and_ps(_mm256_mul_ps(_mm256_loadu_ps(&outputs.voiceOut[k][first]), gain), chosen);
@@ -256,11 +256,13 @@ inline void mixVoiceLaneRunWith(const VoiceLaneOutputs* outputs, const float (*v
         for (int half = 0; half < 2; ++half)
         {
             const int first = 8 * half;
-            const __m256 gain = _mm256_mul_ps(_mm256_mul_ps(_mm256_loadu_ps(volume[s] + first), voiceVelocity[half]), seq);
+            const __m256 gain =
+                _mm256_mul_ps(_mm256_mul_ps(_mm256_loadu_ps(volume[s] + first), voiceVelocity[half]), seq);
             __m256 r[8];
             for (int k = 0; k < kVoiceOutCount; ++k)
-                r[k] = _mm256_and_ps(_mm256_mul_ps(_mm256_loadu_ps(&outputs[s].voiceOut[kRowOutput[k]][first]), gain),
-                                     chosen[half]);
+                r[k] = _mm256_and_ps(
+                    _mm256_mul_ps(_mm256_loadu_ps(&outputs[s].voiceOut[kRowOutput[k]][first]), gain),
+                    chosen[half]);
             for (int k = kVoiceOutCount; k < 8; ++k)
                 r[k] = _mm256_setzero_ps();
             transposeEight(r);
@@ -283,7 +285,8 @@ inline void mixVoiceLaneRunWide(const VoiceLaneOutputs* outputs, const float (*v
     // The last stage of the transposition within each half: lanes 0..3 of a beside lanes 0..3 of b
     // (low), or lanes 4..7 of each (high), in both halves.
     const __m512i lowQuarters = _mm512_setr_epi32(0, 1, 2, 3, 16, 17, 18, 19, 8, 9, 10, 11, 24, 25, 26, 27);
-    const __m512i highQuarters = _mm512_setr_epi32(4, 5, 6, 7, 20, 21, 22, 23, 12, 13, 14, 15, 28, 29, 30, 31);
+    const __m512i highQuarters =
+        _mm512_setr_epi32(4, 5, 6, 7, 20, 21, 22, 23, 12, 13, 14, 15, 28, 29, 30, 31);
     const __m512 seq = _mm512_set1_ps(seqGain);
     const __m512 voiceVelocity = _mm512_loadu_ps(velocity);
     // A voice outside the mask gives a product of +0.
@@ -296,8 +299,10 @@ inline void mixVoiceLaneRunWide(const VoiceLaneOutputs* outputs, const float (*v
         __m512 productS[kVoiceOutCount], productT[kVoiceOutCount];
         for (int k = 0; k < kVoiceOutCount; ++k)
         {
-            productS[k] = _mm512_maskz_mul_ps(chosen, _mm512_loadu_ps(outputs[s].voiceOut[kRowOutput[k]]), gainS);
-            productT[k] = _mm512_maskz_mul_ps(chosen, _mm512_loadu_ps(outputs[t].voiceOut[kRowOutput[k]]), gainT);
+            productS[k] =
+                _mm512_maskz_mul_ps(chosen, _mm512_loadu_ps(outputs[s].voiceOut[kRowOutput[k]]), gainS);
+            productT[k] =
+                _mm512_maskz_mul_ps(chosen, _mm512_loadu_ps(outputs[t].voiceOut[kRowOutput[k]]), gainT);
         }
         __m512 total = _mm512_setzero_ps();
         for (int half = 0; half < 2; ++half)

@@ -89,8 +89,8 @@ void renderVoiceLanes(dsp::LaneIsa isa, const VoiceRenderInputs& in, VoiceLaneTa
     finishVoiceLanesOn(isa, in, out.filters, buses[0], in.filterClock, activeMask, out.outputs);
 }
 
-void mixVoiceLanes(dsp::LaneIsa isa, const VoiceLaneOutputs& outputs, const float* volume, const float* velocity,
-                   float seqGain, uint32_t activeMask, float (&sums)[kVoiceOutCount])
+void mixVoiceLanes(dsp::LaneIsa isa, const VoiceLaneOutputs& outputs, const float* volume,
+                   const float* velocity, float seqGain, uint32_t activeMask, float (&sums)[kVoiceOutCount])
 {
     if (isa == dsp::LaneIsa::Avx512)
         mixVoiceLanesAvx512(outputs, volume, velocity, seqGain, activeMask, sums);

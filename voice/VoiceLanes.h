@@ -97,8 +97,8 @@ struct OscillatorLaneJob
 // The mix of one sample of the lanes: for each of the six outputs, the sum over the voices in
 // activeMask, in voice order from +0, of output x gain with gain = volume x velocity x seqGain, as
 // the one-voice-at-a-time mix forms it; sums receives them in voiceOut order. isa: Avx2 or Avx512.
-void mixVoiceLanes(dsp::LaneIsa isa, const VoiceLaneOutputs& outputs, const float* volume, const float* velocity,
-                   float seqGain, uint32_t activeMask, float (&sums)[kVoiceOutCount]);
+void mixVoiceLanes(dsp::LaneIsa isa, const VoiceLaneOutputs& outputs, const float* volume,
+                   const float* velocity, float seqGain, uint32_t activeMask, float (&sums)[kVoiceOutCount]);
 
 // The entries of a mix row: the six sums of one sample in the order voiceOut[2..5], voiceOut[0..1]
 // (the effect sends, then the dry pair), and two spare entries the mix may overwrite.
@@ -115,10 +115,12 @@ void mixVoiceLanesAvx512(const VoiceLaneOutputs& outputs, const float* volume, c
                          float seqGain, uint32_t activeMask, float (&sums)[kVoiceOutCount]);
 void mixVoiceLanesAvx2(const VoiceLaneOutputs& outputs, const float* volume, const float* velocity,
                        float seqGain, uint32_t activeMask, float (&sums)[kVoiceOutCount]);
-void mixVoiceLaneRunAvx512(const VoiceLaneOutputs* outputs, const float (*volume)[kLanes], const float* velocity,
-                           float seqGain, uint32_t activeMask, int samples, float (*rows)[kMixRowSize]);
-void mixVoiceLaneRunAvx2(const VoiceLaneOutputs* outputs, const float (*volume)[kLanes], const float* velocity,
-                         float seqGain, uint32_t activeMask, int samples, float (*rows)[kMixRowSize]);
+void mixVoiceLaneRunAvx512(const VoiceLaneOutputs* outputs, const float (*volume)[kLanes],
+                           const float* velocity, float seqGain, uint32_t activeMask, int samples,
+                           float (*rows)[kMixRowSize]);
+void mixVoiceLaneRunAvx2(const VoiceLaneOutputs* outputs, const float (*volume)[kLanes],
+                         const float* velocity, float seqGain, uint32_t activeMask, int samples,
+                         float (*rows)[kMixRowSize]);
 // After the oscillators, one sample: bus is the sample's oscillator buses ([bus][voice]), clock its
 // filter clock; outputs receives the voices' six values.
 void finishVoiceLanesAvx512(const VoiceRenderInputs& in, FilterBank& filters, const float (*bus)[kLanes],

@@ -23,8 +23,9 @@ void mixVoiceLanesAvx2(const VoiceLaneOutputs& outputs, const float* volume, con
     mixVoiceLanesWith(outputs, volume, velocity, seqGain, activeMask, sums);
 }
 
-void mixVoiceLaneRunAvx2(const VoiceLaneOutputs* outputs, const float (*volume)[kLanes], const float* velocity,
-                     float seqGain, uint32_t activeMask, int samples, float (*rows)[kMixRowSize])
+void mixVoiceLaneRunAvx2(const VoiceLaneOutputs* outputs, const float (*volume)[kLanes],
+                         const float* velocity, float seqGain, uint32_t activeMask, int samples,
+                         float (*rows)[kMixRowSize])
 {
     mixVoiceLaneRunWith(outputs, volume, velocity, seqGain, activeMask, samples, rows);
 }

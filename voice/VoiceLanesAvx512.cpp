@@ -23,8 +23,9 @@ void mixVoiceLanesAvx512(const VoiceLaneOutputs& outputs, const float* volume, c
     mixVoiceLanesWith(outputs, volume, velocity, seqGain, activeMask, sums);
 }
 
-void mixVoiceLaneRunAvx512(const VoiceLaneOutputs* outputs, const float (*volume)[kLanes], const float* velocity,
-                     float seqGain, uint32_t activeMask, int samples, float (*rows)[kMixRowSize])
+void mixVoiceLaneRunAvx512(const VoiceLaneOutputs* outputs, const float (*volume)[kLanes],
+                           const float* velocity, float seqGain, uint32_t activeMask, int samples,
+                           float (*rows)[kMixRowSize])
 {
     mixVoiceLaneRunWide(outputs, volume, velocity, seqGain, activeMask, samples, rows);
 }

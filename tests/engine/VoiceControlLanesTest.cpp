@@ -434,8 +434,8 @@ TEST_P(VoiceControlLanes, PreparedTicksTakenInVoiceOrderAsTheVoiceByVoiceTicks)
             prepared.spreadRows();
             RecordingHooks expectedCalls, calls;
             PreparedVoiceTicks ticks;
-            prepareVoiceTicks(ticks, prepared.state, prepared.voices, prepared.inputs(), {prepared.exp, prepared.lin},
-                              c.mask, isa);
+            prepareVoiceTicks(ticks, prepared.state, prepared.voices, prepared.inputs(),
+                              {prepared.exp, prepared.lin}, c.mask, isa);
             EXPECT_TRUE(calls.calls.empty()) << what;
             for (int v = 0; v < kMaxVoices; ++v)
             {
@@ -459,9 +459,10 @@ TEST_P(VoiceControlLanes, PreparedTicksTakenInVoiceOrderAsTheVoiceByVoiceTicks)
             // A voice that was not prepared ticks as usual.
             World plain = prepared;
             RecordingHooks plainCalls, usualCalls;
-            tickPreparedVoice(ticks, prepared.state, prepared.voices, prepared.inputs(), {prepared.exp, prepared.lin},
-                              plainCalls, 5);
-            tickVoiceControl(plain.state, plain.voices, plain.inputs(), {plain.exp, plain.lin}, usualCalls, 5);
+            tickPreparedVoice(ticks, prepared.state, prepared.voices, prepared.inputs(),
+                              {prepared.exp, prepared.lin}, plainCalls, 5);
+            tickVoiceControl(plain.state, plain.voices, plain.inputs(), {plain.exp, plain.lin}, usualCalls,
+                             5);
             expectSameWorld(plain, prepared, what + ", unprepared voice");
             expectSameCalls(usualCalls.calls, plainCalls.calls, what + ", unprepared voice");
         }

@@ -355,8 +355,8 @@ TEST(VoiceModulationFilter, KeyScalingAndDriveFollowEveryChangeOfTheirInputs)
     {
         float pitch;
         float distortion;
-    } steps[] = {{0.0f, 0.0f}, {1.5f, 0.5f}, {1.5f, 0.5f}, {-2.0f, 0.25f}, {1.5f, 0.5f}, {-0.0f, 0.0f},
-                 {kNaN, 1.0f}, {kNaN, 1.0f}, {0.75f, 0.125f}};
+    } steps[] = {{0.0f, 0.0f},  {1.5f, 0.5f}, {1.5f, 0.5f}, {-2.0f, 0.25f}, {1.5f, 0.5f},
+                 {-0.0f, 0.0f}, {kNaN, 1.0f}, {kNaN, 1.0f}, {0.75f, 0.125f}};
     for (int f = 0; f < 2; ++f)
     {
         Rig rig;

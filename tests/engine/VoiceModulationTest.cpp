@@ -249,8 +249,9 @@ TEST(VoiceModulationDrift, EveryPhaseGivesTheBitsOfTheSineTimesTheDepth)
     const float kHalfBelow = std::nextafter(0.5f, 0.0f);
     const float kHalfAbove = std::nextafter(0.5f, 1.0f);
     const float kOneBelow = std::nextafter(1.0f, 0.0f);
-    const float phases[] = {0.0f, -0.0f, 1e-45f, 1e-30f, 0.25f, kHalfBelow, 0.5f, kHalfAbove, 0.75f,
-                            kOneBelow, 1.0f, -1e-45f, -0.25f, kNaN, std::numeric_limits<float>::infinity()};
+    const float phases[] = {0.0f,       -0.0f,   1e-45f,     1e-30f, 0.25f,
+                            kHalfBelow, 0.5f,    kHalfAbove, 0.75f,  kOneBelow,
+                            1.0f,       -1e-45f, -0.25f,     kNaN,   std::numeric_limits<float>::infinity()};
     for (float precision : {1.0f, 0.999f, 0.0f, 1.25f})
         for (float phase : phases)
         {

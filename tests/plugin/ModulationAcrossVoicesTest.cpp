@@ -6,8 +6,8 @@
 // programs and on matrices drawn at random with the M-Envs, Step Seqs, Free LFOs, pitch drift,
 // pans, noise and shaping in play. A path this processor does not run is skipped.
 
-#include "support/PluginSupport.h"
 #include "support/LanePaths.h"
+#include "support/PluginSupport.h"
 
 #include <cmath>
 #include <functional>

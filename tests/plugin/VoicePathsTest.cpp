@@ -2,8 +2,8 @@
 // bits: each path renders the same programs and MIDI through processReplacing, and every sample of
 // both channels must match the scalar path's. A path this processor does not run is skipped.
 
-#include "support/PluginSupport.h"
 #include "support/LanePaths.h"
+#include "support/PluginSupport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,7 +78,8 @@ std::vector<float> renderOn(dsp::LaneIsa path, const PathCase& c)
                                            static_cast<unsigned char>(60 + 7 * i), on - done);
             const int off = kReleaseAt + static_cast<int>(i) * (c.stagger > 0 ? 1 : 0);
             if (off >= done && off < done + frames)
-                testing_support::queueMidi(*plugin, 0x80, static_cast<unsigned char>(c.notes[i]), 0, off - done);
+                testing_support::queueMidi(*plugin, 0x80, static_cast<unsigned char>(c.notes[i]), 0,
+                                           off - done);
         }
         plugin->processReplacing(nullptr, outputs, frames);
         for (int k = 0; k < frames; ++k)
@@ -128,16 +129,17 @@ std::vector<PathCase> pathCases()
     // stay silent), the sends on, in runs of a chord, with the Over-Filter on and off.
     for (int overFilter = 0; overFilter < 2; ++overFilter)
     {
-        PathCase chord{std::string("init, all oscillators on the dry and FX buses, a chord, the Over-Filter ") +
-                           (overFilter ? "on" : "off"),
-                       [overFilter](SynthPlugin& s)
-                       {
-                           initAllOscillators(s);
-                           constexpr int kBuses[kOscCount] = {0, 4, 5, 6, 5, 0};
-                           for (int n = 0; n < kOscCount; ++n)
-                               s.setParameter(kOscDestinationBase + n, choice(kBuses[n], 9.99f));
-                           s.setParameter(kOverFilterParam, overFilter ? 1.0f : 0.0f);
-                       }};
+        PathCase chord{
+            std::string("init, all oscillators on the dry and FX buses, a chord, the Over-Filter ") +
+                (overFilter ? "on" : "off"),
+            [overFilter](SynthPlugin& s)
+            {
+                initAllOscillators(s);
+                constexpr int kBuses[kOscCount] = {0, 4, 5, 6, 5, 0};
+                for (int n = 0; n < kOscCount; ++n)
+                    s.setParameter(kOscDestinationBase + n, choice(kBuses[n], 9.99f));
+                s.setParameter(kOverFilterParam, overFilter ? 1.0f : 0.0f);
+            }};
         chord.stagger = 0;
         cases.push_back(chord);
     }
@@ -264,7 +266,8 @@ std::vector<PathCase> pathCases()
         PathCase loud{std::string("a loud chord of 16, ") + kStageNames[stage], [stage](SynthPlugin& s)
                       {
                           initAllOscillators(s);
-                          constexpr int kDestinations[kOscCount] = {0, 4, 5, 6, 4, 0}; // Dry, FX A, FX B, FX A+B
+                          constexpr int kDestinations[kOscCount] = {0, 4, 5,
+                                                                    6, 4, 0}; // Dry, FX A, FX B, FX A+B
                           for (int n = 0; n < kOscCount; ++n)
                               setParameters(s, {{kOscDestinationBase + n, choice(kDestinations[n], 9.99f)},
                                                 {kOscVolumeBase + n, 1.0f},

@@ -34,14 +34,15 @@ std::vector<float> render(SynthPlugin& plugin, int frames)
     return left;
 }
 
-void expectSameBitsAsScalar(const std::vector<float>& scalar, const std::vector<float>& lanes, dsp::LaneIsa path)
+void expectSameBitsAsScalar(const std::vector<float>& scalar, const std::vector<float>& lanes,
+                            dsp::LaneIsa path)
 {
     ASSERT_EQ(scalar.size(), lanes.size());
     for (size_t i = 0; i < scalar.size(); ++i)
         if (std::memcmp(&scalar[i], &lanes[i], sizeof(float)) != 0)
         {
-            ADD_FAILURE() << "sample " << i / 2 << (i % 2 ? " right" : " left") << ": scalar " << scalar[i] << ", "
-                          << dsp::laneIsaName(path) << " " << lanes[i];
+            ADD_FAILURE() << "sample " << i / 2 << (i % 2 ? " right" : " left") << ": scalar " << scalar[i]
+                          << ", " << dsp::laneIsaName(path) << " " << lanes[i];
             break;
         }
     double energy = 0;

@@ -26,5 +26,6 @@ std::vector<float> render(SynthPlugin& plugin, int frames);
 
 // Expects a lane path's render (both channels, interleaved) to hold the scalar path's bits at every
 // sample, reporting the first that differs, and the scalar render to be sound, not silence.
-void expectSameBitsAsScalar(const std::vector<float>& scalar, const std::vector<float>& lanes, dsp::LaneIsa path);
+void expectSameBitsAsScalar(const std::vector<float>& scalar, const std::vector<float>& lanes,
+                            dsp::LaneIsa path);
 } // namespace testing_support

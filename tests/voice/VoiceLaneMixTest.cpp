@@ -29,9 +29,9 @@ void expectSameBits(float expected, float actual, const char* name, int output)
 TEST(VoiceLaneMix, SumsVoiceAfterVoiceAsOneVoiceAtATime)
 {
     const MixCase cases[] = {
-        {"every voice", 0xFFFFu, 1.0f},        {"one voice", 0x0100u, 0.5f},
-        {"gaps in the mask", 0xA5C3u, 0.75f},   {"the first half", 0x00FFu, 1.0f},
-        {"the second half", 0xFF00u, 0.25f},    {"no voice", 0u, 1.0f},
+        {"every voice", 0xFFFFu, 1.0f},       {"one voice", 0x0100u, 0.5f},
+        {"gaps in the mask", 0xA5C3u, 0.75f}, {"the first half", 0x00FFu, 1.0f},
+        {"the second half", 0xFF00u, 0.25f},  {"no voice", 0u, 1.0f},
         {"negative gain", 0x7E7Eu, -0.5f},
     };
     constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -51,8 +51,9 @@ TEST(VoiceLaneMix, SumsVoiceAfterVoiceAsOneVoiceAtATime)
                 const bool chosen = ((c.mask >> v) & 1u) != 0;
                 // Magnitudes far apart, so that the order of the additions shows in the bits.
                 for (int k = 0; k < kVoiceOutCount; ++k)
-                    outputs.voiceOut[k][v] = chosen ? spread(generator) * std::ldexp(1.0f, (v * 5 + k) % 24 - 12)
-                                                    : (k % 2 ? kNaN : kInf);
+                    outputs.voiceOut[k][v] = chosen
+                                                 ? spread(generator) * std::ldexp(1.0f, (v * 5 + k) % 24 - 12)
+                                                 : (k % 2 ? kNaN : kInf);
                 volume[v] = chosen ? 0.5f + 0.03f * static_cast<float>(v) : kNaN;
                 velocity[v] = chosen ? 0.9f - 0.01f * static_cast<float>(v) : kInf;
             }
@@ -98,8 +99,9 @@ TEST(VoiceLaneMix, ARunMixesEachSampleAsItsOwnMix)
                         volume[j][v] = chosen ? 0.25f + 0.7f * std::fabs(spread(generator))
                                               : std::numeric_limits<float>::infinity();
                         for (int k = 0; k < kVoiceOutCount; ++k)
-                            outputs[j].voiceOut[k][v] = chosen ? spread(generator) * std::ldexp(1.0f, (v * 3 + k + j) % 20 - 10)
-                                                               : std::numeric_limits<float>::quiet_NaN();
+                            outputs[j].voiceOut[k][v] =
+                                chosen ? spread(generator) * std::ldexp(1.0f, (v * 3 + k + j) % 20 - 10)
+                                       : std::numeric_limits<float>::quiet_NaN();
                     }
                 float rows[kMaxLaneRun][kMixRowSize];
                 mixVoiceLaneRun(isa, outputs, volume, velocity, 0.75f, mask, samples, rows);
