@@ -6,7 +6,7 @@ packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsndfile1-dev libpng-dev zlib1g-dev libx11-dev libfreetype-dev fonts-liberation2
-  xvfb xdotool x11-utils imagemagick muse
+  xvfb xdotool x11-utils imagemagick muse ardour qtractor
   # The libFuzzer programs of tests/fuzz (MIRN_FUZZ): clang, its runtime libraries with libFuzzer,
   # and llvm for llvm-symbolizer in the reports.
   clang libclang-rt-dev llvm
