@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Mirn and runs every test: once in a Release build, once under AddressSanitizer,
 # LeakSanitizer and UBSan; then the editor's tests under ThreadSanitizer (the audio thread writes
-# parameters while the editor idles). Installs the Debian packages it needs first.
+# parameters while the editor idles); then the parsers' libFuzzer programs (tests/fuzz, built with
+# clang), all eight at once for 30 s each. Installs the Debian packages it needs first.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash tools/install-deps.sh
@@ -20,3 +21,7 @@ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIRN_TESTS=ON -DMIR
 cmake --build build-tsan -j "$jobs" --target Mirn mirn_editor_tests
 (cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest -j "$jobs" --output-on-failure \
   -R '^(EditorFactory|EditorNotices|EditorWindow|EditorX11|EffectsPage|PlayingPages|PlayingPagesX11|SequencerPage|SoundPages|SoundPagesX11|PresetsPage)\.')
+
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIRN_TESTS=ON -DMIRN_FUZZ=ON >/dev/null
+cmake --build build-fuzz -j "$jobs" --target mirn_fuzzers
+tests/fuzz/run-fuzzers.sh build-fuzz 30

@@ -21,8 +21,6 @@ const char* const CMultiEnvelopeEditor::kPresetNames[kPresetCount] = {
 
 namespace
 {
-constexpr float kPointReadFactor = 15.999f;
-constexpr float kPointWriteScale = 15.99f;
 constexpr float kLoopOnValue = 0.9f;
 constexpr size_t kPathSize = 256; // the file dialogs' longest path and its terminator
 constexpr double kPi = 3.14159265358979323846;

@@ -93,8 +93,8 @@ struct alignas(64) VoiceModulationState
     // start pairs are 2^0 = 1 and the drive 2^0 - 1 = 0 of distortion 0.
     float keytrackExponent[kVoiceFilters][kLanes]{};
     float keytrackFactor[kVoiceFilters][kLanes]{
-        1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
-        1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+        {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f},
+        {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f}};
     float driveDistortion[kVoiceFilters][kLanes]{};
     float driveValue[kVoiceFilters][kLanes]{};
 };

@@ -93,7 +93,9 @@ void sendLanes(const VoiceRenderInputs& in, bool inUse, const float* own, const 
             left[l] = right[l] = 0.0f;
         return;
     }
+#if !defined(__clang__) // clang has no ivdep; it checks the rows' overlap itself
 #pragma GCC ivdep
+#endif
     for (int l = 0; l < kLanes; ++l)
     {
         const float s = own[l] + both[l];
@@ -111,7 +113,9 @@ void finishVoiceLanesWith(const VoiceRenderInputs& in, FilterBank& filters, cons
     const auto& busLevel = in.voiceBusLevel;
     float(*voiceOut)[kLanes] = outputs.voiceOut;
     LaneSums o{voiceOut[0], voiceOut[1], voiceOut[2], voiceOut[3], voiceOut[4], voiceOut[5]};
+#if !defined(__clang__) // clang has no ivdep; it checks the rows' overlap itself
 #pragma GCC ivdep
+#endif
     for (int l = 0; l < kLanes; ++l)
         o.dryL[l] = o.dryR[l] = bus[kBusDry][l];
     sendLanes(in, in.fxAInUse, bus[kBusFxA], bus[kBusFxAB], o.fxAL, o.fxAR);
@@ -163,7 +167,9 @@ void finishVoiceLanesWith(const VoiceRenderInputs& in, FilterBank& filters, cons
         }
     }
 
+#if !defined(__clang__) // clang has no ivdep; it checks the rows' overlap itself
 #pragma GCC ivdep
+#endif
     for (int l = 0; l < kLanes; ++l)
     {
         o.dryL[l] = o.dryL[l] * (in.dryGainLeft[l] + kOscEpsilon);

@@ -157,10 +157,10 @@ std::vector<PathCase> pathCases()
     }
     for (int p = 0; p < 32; ++p)
         cases.push_back({"factory program " + std::to_string(p), [p](SynthPlugin& s) { s.setProgram(p); }});
-    constexpr float kOversampling[] = {0.0f, 0.5f, 1.0f};
+    static constexpr float kOversampling[] = {0.0f, 0.5f, 1.0f};
     for (int f = 0; f < 3; ++f)
         cases.push_back({"init, all oscillators, oversampling " + std::to_string(1 << f),
-                         [f, kOversampling](SynthPlugin& s) { initAllOscillators(s, kOversampling[f]); }});
+                         [f](SynthPlugin& s) { initAllOscillators(s, kOversampling[f]); }});
     for (int a = 0; a < 33; ++a)
     {
         const int code = a < 32 ? a : 40; // and one code that runs oscillator A alone
@@ -175,7 +175,7 @@ std::vector<PathCase> pathCases()
     for (int mode = 0; mode < 3; ++mode) // "FM", "Ring", "Sync<A" on B..F, with feedback
         for (int f = 0; f < 3; ++f)
             cases.push_back({"mode " + std::to_string(mode) + ", oversampling " + std::to_string(1 << f),
-                             [mode, f, kOversampling](SynthPlugin& s)
+                             [mode, f](SynthPlugin& s)
                              {
                                  initAllOscillators(s, kOversampling[f]);
                                  s.setParameter(kFmAlgorithmParam, choice(19, 99.99f));
@@ -197,7 +197,7 @@ std::vector<PathCase> pathCases()
         for (int f = 0; f < 3; ++f)
             cases.push_back(
                 {std::string(ws ? "WS" : "PD") + ", symmetry, oversampling " + std::to_string(1 << f),
-                 [ws, f, kOversampling](SynthPlugin& s)
+                 [ws, f](SynthPlugin& s)
                  {
                      initAllOscillators(s, kOversampling[f]);
                      for (int n = 0; n < kOscCount; ++n)
