@@ -78,8 +78,10 @@ for name in "${failed[@]}"; do
     fi
   done
 done
+# The closing count, in the plain form test runners read.
+echo
+echo "fuzz: $((${#names[@]} - ${#failed[@]})) passed, ${#failed[@]} failed"
 if ((${#failed[@]})); then
-  echo
   echo "fuzz targets failed: ${failed[*]}" >&2
   exit 1
 fi
