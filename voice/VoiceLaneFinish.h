@@ -110,8 +110,8 @@ void levelAndSendLanes(const float* filtered, const float* level, const float* p
 
 // One effect send across the lanes: its own bus and the bus feeding both sends, on the dry pans;
 // zero when no oscillator is routed to the send.
-void sendLanes(const VoiceRenderInputs& in, bool inUse, const float* own, const float* both, float* left,
-               float* right)
+[[gnu::always_inline]] inline void sendLanes(const VoiceRenderInputs& in, bool inUse, const float* own,
+                                             const float* both, float* left, float* right)
 {
     if (!inUse)
     {
@@ -144,80 +144,86 @@ void finishVoiceLanesWith(const VoiceRenderInputs& in, FilterBank& filters,
                           uint32_t activeMask, VoiceLaneOutputs* outputs)
 {
     const auto& busLevel = in.voiceBusLevel;
+    const bool filtersRun = in.filterAInUse || in.filterBInUse;
+    LaneEight dryGainLeft[kLanes / kLaneEight], dryGainRight[kLanes / kLaneEight];
+    forEights(
+        [&](int l)
+        {
+            dryGainLeft[l / kLaneEight] = loadEight(in.dryGainLeft + l) + kOscEpsilon;
+            dryGainRight[l / kLaneEight] = loadEight(in.dryGainRight + l) + kOscEpsilon;
+        });
     for (int s = 0; s < samples; ++s)
     {
         const float(*bus)[kLanes] = buses[s];
         const LaneSums o = sumsOf(outputs[s]);
+        // Without filters the dry pair is the dry bus scaled by its gains at once.
         forEights(
             [&](int l)
             {
                 const LaneEight dry = loadEight(bus[kBusDry] + l);
-                storeEight(o.dryL + l, dry);
-                storeEight(o.dryR + l, dry);
+                storeEight(o.dryL + l, filtersRun ? dry : dry * dryGainLeft[l / kLaneEight]);
+                storeEight(o.dryR + l, filtersRun ? dry : dry * dryGainRight[l / kLaneEight]);
             });
         sendLanes(in, in.fxAInUse, bus[kBusFxA], bus[kBusFxAB], o.fxAL, o.fxAR);
         sendLanes(in, in.fxBInUse, bus[kBusFxB], bus[kBusFxAB], o.fxBL, o.fxBR);
     }
+    if (!filtersRun)
+        return;
 
     const bool serial = in.oscillators.params[kFilterModeParam] >= 0.5f;
-    if (in.filterAInUse || in.filterBInUse)
+    alignas(64) float input[kMaxLaneRun][kLanes];
+    alignas(64) float filtered[kMaxLaneRun][kLanes];
+    float gainA[kLanes], gainB[kLanes];
+    // The sum of two buses (or bus levels) of each lane into to.
+    const auto sumOfTwo = [](float* to, const float* a, const float* b)
+    { forEights([&](int l) { storeEight(to + l, loadEight(a + l) + loadEight(b + l)); }); };
+    sumOfTwo(gainA, busLevel[kBusFilterA], busLevel[kBusFilterAB]);
+    for (int s = 0; s < samples; ++s)
+        sumOfTwo(input[s], buses[s][kBusFilterA], buses[s][kBusFilterAB]);
+    if (!serial)
     {
-        alignas(64) float input[kMaxLaneRun][kLanes];
-        alignas(64) float filtered[kMaxLaneRun][kLanes];
-        float gainA[kLanes], gainB[kLanes];
-        // The sum of two buses (or bus levels) of each lane into to.
-        const auto sumOfTwo = [](float* to, const float* a, const float* b)
-        { forEights([&](int l) { storeEight(to + l, loadEight(a + l) + loadEight(b + l)); }); };
-        sumOfTwo(gainA, busLevel[kBusFilterA], busLevel[kBusFilterAB]);
-        for (int s = 0; s < samples; ++s)
-            sumOfTwo(input[s], buses[s][kBusFilterA], buses[s][kBusFilterAB]);
-        if (!serial)
-        {
-            if (in.filterAInUse)
-            {
-                runFilterLanes<Run>(filters, kFilterAFirst, samples, input, gainA, activeMask, clocks,
-                                    filtered);
-                for (int s = 0; s < samples; ++s)
-                    levelAndSendLanes(filtered[s], &in.filterOutLevel[kFilterAFirst], in.filterAPanLeft,
-                                      in.filterAPanRight, in.filterADestination, sumsOf(outputs[s]));
-            }
-            if (in.filterBInUse)
-            {
-                sumOfTwo(gainB, busLevel[kBusFilterB], busLevel[kBusFilterAB]);
-                for (int s = 0; s < samples; ++s)
-                    sumOfTwo(input[s], buses[s][kBusFilterB], buses[s][kBusFilterAB]);
-                runFilterLanes<Run>(filters, kFilterBFirst, samples, input, gainB, activeMask, clocks,
-                                    filtered);
-                for (int s = 0; s < samples; ++s)
-                    levelAndSendLanes(filtered[s], &in.filterOutLevel[kFilterBFirst], in.filterBPanLeft,
-                                      in.filterBPanRight, in.filterBDestination, sumsOf(outputs[s]));
-            }
-        }
-        else
+        if (in.filterAInUse)
         {
             runFilterLanes<Run>(filters, kFilterAFirst, samples, input, gainA, activeMask, clocks, filtered);
-            forEights(
-                [&](int l)
-                {
-                    storeEight(gainB + l, loadEight(busLevel[kBusFilterA] + l) +
-                                              loadEight(busLevel[kBusFilterB] + l) +
-                                              loadEight(busLevel[kBusFilterAB] + l));
-                });
             for (int s = 0; s < samples; ++s)
-                forEights(
-                    [&](int l)
-                    {
-                        storeEight(input[s] + l, loadEight(filtered[s] + l) *
-                                                         loadEight(&in.filterOutLevel[kFilterAFirst + l]) +
-                                                     kOscEpsilon + loadEight(buses[s][kBusFilterB] + l) +
-                                                     loadEight(buses[s][kBusFilterAB] + l));
-                    });
+                levelAndSendLanes(filtered[s], &in.filterOutLevel[kFilterAFirst], in.filterAPanLeft,
+                                  in.filterAPanRight, in.filterADestination, sumsOf(outputs[s]));
+        }
+        if (in.filterBInUse)
+        {
+            sumOfTwo(gainB, busLevel[kBusFilterB], busLevel[kBusFilterAB]);
+            for (int s = 0; s < samples; ++s)
+                sumOfTwo(input[s], buses[s][kBusFilterB], buses[s][kBusFilterAB]);
             runFilterLanes<Run>(filters, kFilterBFirst, samples, input, gainB, activeMask, clocks, filtered);
             for (int s = 0; s < samples; ++s)
                 levelAndSendLanes(filtered[s], &in.filterOutLevel[kFilterBFirst], in.filterBPanLeft,
                                   in.filterBPanRight, in.filterBDestination, sumsOf(outputs[s]));
         }
     }
+    else
+    {
+        runFilterLanes<Run>(filters, kFilterAFirst, samples, input, gainA, activeMask, clocks, filtered);
+        forEights(
+            [&](int l)
+            {
+                storeEight(gainB + l, loadEight(busLevel[kBusFilterA] + l) +
+                                          loadEight(busLevel[kBusFilterB] + l) +
+                                          loadEight(busLevel[kBusFilterAB] + l));
+            });
+        for (int s = 0; s < samples; ++s)
+            forEights(
+                [&](int l)
+                {
+                    storeEight(input[s] + l,
+                               loadEight(filtered[s] + l) * loadEight(&in.filterOutLevel[kFilterAFirst + l]) +
+                                   kOscEpsilon + loadEight(buses[s][kBusFilterB] + l) +
+                                   loadEight(buses[s][kBusFilterAB] + l));
+                });
+        runFilterLanes<Run>(filters, kFilterBFirst, samples, input, gainB, activeMask, clocks, filtered);
+        for (int s = 0; s < samples; ++s)
+            levelAndSendLanes(filtered[s], &in.filterOutLevel[kFilterBFirst], in.filterBPanLeft,
+                              in.filterBPanRight, in.filterBDestination, sumsOf(outputs[s]));
+    }
 
     for (int s = 0; s < samples; ++s)
     {
@@ -225,9 +231,8 @@ void finishVoiceLanesWith(const VoiceRenderInputs& in, FilterBank& filters,
         forEights(
             [&](int l)
             {
-                storeEight(o.dryL + l, loadEight(o.dryL + l) * (loadEight(in.dryGainLeft + l) + kOscEpsilon));
-                storeEight(o.dryR + l,
-                           loadEight(o.dryR + l) * (loadEight(in.dryGainRight + l) + kOscEpsilon));
+                storeEight(o.dryL + l, loadEight(o.dryL + l) * dryGainLeft[l / kLaneEight]);
+                storeEight(o.dryR + l, loadEight(o.dryR + l) * dryGainRight[l / kLaneEight]);
             });
     }
 }
