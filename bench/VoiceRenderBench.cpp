@@ -5,12 +5,15 @@
 // - the same with both filters on (the oscillators spread over "Filter A", "Filter B" and
 //   "Filt A+B", a 24 dB low-pass and a band-pass in series);
 // - each factory program (range(0) 0..31) holding 16 notes, per sounding voice.
-// The voices render on the path the processor runs best; MIRN_SIMD=scalar|avx2|avx512 picks one.
+// - the worst case: both filters at 4x, filter B sent to both slots, "Reverb" in FX A and "Chorus" in FX B.
+// The voices render on the path the processor runs best; MIRN_SIMD=scalar|avx2|avx512 picks one, and
+// each benchmark's label names the path it ran.
 // A figure is CPU time / (voices x samples): items_per_second gives voice-samples per second.
 
 #include "HeldNotes.h"
 #include "ReferenceOscillator.h"
 
+#include "dsp/Lanes.h"
 #include "params/OptionLists.h"
 #include "params/ParameterIndices.h"
 #include "plugin/SynthPlugin.h"
@@ -70,6 +73,7 @@ void renderHeld(benchmark::State& state, SynthPlugin& plugin, bool needsAllVoice
         benchmark::DoNotOptimize(left.data());
     }
     state.counters["voices"] = sounding;
+    state.SetLabel(dsp::laneIsaName(plugin.voicePath));
     state.SetItemsProcessed(state.iterations() * kFrames * (sounding > 0 ? sounding : 1));
 }
 
@@ -79,16 +83,35 @@ void BM_SixteenVoicesAllOscillators(benchmark::State& state)
     renderHeld(state, *plugin, true);
 }
 
+// The init program with all six oscillators spread over both filters, which run in series.
+void spreadOverBothFilters(SynthPlugin& plugin)
+{
+    constexpr int kBuses[kOscCount] = {1, 2, 3, 1, 2, 3}; // "Filter A", "Filter B", "Filt A+B"
+    for (int n = 0; n < kOscCount; ++n)
+        plugin.setParameter(kOscDestinationBase + n, choiceOf(kBuses[n], kOscDestinationFactor));
+    plugin.setParameter(kFilterTypeBase, choiceOf(5, kFilterTypeFactor));     // low-pass 24 dB
+    plugin.setParameter(kFilterTypeBase + 1, choiceOf(7, kFilterTypeFactor)); // band-pass 24 dB
+    plugin.setParameter(kFilterBase + kFilterResonanceOffset, 0.5f);
+    plugin.setParameter(kFilterModeParam, 1.0f); // "Serial"
+}
+
 void BM_SixteenVoicesBothFilters(benchmark::State& state)
 {
     auto plugin = initAllOscillators(state);
-    constexpr int kBuses[kOscCount] = {1, 2, 3, 1, 2, 3}; // "Filter A", "Filter B", "Filt A+B"
-    for (int n = 0; n < kOscCount; ++n)
-        plugin->setParameter(kOscDestinationBase + n, choiceOf(kBuses[n], kOscDestinationFactor));
-    plugin->setParameter(kFilterTypeBase, choiceOf(5, kFilterTypeFactor));     // low-pass 24 dB
-    plugin->setParameter(kFilterTypeBase + 1, choiceOf(7, kFilterTypeFactor)); // band-pass 24 dB
-    plugin->setParameter(kFilterBase + kFilterResonanceOffset, 0.5f);
-    plugin->setParameter(kFilterModeParam, 1.0f); // "Serial"
+    spreadOverBothFilters(*plugin);
+    renderHeld(state, *plugin, true);
+}
+
+// Both filters at the oversampling of range(0), filter B sent to both effect slots, FX A running
+// "Reverb" and FX B "Chorus".
+void BM_SixteenVoicesWorstCase(benchmark::State& state)
+{
+    auto plugin = initAllOscillators(state);
+    spreadOverBothFilters(*plugin);
+    plugin->setParameter(kFilterBase + kFilterStride + kFilterDestOffset,
+                         choiceOf(3, kFilterDestinationFactor));
+    plugin->setParameter(kFxTypeParamA, choiceOf(9, kFxTypeFactor));     // "Reverb"
+    plugin->setParameter(kFxTypeParamA + 1, choiceOf(3, kFxTypeFactor)); // "Chorus"
     renderHeld(state, *plugin, true);
 }
 
@@ -103,4 +126,5 @@ void BM_FactoryProgram(benchmark::State& state)
 BENCHMARK(BM_ReferenceOscillatorStep);
 BENCHMARK(BM_SixteenVoicesAllOscillators)->Arg(0)->Arg(1)->Arg(2);
 BENCHMARK(BM_SixteenVoicesBothFilters)->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK(BM_SixteenVoicesWorstCase)->Arg(2);
 BENCHMARK(BM_FactoryProgram)->DenseRange(0, 31);

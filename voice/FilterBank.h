@@ -160,3 +160,12 @@ void processFilterLanesAvx512(FilterBank& bank, int first, int count, const floa
                               const FilterClock& clock);
 void processFilterLanesAvx2(FilterBank& bank, int first, int count, const float* input, const float* gain,
                             const FilterClock& clock);
+
+// processFilterLanesAvx512 or processFilterLanesAvx2 for samples consecutive samples of the instances
+// first .. first + count - 1 (within 0..59) with the same gains: sample s takes the inputs
+// input + s * stride and clocks[s], and output + s * stride receives bank.output of the instances
+// after it. The same bits as that many calls with a copy of the outputs after each.
+void processFilterLaneRunAvx512(FilterBank& bank, int first, int count, int samples, const float* input,
+                                int stride, const float* gain, const FilterClock* clocks, float* output);
+void processFilterLaneRunAvx2(FilterBank& bank, int first, int count, int samples, const float* input,
+                              int stride, const float* gain, const FilterClock* clocks, float* output);

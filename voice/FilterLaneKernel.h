@@ -73,6 +73,18 @@ inline Vf clampTo(Vf v, float lo, float hi)
 #endif
 }
 
+// True when any lane of mask is set.
+inline bool anyLane(Vm mask)
+{
+#if MIRN_FILTER_VECTOR_BYTES == 64
+    return _mm512_test_epi32_mask(reinterpret_cast<__m512i>(mask), reinterpret_cast<__m512i>(mask)) != 0;
+#elif MIRN_FILTER_VECTOR_BYTES == 32
+    return _mm256_movemask_ps(reinterpret_cast<__m256>(mask)) != 0;
+#else
+    return _mm_movemask_ps(reinterpret_cast<__m128>(mask)) != 0;
+#endif
+}
+
 inline Vf limit(Vf v)
 {
     return clampTo(v, -kLimit, kLimit);
@@ -369,11 +381,10 @@ template <FilterType T, int Count> void runBlock(const Block<Count>& b, const fl
     Vf x = f.x;
     if constexpr (isDriven(T))
     {
+        // The stage selects x in every lane below the threshold, so it is left out where no lane
+        // reaches it.
         const Vf drive = b.get(b.bank.drive);
-        bool driven = Count == kBlock;
-        for (int l = 0; l < Count && !driven; ++l)
-            driven = drive[l] >= kDriveThreshold;
-        if (driven)
+        if (anyLane(drive >= splat(kDriveThreshold)))
             x = driveStage(x, drive);
     }
     if constexpr (T == FilterType::Bypass)
@@ -492,5 +503,43 @@ void runFilterLanesOf(FilterBank& bank, int first, int count, const float* input
         return;
     }
     visitType(type, [&]<FilterType T>() { runLanes<T>(bank, first, count, input, gain, clock); });
+}
+
+// runFilterLanesOf for samples consecutive samples of the same instances and gains: sample s takes
+// the row input + s * stride and clocks[s], and the instances' outputs after it are copied to the row
+// output + s * stride. The type is chosen once for the run.
+inline void runFilterLaneRunOf(FilterBank& bank, int first, int count, int samples, const float* input,
+                               int stride, const float* gain, const FilterClock* clocks, float* output)
+{
+    const int32_t type = bank.filterType[first];
+    bool oneType = true;
+    for (int l = 1; l < count; ++l)
+        oneType = oneType && bank.filterType[first + l] == type;
+    const auto copyOutput = [&](int s)
+    { std::memcpy(output + s * stride, bank.output + first, sizeof(float) * static_cast<size_t>(count)); };
+    if (!oneType)
+    {
+        for (int s = 0; s < samples; ++s)
+        {
+            for (int l = 0; l < count; ++l)
+                processFilterSample(bank, first + l, input[s * stride + l], gain[l], clocks[s]);
+            copyOutput(s);
+        }
+        return;
+    }
+    bool ran = false;
+    visitType(type,
+              [&]<FilterType T>()
+              {
+                  ran = true;
+                  for (int s = 0; s < samples; ++s)
+                  {
+                      runLanes<T>(bank, first, count, input + s * stride, gain, clocks[s]);
+                      copyOutput(s);
+                  }
+              });
+    if (!ran) // no filter: the outputs stay
+        for (int s = 0; s < samples; ++s)
+            copyOutput(s);
 }
 } // namespace

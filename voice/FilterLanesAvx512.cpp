@@ -18,3 +18,11 @@ void processFilterLanesAvx512(FilterBank& bank, int first, int count, const floa
     }
     runFilterLanesOf(bank, first, count, input, gain, clock);
 }
+
+void processFilterLaneRunAvx512(FilterBank& bank, int first, int count, int samples, const float* input,
+                                int stride, const float* gain, const FilterClock* clocks, float* output)
+{
+    if (first < 0 || count < 1 || first > kFilterInstances - count || samples < 1)
+        return;
+    runFilterLaneRunOf(bank, first, count, samples, input, stride, gain, clocks, output);
+}

@@ -6,12 +6,13 @@
 
 #include "voice/VoiceLanes.h"
 
+#include <cstring>
 #include <immintrin.h>
 
 namespace
 {
-using FilterLanesStep = void (*)(FilterBank& bank, int first, int count, const float* input,
-                                 const float* gain, const FilterClock& clock);
+using FilterLaneRunStep = void (*)(FilterBank& bank, int first, int count, int samples, const float* input,
+                                   int stride, const float* gain, const FilterClock* clocks, float* output);
 
 // The six voiceOut rows of the lanes as renderVoice forms them after its oscillators: the sums are
 // formed in the outputs themselves (the dry pair is scaled by its gains last), so that no copy of
@@ -23,157 +24,216 @@ struct LaneSums
     float *fxBL, *fxBR;
 };
 
+LaneSums sumsOf(VoiceLaneOutputs& outputs)
+{
+    float(*voiceOut)[kLanes] = outputs.voiceOut;
+    return {voiceOut[0], voiceOut[1], voiceOut[2], voiceOut[3], voiceOut[4], voiceOut[5]};
+}
+
+// Eight lanes in one register of the compiler's generic vectors (the translation unit's instruction
+// set has them), so that the element-wise loops below are vector code whatever the compiler proves of
+// their pointers. Each operation is the IEEE single-precision one, lane by lane.
+typedef float LaneEight __attribute__((vector_size(32)));
+constexpr int kLaneEight = 8;
+
+inline LaneEight loadEight(const float* p)
+{
+    LaneEight v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline void storeEight(float* p, LaneEight v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
+// f(l) for the first lane l of each group of eight.
+template <class F> inline void forEights(F&& f)
+{
+    for (int l = 0; l < kLanes; l += kLaneEight)
+        f(l);
+}
+
 bool rendersLane(uint32_t activeMask, int l)
 {
     return ((activeMask >> l) & 1u) != 0;
 }
 
-// The filter outputs of the lanes that do not render keep their values, as instances not run do.
-struct KeptFilterOutputs
+// One filter across the lanes over the samples of a run (rows of kLanes); a lane that does not render
+// takes gain 0, which leaves its state, and keeps its output, as an instance not run does (in the
+// bank and in every row of filtered).
+template <FilterLaneRunStep Run>
+void runFilterLanes(FilterBank& bank, int first, int samples, const float (*input)[kLanes], const float* gain,
+                    uint32_t activeMask, const FilterClock* clocks, float (*filtered)[kLanes])
 {
-    float value[kLanes];
-    void save(const FilterBank& bank, int first, uint32_t activeMask)
-    {
-        for (int l = 0; l < kLanes; ++l)
-            if (!rendersLane(activeMask, l))
-                value[l] = bank.output[first + l];
-    }
-    void restore(FilterBank& bank, int first, uint32_t activeMask) const
-    {
-        for (int l = 0; l < kLanes; ++l)
-            if (!rendersLane(activeMask, l))
-                bank.output[first + l] = value[l];
-    }
-};
-
-// One filter across the lanes; a lane that does not render takes gain 0, which leaves its state.
-template <FilterLanesStep Step>
-void runFilterLanes(FilterBank& bank, int first, const float* input, const float* gain, uint32_t activeMask,
-                    const FilterClock& clock)
-{
-    float laneGain[kLanes];
+    float laneGain[kLanes], kept[kLanes];
     for (int l = 0; l < kLanes; ++l)
+    {
         laneGain[l] = rendersLane(activeMask, l) ? gain[l] : 0.0f;
-    KeptFilterOutputs kept;
-    kept.save(bank, first, activeMask);
-    Step(bank, first, kLanes, input, laneGain, clock);
-    kept.restore(bank, first, activeMask);
+        kept[l] = bank.output[first + l];
+    }
+    Run(bank, first, kLanes, samples, input[0], kLanes, laneGain, clocks, filtered[0]);
+    for (int l = 0; l < kLanes; ++l)
+        if (!rendersLane(activeMask, l))
+        {
+            bank.output[first + l] = kept[l];
+            for (int s = 0; s < samples; ++s)
+                filtered[s][l] = kept[l];
+        }
 }
 
 // A filter's levelled and panned output into the pair its destination names.
 void levelAndSendLanes(const float* filtered, const float* level, const float* panLeft, const float* panRight,
-                       int32_t destination, LaneSums& o)
+                       int32_t destination, LaneSums o)
 {
-    float left[kLanes], right[kLanes];
-    for (int l = 0; l < kLanes; ++l)
-    {
-        const float y = filtered[l] * level[l] + kFilterEpsilon;
-        left[l] = panLeft[l] * y + kFilterEpsilon;
-        right[l] = panRight[l] * y + kFilterEpsilon;
-    }
+    LaneEight left[kLanes / kLaneEight], right[kLanes / kLaneEight];
+    forEights(
+        [&](int l)
+        {
+            const LaneEight y = loadEight(filtered + l) * loadEight(level + l) + kFilterEpsilon;
+            left[l / kLaneEight] = loadEight(panLeft + l) * y + kFilterEpsilon;
+            right[l / kLaneEight] = loadEight(panRight + l) * y + kFilterEpsilon;
+        });
     forFilterDestination(destination, o,
                          [&left, &right](float* sumLeft, float* sumRight)
                          {
-                             for (int l = 0; l < kLanes; ++l)
-                             {
-                                 sumLeft[l] += left[l];
-                                 sumRight[l] += right[l];
-                             }
+                             forEights(
+                                 [&](int l)
+                                 {
+                                     storeEight(sumLeft + l, loadEight(sumLeft + l) + left[l / kLaneEight]);
+                                     storeEight(sumRight + l,
+                                                loadEight(sumRight + l) + right[l / kLaneEight]);
+                                 });
                          });
 }
 
 // One effect send across the lanes: its own bus and the bus feeding both sends, on the dry pans;
 // zero when no oscillator is routed to the send.
-void sendLanes(const VoiceRenderInputs& in, bool inUse, const float* own, const float* both, float* left,
-               float* right)
+[[gnu::always_inline]] inline void sendLanes(const VoiceRenderInputs& in, bool inUse, const float* own,
+                                             const float* both, float* left, float* right)
 {
     if (!inUse)
     {
-        for (int l = 0; l < kLanes; ++l)
-            left[l] = right[l] = 0.0f;
+        forEights(
+            [&](int l)
+            {
+                storeEight(left + l, LaneEight{});
+                storeEight(right + l, LaneEight{});
+            });
         return;
     }
-#if !defined(__clang__) // clang has no ivdep; it checks the rows' overlap itself
-#pragma GCC ivdep
-#endif
-    for (int l = 0; l < kLanes; ++l)
-    {
-        const float s = own[l] + both[l];
-        left[l] = in.dryPanLeft[l] * s + kOscEpsilon;
-        right[l] = in.dryPanRight[l] * s + kOscEpsilon;
-    }
+    forEights(
+        [&](int l)
+        {
+            const LaneEight s = loadEight(own + l) + loadEight(both + l);
+            storeEight(left + l, loadEight(in.dryPanLeft + l) * s + kOscEpsilon);
+            storeEight(right + l, loadEight(in.dryPanRight + l) * s + kOscEpsilon);
+        });
 }
 
-// What renderVoice does after the oscillators, across the lanes: the sends, the filters (with this
-// sample's clock), the levels and pans, the dry gains; bus is the sample's oscillator buses.
-template <FilterLanesStep Step>
-void finishVoiceLanesWith(const VoiceRenderInputs& in, FilterBank& filters, const float (*bus)[kLanes],
-                          const FilterClock& clock, uint32_t activeMask, VoiceLaneOutputs& outputs)
+// What renderVoice does after the oscillators, across the lanes, for samples (1..kMaxLaneRun)
+// consecutive samples of the same inputs: the sends, the filters (sample s with clocks[s]), the levels
+// and pans, the dry gains; buses[s] is sample s's oscillator buses, outputs[s] receives its values.
+// Each filter runs through all the samples at once (its state is its own, and the samples' sums do
+// not meet), so that the next sample's work of a filter need not wait for the other filter; every
+// lane of every sample gets the operations of renderVoice in their order.
+template <FilterLaneRunStep Run>
+void finishVoiceLanesWith(const VoiceRenderInputs& in, FilterBank& filters,
+                          const float (*buses)[kVoiceBuses][kLanes], const FilterClock* clocks, int samples,
+                          uint32_t activeMask, VoiceLaneOutputs* outputs)
 {
     const auto& busLevel = in.voiceBusLevel;
-    float(*voiceOut)[kLanes] = outputs.voiceOut;
-    LaneSums o{voiceOut[0], voiceOut[1], voiceOut[2], voiceOut[3], voiceOut[4], voiceOut[5]};
-#if !defined(__clang__) // clang has no ivdep; it checks the rows' overlap itself
-#pragma GCC ivdep
-#endif
-    for (int l = 0; l < kLanes; ++l)
-        o.dryL[l] = o.dryR[l] = bus[kBusDry][l];
-    sendLanes(in, in.fxAInUse, bus[kBusFxA], bus[kBusFxAB], o.fxAL, o.fxAR);
-    sendLanes(in, in.fxBInUse, bus[kBusFxB], bus[kBusFxAB], o.fxBL, o.fxBR);
+    const bool filtersRun = in.filterAInUse || in.filterBInUse;
+    LaneEight dryGainLeft[kLanes / kLaneEight], dryGainRight[kLanes / kLaneEight];
+    forEights(
+        [&](int l)
+        {
+            dryGainLeft[l / kLaneEight] = loadEight(in.dryGainLeft + l) + kOscEpsilon;
+            dryGainRight[l / kLaneEight] = loadEight(in.dryGainRight + l) + kOscEpsilon;
+        });
+    for (int s = 0; s < samples; ++s)
+    {
+        const float(*bus)[kLanes] = buses[s];
+        const LaneSums o = sumsOf(outputs[s]);
+        // Without filters the dry pair is the dry bus scaled by its gains at once.
+        forEights(
+            [&](int l)
+            {
+                const LaneEight dry = loadEight(bus[kBusDry] + l);
+                storeEight(o.dryL + l, filtersRun ? dry : dry * dryGainLeft[l / kLaneEight]);
+                storeEight(o.dryR + l, filtersRun ? dry : dry * dryGainRight[l / kLaneEight]);
+            });
+        sendLanes(in, in.fxAInUse, bus[kBusFxA], bus[kBusFxAB], o.fxAL, o.fxAR);
+        sendLanes(in, in.fxBInUse, bus[kBusFxB], bus[kBusFxAB], o.fxBL, o.fxBR);
+    }
+    if (!filtersRun)
+        return;
 
     const bool serial = in.oscillators.params[kFilterModeParam] >= 0.5f;
-    if (in.filterAInUse || in.filterBInUse)
+    alignas(64) float input[kMaxLaneRun][kLanes];
+    alignas(64) float filtered[kMaxLaneRun][kLanes];
+    float gainA[kLanes], gainB[kLanes];
+    // The sum of two buses (or bus levels) of each lane into to.
+    const auto sumOfTwo = [](float* to, const float* a, const float* b)
+    { forEights([&](int l) { storeEight(to + l, loadEight(a + l) + loadEight(b + l)); }); };
+    sumOfTwo(gainA, busLevel[kBusFilterA], busLevel[kBusFilterAB]);
+    for (int s = 0; s < samples; ++s)
+        sumOfTwo(input[s], buses[s][kBusFilterA], buses[s][kBusFilterAB]);
+    if (!serial)
     {
-        float inputA[kLanes], gainA[kLanes], inputB[kLanes], gainB[kLanes];
-        for (int l = 0; l < kLanes; ++l)
+        if (in.filterAInUse)
         {
-            inputA[l] = bus[kBusFilterA][l] + bus[kBusFilterAB][l];
-            gainA[l] = busLevel[kBusFilterA][l] + busLevel[kBusFilterAB][l];
+            runFilterLanes<Run>(filters, kFilterAFirst, samples, input, gainA, activeMask, clocks, filtered);
+            for (int s = 0; s < samples; ++s)
+                levelAndSendLanes(filtered[s], &in.filterOutLevel[kFilterAFirst], in.filterAPanLeft,
+                                  in.filterAPanRight, in.filterADestination, sumsOf(outputs[s]));
         }
-        const float* outA = &filters.output[kFilterAFirst];
-        const float* outB = &filters.output[kFilterBFirst];
-        if (!serial)
+        if (in.filterBInUse)
         {
-            if (in.filterAInUse)
-            {
-                runFilterLanes<Step>(filters, kFilterAFirst, inputA, gainA, activeMask, clock);
-                levelAndSendLanes(outA, &in.filterOutLevel[kFilterAFirst], in.filterAPanLeft,
-                                  in.filterAPanRight, in.filterADestination, o);
-            }
-            if (in.filterBInUse)
-            {
-                for (int l = 0; l < kLanes; ++l)
-                {
-                    inputB[l] = bus[kBusFilterB][l] + bus[kBusFilterAB][l];
-                    gainB[l] = busLevel[kBusFilterB][l] + busLevel[kBusFilterAB][l];
-                }
-                runFilterLanes<Step>(filters, kFilterBFirst, inputB, gainB, activeMask, clock);
-                levelAndSendLanes(outB, &in.filterOutLevel[kFilterBFirst], in.filterBPanLeft,
-                                  in.filterBPanRight, in.filterBDestination, o);
-            }
-        }
-        else
-        {
-            runFilterLanes<Step>(filters, kFilterAFirst, inputA, gainA, activeMask, clock);
-            for (int l = 0; l < kLanes; ++l)
-            {
-                inputB[l] = outA[l] * in.filterOutLevel[kFilterAFirst + l] + kOscEpsilon +
-                            bus[kBusFilterB][l] + bus[kBusFilterAB][l];
-                gainB[l] = busLevel[kBusFilterA][l] + busLevel[kBusFilterB][l] + busLevel[kBusFilterAB][l];
-            }
-            runFilterLanes<Step>(filters, kFilterBFirst, inputB, gainB, activeMask, clock);
-            levelAndSendLanes(outB, &in.filterOutLevel[kFilterBFirst], in.filterBPanLeft, in.filterBPanRight,
-                              in.filterBDestination, o);
+            sumOfTwo(gainB, busLevel[kBusFilterB], busLevel[kBusFilterAB]);
+            for (int s = 0; s < samples; ++s)
+                sumOfTwo(input[s], buses[s][kBusFilterB], buses[s][kBusFilterAB]);
+            runFilterLanes<Run>(filters, kFilterBFirst, samples, input, gainB, activeMask, clocks, filtered);
+            for (int s = 0; s < samples; ++s)
+                levelAndSendLanes(filtered[s], &in.filterOutLevel[kFilterBFirst], in.filterBPanLeft,
+                                  in.filterBPanRight, in.filterBDestination, sumsOf(outputs[s]));
         }
     }
-
-#if !defined(__clang__) // clang has no ivdep; it checks the rows' overlap itself
-#pragma GCC ivdep
-#endif
-    for (int l = 0; l < kLanes; ++l)
+    else
     {
-        o.dryL[l] = o.dryL[l] * (in.dryGainLeft[l] + kOscEpsilon);
-        o.dryR[l] = o.dryR[l] * (in.dryGainRight[l] + kOscEpsilon);
+        runFilterLanes<Run>(filters, kFilterAFirst, samples, input, gainA, activeMask, clocks, filtered);
+        forEights(
+            [&](int l)
+            {
+                storeEight(gainB + l, loadEight(busLevel[kBusFilterA] + l) +
+                                          loadEight(busLevel[kBusFilterB] + l) +
+                                          loadEight(busLevel[kBusFilterAB] + l));
+            });
+        for (int s = 0; s < samples; ++s)
+            forEights(
+                [&](int l)
+                {
+                    storeEight(input[s] + l,
+                               loadEight(filtered[s] + l) * loadEight(&in.filterOutLevel[kFilterAFirst + l]) +
+                                   kOscEpsilon + loadEight(buses[s][kBusFilterB] + l) +
+                                   loadEight(buses[s][kBusFilterAB] + l));
+                });
+        runFilterLanes<Run>(filters, kFilterBFirst, samples, input, gainB, activeMask, clocks, filtered);
+        for (int s = 0; s < samples; ++s)
+            levelAndSendLanes(filtered[s], &in.filterOutLevel[kFilterBFirst], in.filterBPanLeft,
+                              in.filterBPanRight, in.filterBDestination, sumsOf(outputs[s]));
+    }
+
+    for (int s = 0; s < samples; ++s)
+    {
+        const LaneSums o = sumsOf(outputs[s]);
+        forEights(
+            [&](int l)
+            {
+                storeEight(o.dryL + l, loadEight(o.dryL + l) * dryGainLeft[l / kLaneEight]);
+                storeEight(o.dryR + l, loadEight(o.dryR + l) * dryGainRight[l / kLaneEight]);
+            });
     }
 }
 

@@ -47,13 +47,13 @@ OscillatorLaneJob oscillatorJob(const OscillatorInputs& in, const VoiceLaneSnaps
 }
 
 void finishVoiceLanesOn(dsp::LaneIsa isa, const VoiceRenderInputs& in, FilterBank& filters,
-                        const float (*bus)[kLanes], const FilterClock& clock, uint32_t activeMask,
-                        VoiceLaneOutputs& outputs)
+                        const float (*buses)[kVoiceBuses][kLanes], const FilterClock* clocks, int samples,
+                        uint32_t activeMask, VoiceLaneOutputs* outputs)
 {
     if (isa == dsp::LaneIsa::Avx512)
-        finishVoiceLanesAvx512(in, filters, bus, clock, activeMask, outputs);
+        finishVoiceLanesAvx512(in, filters, buses, clocks, samples, activeMask, outputs);
     else
-        finishVoiceLanesAvx2(in, filters, bus, clock, activeMask, outputs);
+        finishVoiceLanesAvx2(in, filters, buses, clocks, samples, activeMask, outputs);
 }
 } // namespace
 
@@ -70,8 +70,7 @@ void renderVoiceLaneRun(dsp::LaneIsa isa, const VoiceRenderInputs& in, VoiceLane
         renderOscillatorLanesAvx512(job, out.oscillators, samples, run.buses);
     else
         renderOscillatorLanesAvx2(job, out.oscillators, samples, run.buses);
-    for (int s = 0; s < samples; ++s)
-        finishVoiceLanesOn(isa, in, out.filters, run.buses[s], clocks[s], activeMask, run.outputs[s]);
+    finishVoiceLanesOn(isa, in, out.filters, run.buses, clocks, samples, activeMask, run.outputs);
 }
 
 void renderVoiceLanes(dsp::LaneIsa isa, const VoiceRenderInputs& in, VoiceLaneTargets out,
@@ -86,7 +85,7 @@ void renderVoiceLanes(dsp::LaneIsa isa, const VoiceRenderInputs& in, VoiceLaneTa
         renderOscillatorLanesAvx512(job, out.oscillators, 1, buses);
     else
         renderOscillatorLanesAvx2(job, out.oscillators, 1, buses);
-    finishVoiceLanesOn(isa, in, out.filters, buses[0], in.filterClock, activeMask, out.outputs);
+    finishVoiceLanesOn(isa, in, out.filters, buses, &in.filterClock, 1, activeMask, &out.outputs);
 }
 
 void mixVoiceLanes(dsp::LaneIsa isa, const VoiceLaneOutputs& outputs, const float* volume,

@@ -121,12 +121,15 @@ void mixVoiceLaneRunAvx512(const VoiceLaneOutputs* outputs, const float (*volume
 void mixVoiceLaneRunAvx2(const VoiceLaneOutputs* outputs, const float (*volume)[kLanes],
                          const float* velocity, float seqGain, uint32_t activeMask, int samples,
                          float (*rows)[kMixRowSize]);
-// After the oscillators, one sample: bus is the sample's oscillator buses ([bus][voice]), clock its
-// filter clock; outputs receives the voices' six values.
-void finishVoiceLanesAvx512(const VoiceRenderInputs& in, FilterBank& filters, const float (*bus)[kLanes],
-                            const FilterClock& clock, uint32_t activeMask, VoiceLaneOutputs& outputs);
-void finishVoiceLanesAvx2(const VoiceRenderInputs& in, FilterBank& filters, const float (*bus)[kLanes],
-                          const FilterClock& clock, uint32_t activeMask, VoiceLaneOutputs& outputs);
+// After the oscillators, samples (1..kMaxLaneRun) consecutive samples of the same inputs: buses[s] is
+// sample s's oscillator buses ([bus][voice]), clocks[s] its filter clock; outputs[s] receives the
+// voices' six values of sample s.
+void finishVoiceLanesAvx512(const VoiceRenderInputs& in, FilterBank& filters,
+                            const float (*buses)[kVoiceBuses][kLanes], const FilterClock* clocks, int samples,
+                            uint32_t activeMask, VoiceLaneOutputs* outputs);
+void finishVoiceLanesAvx2(const VoiceRenderInputs& in, FilterBank& filters,
+                          const float (*buses)[kVoiceBuses][kLanes], const FilterClock* clocks, int samples,
+                          uint32_t activeMask, VoiceLaneOutputs* outputs);
 // samples consecutive samples; buses[s] receives sample s's buses ([bus][voice], every lane).
 void renderOscillatorLanesAvx512(const OscillatorLaneJob& job, OscillatorState& state, int samples,
                                  float (*buses)[kVoiceBuses][kLanes]);

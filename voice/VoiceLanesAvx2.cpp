@@ -11,10 +11,11 @@ void renderOscillatorLanesAvx2(const OscillatorLaneJob& job, OscillatorState& st
     renderOscillatorLanesWith<dsp::Avx2Lanes>(job, state, samples, buses);
 }
 
-void finishVoiceLanesAvx2(const VoiceRenderInputs& in, FilterBank& filters, const float (*bus)[kLanes],
-                          const FilterClock& clock, uint32_t activeMask, VoiceLaneOutputs& outputs)
+void finishVoiceLanesAvx2(const VoiceRenderInputs& in, FilterBank& filters,
+                          const float (*buses)[kVoiceBuses][kLanes], const FilterClock* clocks, int samples,
+                          uint32_t activeMask, VoiceLaneOutputs* outputs)
 {
-    finishVoiceLanesWith<processFilterLanesAvx2>(in, filters, bus, clock, activeMask, outputs);
+    finishVoiceLanesWith<processFilterLaneRunAvx2>(in, filters, buses, clocks, samples, activeMask, outputs);
 }
 
 void mixVoiceLanesAvx2(const VoiceLaneOutputs& outputs, const float* volume, const float* velocity,

@@ -11,10 +11,12 @@ void renderOscillatorLanesAvx512(const OscillatorLaneJob& job, OscillatorState& 
     renderOscillatorLanesWith<dsp::Avx512Lanes>(job, state, samples, buses);
 }
 
-void finishVoiceLanesAvx512(const VoiceRenderInputs& in, FilterBank& filters, const float (*bus)[kLanes],
-                            const FilterClock& clock, uint32_t activeMask, VoiceLaneOutputs& outputs)
+void finishVoiceLanesAvx512(const VoiceRenderInputs& in, FilterBank& filters,
+                            const float (*buses)[kVoiceBuses][kLanes], const FilterClock* clocks, int samples,
+                            uint32_t activeMask, VoiceLaneOutputs* outputs)
 {
-    finishVoiceLanesWith<processFilterLanesAvx512>(in, filters, bus, clock, activeMask, outputs);
+    finishVoiceLanesWith<processFilterLaneRunAvx512>(in, filters, buses, clocks, samples, activeMask,
+                                                     outputs);
 }
 
 void mixVoiceLanesAvx512(const VoiceLaneOutputs& outputs, const float* volume, const float* velocity,

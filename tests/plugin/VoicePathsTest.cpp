@@ -230,6 +230,29 @@ std::vector<PathCase> pathCases()
                                                {kFilterBase + kFilterDestOffset, choice(3, 9.99f)},
                                                {kFilterModeParam, serial ? 1.0f : 0.0f}});
                          }});
+    // Each filter type (and a code that holds none) as filter A of a chord, so that the filters run
+    // through runs of samples, with another type as filter B, in series and in parallel in turn.
+    for (int type = 0; type <= kFilterTypes; ++type)
+    {
+        const int typeB = (type + 7) % (kFilterTypes + 1);
+        const bool serial = type % 2 == 1;
+        PathCase chord{"filter types " + std::to_string(type) + " and " + std::to_string(typeB) + ", " +
+                           (serial ? "serial" : "parallel") + ", a chord",
+                       [type, typeB, serial](SynthPlugin& s)
+                       {
+                           initAllOscillators(s);
+                           for (int n = 0; n < kOscCount; ++n)
+                               s.setParameter(kOscDestinationBase + n, choice(1 + n % 3, 9.99f));
+                           setParameters(s, {{kFilterTypeBase, choice(type, 19.99f)},
+                                             {kFilterTypeBase + 1, choice(typeB, 19.99f)},
+                                             {kFilterBase + kFilterResonanceOffset, 0.6f},
+                                             {kFilterBase + kFilterStride + kFilterFrequencyOffset, 0.4f},
+                                             {kFilterModeParam, serial ? 1.0f : 0.0f}});
+                       }};
+        chord.notes = {36, 39, 42, 45, 48, 51, 54, 57, 60, 63, 66, 69, 72, 75, 78, 81};
+        chord.stagger = 0;
+        cases.push_back(chord);
+    }
     // Host automation between blocks of a chord: the Global FM amount, the volume, the play mode
     // and a step modulator change at global ticks that runs of samples would otherwise cross.
     PathCase automated{"a chord of 16 under automation between blocks of 100",
