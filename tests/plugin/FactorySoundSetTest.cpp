@@ -1,7 +1,10 @@
 // The factory sound set as a whole, measured through the loaded Mirn.so as a host plays it, one row
 // of a table per program:
 // - pitch: note 69 held 2 s sounds at 440 Hz (or the octave below, or two, that the program's name
-//   declares), within 1 cent, and the octave is the right one (nothing strong an octave lower);
+//   declares), within 1 cent, and the octave is the right one (nothing strong an octave lower).
+//   The pitch is the voices': it is measured with both effect slots at "None", since a chorus's
+//   moving delay or an echo's comb weights the lines of a detuned stack unevenly and moves their
+//   centre by a few cents without setting the pitch;
 // - the chord 60-64-67-72 at velocity 100, held 2 s then released for 4 s: its loudest 400 ms window
 //   at -18 +- 3 dBFS RMS (both channels), peak at or below 0.89; side over mid RMS at least 0.15
 //   for the stereo kinds (pads, strings, keys, bells) and at most 0.1 for the basses; the mono sum
@@ -418,7 +421,7 @@ TEST_P(FactorySoundSet, PitchLevelStereoTailEffectsAndVelocity)
 
     // Pitch: note 69 held.
     const double expectedHz = 440.0 * std::pow(2.0, row.octave);
-    const Stereo note = play(program, {{69}, 100, kHold, 0});
+    const Stereo note = play(program, {{69}, 100, kHold, 0, true});
     ASSERT_EQ(note.size(), frames(kHold));
     const Pitch pitch = pitchOf(note, expectedHz);
     const double centsLimit = row.timing == Timing::stepped ? 3.0 : 1.0;
