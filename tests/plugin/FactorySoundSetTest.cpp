@@ -137,6 +137,7 @@ struct Take
     double hold = kHold;
     double after = 0;
     bool fxOff = false;
+    int modWheel = 0; // controller 1 sent before the notes
 };
 
 Stereo play(int program, const Take& take)
@@ -163,6 +164,13 @@ Stereo play(int program, const Take& take)
         on.push_back(vsthost::PluginHost::midiEvent(0, 0x90, static_cast<unsigned char>(note),
                                                     static_cast<unsigned char>(take.velocity)));
         off.push_back(vsthost::PluginHost::midiEvent(0, 0x80, static_cast<unsigned char>(note), 0));
+    }
+    if (take.modWheel > 0)
+    {
+        host->sendMidi(
+            {vsthost::PluginHost::midiEvent(0, 0xB0, 1, static_cast<unsigned char>(take.modWheel))});
+        for (int done = 0; done < static_cast<int>(0.1 * kRate); done += kBlock)
+            host->process(left, right, kBlock);
     }
     host->sendMidi(on);
     const int holdFrames = static_cast<int>(take.hold * kRate);
@@ -491,14 +499,21 @@ TEST_P(FactorySoundSet, PitchLevelStereoTailEffectsAndVelocity)
     EXPECT_GE(std::max(std::fabs(velocityLevelDb), std::fabs(brightnessDb)), kVelocityDb)
         << "velocity 127 against 40: level " << velocityLevelDb << " dB, centroid " << brightnessDb << " dB";
 
-    if (printing())
-        std::printf("sound-set | %2d | %-20s | %-24s | %-16s | %-28s | %6.1f dB | peak %.2f | s/m %.2f | "
-                    "mono %4.1f dB "
-                    "| %+6.2f ct (line %5.1f, below %5.1f dB) | tail %6.1f dB | fx %4.1f dB | vel %+5.1f dB "
-                    "/ %+5.1f dB |\n",
-                    program, row.name, setup.voice.c_str(), setup.filters.c_str(), setup.effects.c_str(),
-                    levelDb, peak, image.sideOverMid, monoLossDb, pitch.cents, pitch.shareDb,
-                    pitch.octaveBelowDb, tailDb, effectsDb, velocityLevelDb, brightnessDb);
+    if (!printing())
+        return;
+    // For the designers: what the mod wheel does to the chord (level and brightness, not checked).
+    const Stereo wheel = play(program, {kChord, 100, kHold, 0, false, 127});
+    const Stereo still = play(program, {kChord, 100, kHold, 0});
+    const double wheelLevelDb = loudestWindowDb(wheel, 0, held, 0.4) - loudestWindowDb(still, 0, held, 0.4);
+    const double wheelBrightnessDb =
+        20.0 * std::log10(centroidOf(wheel, frames(0.05), held - frames(0.05)) /
+                          std::max(centroidOf(still, frames(0.05), held - frames(0.05)), 1.0));
+    std::printf("sound-set | %2d | %-20s | %-24s | %-16s | %-28s | %6.1f dB | peak %.2f | s/m %.2f | "
+                "mono %4.1f dB | %+6.2f ct (line %5.1f, below %5.1f dB) | tail %6.1f dB | fx %4.1f dB | "
+                "vel %+5.1f dB / %+5.1f dB | wheel %+5.1f dB / %+5.1f dB |\n",
+                program, row.name, setup.voice.c_str(), setup.filters.c_str(), setup.effects.c_str(), levelDb,
+                peak, image.sideOverMid, monoLossDb, pitch.cents, pitch.shareDb, pitch.octaveBelowDb, tailDb,
+                effectsDb, velocityLevelDb, brightnessDb, wheelLevelDb, wheelBrightnessDb);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryProgram, FactorySoundSet, ::testing::Range(0, 32));
