@@ -288,9 +288,12 @@ double centroidOf(const Stereo& s, size_t from, size_t length)
 }
 
 // The line near hz in the mid signal over [from, from + length): its centre (the power-weighted
-// mean frequency of the Hann-windowed transform within +-2.5 % of hz, stepped by 0.05 Hz, so that
-// a line and the window's leakage around it average to the line's frequency) and its amplitude
-// (the largest magnitude there: a sine of amplitude a gives a).
+// mean frequency of the Hann-windowed transform within +-1 % of hz, stepped by 0.05 Hz, so that a
+// line and the window's leakage around it average to the line's frequency) and its amplitude (the
+// largest magnitude there: a sine of amplitude a gives a). The span holds a detuned stack of up to
+// about 15 cents either way; the sidebands that a tremolo, a step modulator on a resonant filter or
+// the steps of an arpeggio put 4 Hz or more (at 440 Hz) either side, and weight unevenly, lie
+// outside it.
 struct Line
 {
     double hz = 0;
@@ -299,7 +302,7 @@ struct Line
 
 Line lineNear(const std::vector<float>& mid, size_t from, size_t length, double hz)
 {
-    const double span = 0.025 * hz, step = 0.05;
+    const double span = 0.01 * hz, step = 0.05;
     double weighted = 0, total = 0;
     Line line;
     for (double f = hz - span; f <= hz + span; f += step)
@@ -509,7 +512,8 @@ TEST_P(FactorySoundSet, PitchLevelStereoTailEffectsAndVelocity)
         20.0 * std::log10(centroidOf(wheel, frames(0.05), held - frames(0.05)) /
                           std::max(centroidOf(still, frames(0.05), held - frames(0.05)), 1.0));
     std::printf("sound-set | %2d | %-20s | %-24s | %-16s | %-28s | %6.1f dB | peak %.2f | s/m %.2f | "
-                "mono %4.1f dB | %+6.2f ct (line %5.1f, below %5.1f dB) | tail %6.1f dB | fx %4.1f dB | "
+                "mono %4.1f dB | %+6.2f ct (line %5.1f, below %5.1f dB) | tail %6.1f dB | fx "
+                "%4.1f dB | "
                 "vel %+5.1f dB / %+5.1f dB | wheel %+5.1f dB / %+5.1f dB |\n",
                 program, row.name, setup.voice.c_str(), setup.filters.c_str(), setup.effects.c_str(), levelDb,
                 peak, image.sideOverMid, monoLossDb, pitch.cents, pitch.shareDb, pitch.octaveBelowDb, tailDb,
