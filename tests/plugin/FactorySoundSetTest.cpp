@@ -1,10 +1,11 @@
 // The factory sound set as a whole, measured through the loaded Mirn.so as a host plays it, one row
 // of a table per program:
 // - pitch: note 69 held 2 s sounds at 440 Hz (or the octave below, or two, that the program's name
-//   declares), within 1 cent, and the octave is the right one (nothing strong an octave lower).
-//   The pitch is the voices': it is measured with both effect slots at "None", since a chorus's
-//   moving delay or an echo's comb weights the lines of a detuned stack unevenly and moves their
-//   centre by a few cents without setting the pitch;
+//   declares), within 1 cent, and the octave is the right one (a line there carrying a fair share
+//   of the note, nothing within 20 dB of it an octave or two lower). The pitch is the centre of the
+//   line near the expected frequency, and it is the voices': it is measured with both effect slots
+//   at "None", since a chorus's moving delay or an echo's comb weights the lines of a detuned stack
+//   unevenly and moves their centre by a few cents without setting the pitch;
 // - the chord 60-64-67-72 at velocity 100, held 2 s then released for 4 s: its loudest 400 ms window
 //   at -18 +- 3 dBFS RMS (both channels), peak at or below 0.89; side over mid RMS at least 0.15
 //   for the stereo kinds (pads, strings, keys, bells) and at most 0.1 for the basses; the mono sum
@@ -16,9 +17,10 @@
 // Across the set: all 16 effect types are used, and at least 16 programs are stereo.
 //
 // The arpeggiator and sequencer programs play steps at the host's tempo (120 BPM, transport
-// playing). Their pitch is the centre of the line near the expected frequency in the spectrum of
-// the whole held note: the steps' gating spreads that line into sidebands a few hertz apart, which
-// the centre averages, so those rows are held to 3 cents instead of 1; the octave check is the same.
+// playing), so their held note 69 is a train of step notes. Their pitch is the same centre over the
+// whole held note; the steps' gating spreads the line into sidebands at the pattern's repeat rate,
+// the nearest of which fall within the centre's span and weigh unevenly, so those rows are held to
+// 3 cents instead of 1. The octave check is the same.
 //
 // MIRN_PRINT_SOUND_SET=1 prints one row per program ("sound-set |" lines): the oscillators and the
 // algorithm, the filters, the effects and the figures.
