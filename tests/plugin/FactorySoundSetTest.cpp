@@ -513,15 +513,16 @@ TEST_P(FactorySoundSet, PitchLevelStereoTailEffectsAndVelocity)
     const double wheelBrightnessDb =
         20.0 * std::log10(centroidOf(wheel, frames(0.05), held - frames(0.05)) /
                           std::max(centroidOf(still, frames(0.05), held - frames(0.05)), 1.0));
-    std::printf("sound-set | %2d | %-20s | %-24s | %-16s | %-28s | %6.1f dB | peak %.2f | s/m %.2f | "
-                "mono %4.1f dB | %+6.2f ct (line %5.1f, below %5.1f dB) | tail %6.1f dB | "
-                "fx level %+5.1f, bands %4.1f, release %+5.1f dB | vel %+5.1f dB / %+5.1f dB | "
-                "wheel %+5.1f dB / %+5.1f dB |\n",
-                program, row.name, setup.voice.c_str(), setup.filters.c_str(), setup.effects.c_str(), levelDb,
-                peak, image.sideOverMid, monoLossDb, pitch.cents, pitch.shareDb, pitch.octaveBelowDb, tailDb,
-                levelDb - dryLevelDb, spectrumDb,
-                std::max(ownTail.stereoDb, -150.0) - std::max(dryTail.stereoDb, -150.0), velocityLevelDb,
-                brightnessDb, wheelLevelDb, wheelBrightnessDb);
+    std::printf(
+        "sound-set | %2d | %-20s | %-24s | %-16s | %-28s | %6.1f dB | peak %.2f (%.2f at 127) | s/m %.2f | "
+        "mono %4.1f dB | %+6.2f ct (line %5.1f, below %5.1f dB) | tail %6.1f dB | "
+        "fx level %+5.1f, bands %4.1f, release %+5.1f dB | vel %+5.1f dB / %+5.1f dB | "
+        "wheel %+5.1f dB / %+5.1f dB |\n",
+        program, row.name, setup.voice.c_str(), setup.filters.c_str(), setup.effects.c_str(), levelDb, peak,
+        peakOf(hard, 0, held), image.sideOverMid, monoLossDb, pitch.cents, pitch.shareDb, pitch.octaveBelowDb,
+        tailDb, levelDb - dryLevelDb, spectrumDb,
+        std::max(ownTail.stereoDb, -150.0) - std::max(dryTail.stereoDb, -150.0), velocityLevelDb,
+        brightnessDb, wheelLevelDb, wheelBrightnessDb);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryProgram, FactorySoundSet, ::testing::Range(0, 32));
