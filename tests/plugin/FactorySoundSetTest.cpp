@@ -1,10 +1,11 @@
 // The factory sound set as a whole, measured through the loaded Mirn.so as a host plays it, one row
 // of a table per program:
 // - pitch: note 69 held 2 s sounds at 440 Hz (or the octave below, or two, that the program's name
-//   declares), within 1 cent, and the octave is the right one (nothing strong an octave lower).
-//   The pitch is the voices': it is measured with both effect slots at "None", since a chorus's
-//   moving delay or an echo's comb weights the lines of a detuned stack unevenly and moves their
-//   centre by a few cents without setting the pitch;
+//   declares), within 1 cent, and the octave is the right one (a line there carrying a fair share
+//   of the note, nothing within 20 dB of it an octave or two lower). The pitch is the centre of the
+//   line near the expected frequency, and it is the voices': it is measured with both effect slots
+//   at "None", since a chorus's moving delay or an echo's comb weights the lines of a detuned stack
+//   unevenly and moves their centre by a few cents without setting the pitch;
 // - the chord 60-64-67-72 at velocity 100, held 2 s then released for 4 s: its loudest 400 ms window
 //   at -18 +- 3 dBFS RMS (both channels), peak at or below 0.89; side over mid RMS at least 0.15
 //   for the stereo kinds (pads, strings, keys, bells) and at most 0.1 for the basses; the mono sum
@@ -16,9 +17,10 @@
 // Across the set: all 16 effect types are used, and at least 16 programs are stereo.
 //
 // The arpeggiator and sequencer programs play steps at the host's tempo (120 BPM, transport
-// playing). Their pitch is the centre of the line near the expected frequency in the spectrum of
-// the whole held note: the steps' gating spreads that line into sidebands a few hertz apart, which
-// the centre averages, so those rows are held to 3 cents instead of 1; the octave check is the same.
+// playing), so their held note 69 is a train of step notes. Their pitch is the same centre over the
+// whole held note; the steps' gating spreads the line into sidebands at the pattern's repeat rate,
+// the nearest of which fall within the centre's span and weigh unevenly, so those rows are held to
+// 3 cents instead of 1. The octave check is the same.
 //
 // MIRN_PRINT_SOUND_SET=1 prints one row per program ("sound-set |" lines): the oscillators and the
 // algorithm, the filters, the effects and the figures.
@@ -288,9 +290,12 @@ double centroidOf(const Stereo& s, size_t from, size_t length)
 }
 
 // The line near hz in the mid signal over [from, from + length): its centre (the power-weighted
-// mean frequency of the Hann-windowed transform within +-2.5 % of hz, stepped by 0.05 Hz, so that
-// a line and the window's leakage around it average to the line's frequency) and its amplitude
-// (the largest magnitude there: a sine of amplitude a gives a).
+// mean frequency of the Hann-windowed transform within +-1 % of hz, stepped by 0.05 Hz, so that a
+// line and the window's leakage around it average to the line's frequency) and its amplitude (the
+// largest magnitude there: a sine of amplitude a gives a). The span holds a detuned stack of up to
+// about 15 cents either way; the sidebands that a tremolo, a step modulator on a resonant filter or
+// the steps of an arpeggio put 4 Hz or more (at 440 Hz) either side, and weight unevenly, lie
+// outside it.
 struct Line
 {
     double hz = 0;
@@ -299,7 +304,7 @@ struct Line
 
 Line lineNear(const std::vector<float>& mid, size_t from, size_t length, double hz)
 {
-    const double span = 0.025 * hz, step = 0.05;
+    const double span = 0.01 * hz, step = 0.05;
     double weighted = 0, total = 0;
     Line line;
     for (double f = hz - span; f <= hz + span; f += step)
@@ -508,12 +513,16 @@ TEST_P(FactorySoundSet, PitchLevelStereoTailEffectsAndVelocity)
     const double wheelBrightnessDb =
         20.0 * std::log10(centroidOf(wheel, frames(0.05), held - frames(0.05)) /
                           std::max(centroidOf(still, frames(0.05), held - frames(0.05)), 1.0));
-    std::printf("sound-set | %2d | %-20s | %-24s | %-16s | %-28s | %6.1f dB | peak %.2f | s/m %.2f | "
-                "mono %4.1f dB | %+6.2f ct (line %5.1f, below %5.1f dB) | tail %6.1f dB | fx %4.1f dB | "
-                "vel %+5.1f dB / %+5.1f dB | wheel %+5.1f dB / %+5.1f dB |\n",
-                program, row.name, setup.voice.c_str(), setup.filters.c_str(), setup.effects.c_str(), levelDb,
-                peak, image.sideOverMid, monoLossDb, pitch.cents, pitch.shareDb, pitch.octaveBelowDb, tailDb,
-                effectsDb, velocityLevelDb, brightnessDb, wheelLevelDb, wheelBrightnessDb);
+    std::printf(
+        "sound-set | %2d | %-20s | %-24s | %-16s | %-28s | %6.1f dB | peak %.2f (%.2f at 127) | s/m %.2f | "
+        "mono %4.1f dB | %+6.2f ct (line %5.1f, below %5.1f dB) | tail %6.1f dB | "
+        "fx level %+5.1f, bands %4.1f, release %+5.1f dB | vel %+5.1f dB / %+5.1f dB | "
+        "wheel %+5.1f dB / %+5.1f dB |\n",
+        program, row.name, setup.voice.c_str(), setup.filters.c_str(), setup.effects.c_str(), levelDb, peak,
+        peakOf(hard, 0, held), image.sideOverMid, monoLossDb, pitch.cents, pitch.shareDb, pitch.octaveBelowDb,
+        tailDb, levelDb - dryLevelDb, spectrumDb,
+        std::max(ownTail.stereoDb, -150.0) - std::max(dryTail.stereoDb, -150.0), velocityLevelDb,
+        brightnessDb, wheelLevelDb, wheelBrightnessDb);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryProgram, FactorySoundSet, ::testing::Range(0, 32));
