@@ -29,7 +29,6 @@
 #include "support/Spectrum.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
