@@ -313,6 +313,9 @@ TEST(EffectsPage, SwitchingTypesKeepsEachTypesSettingsPerSlot)
         v.push_back(plugin.getParameter(kFxSlotBase + kFxSlotStride * slot + kFxPanOffset));
         return v;
     };
+    // Both slots start at "None", whatever effects the current factory program uses.
+    open.hostSets(kFxTypeParamA, 0.0f);
+    open.hostSets(kFxTypeParamA + 1, 0.0f);
     // The first choice of a type since the window opened brings its defaults, in either slot.
     const std::vector<float> reverbDefaults = {0.69f, 0.79f, 0.09f, 0.97f, 0.06f, 0, 0, 0.11f, 0.5f};
     const std::vector<float> chorusDefaults = {0.481f, 0.44f, 0.42f, 0.36f, 0.98f, 0, 0, 0.36f, 0.5f};

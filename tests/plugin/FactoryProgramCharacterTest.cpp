@@ -167,7 +167,14 @@ int partialCount(const std::vector<double>& power)
     return count;
 }
 
-const double kF0 = notePitchHz(kNote);
+// The factory programs play at concert pitch (note 69 at 440 Hz), an octave above the instrument's
+// reference tone.
+double concertPitchHz(int note)
+{
+    return 440.0 * std::pow(2.0, (note - 69) / 12.0);
+}
+
+const double kF0 = concertPitchHz(kNote);
 
 struct FmProgram
 {
@@ -310,7 +317,7 @@ TEST(FactoryProgramCharacter, ArpSequencePlaysAHeldChordAsASequence)
             {
                 double score = 0;
                 for (int h = 1; h <= 7; h += 2)
-                    score += toneAmplitude(out, from, window, h * notePitchHz(note), kRate) / h;
+                    score += toneAmplitude(out, from, window, h * concertPitchHz(note), kRate) / h;
                 if (score > bestScore)
                 {
                     bestScore = score;

@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(EveryProgram, FactoryProgramLevel, ::testing::Range(0, 
 TEST(FactoryPrograms, DecayingKeysBellsAndPlucksStillSoundAfterTheirAttack)
 {
     const char* const decaying[] = {"Electric Piano", "Clav Keys",   "Digital Bell", "Harp Pluck",
-                                    "Synth Pluck",    "Koto Pluck",  "Mallet Pluck", "Arp Sequence",
+                                    "Synth Pluck",    "Koto Pluck",  "FM Keys",      "Arp Sequence",
                                     "Glass Bell",     "Tubular Bell"};
     auto names = loadPlugin();
     int found = 0;
