@@ -1,10 +1,33 @@
-// Writes the demo song, resources/demo.mid: a 13-bar song in A minor at 112 BPM (about 28 s), as a
-// format 1 Standard MIDI File with a conductor track and three parts:
-//   channel 1: bass, eighth notes on the chord roots (program 1);
-//   channel 2: pad, one sustained chord per bar, with a filter (CC 74) sweep and the mod wheel;
-//   channel 3: melody from bar 3, program change at bar 9, one pitch bend.
-// Everything is computed from fixed tables and a fixed-seed generator, so every run writes the same
-// bytes. Usage: make_demo_midi OUT.mid
+// Writes the demo song, resources/demo.mid: a 32-bar piece in A minor at 100 BPM (76.8 s) for the
+// one instrument on one MIDI channel, a walk through the factory set in 16 sections of two bars
+// (4.8 s) each. A program change opens every section; the chords run on through the sections:
+//
+//   Am F | C G | Dm Am | F E, four times, the last time closing Dm E | Am.
+//
+//   bars   program                part
+//    1- 2   8 Warm Pad            chords
+//    3- 4  13 Electric Piano      comping chords over a left-hand bass
+//    5- 6   2 Acid Bass           sixteenth-note line
+//    7- 8   0 Mirn Saw Lead       melody, the mod wheel raised on its long last note
+//    9-10  21 Harp Pluck          broken chords over two octaves
+//   11-12  19 Glass Bell          high figure
+//   13-14   4 FM Slap Bass        syncopated line with octave pops
+//   15-16  30 Arp Sequence        held chords that the arpeggiator plays
+//   17-18  10 Choir Pad           chords
+//   19-20  14 Organ Keys          rhythmic chords over a bass
+//   21-22  24 Step Sequence       held roots that the step sequence plays
+//   23-24   6 Sync Lead           the melody's answer, an octave up, with the mod wheel
+//   25-26  25 Saw Strings         chords with a moving top voice
+//   27-28  26 Brass Stab          stabs
+//   29-30  31 Rising FX           one long riser onto the dominant
+//   31-32  12 Spectral Pad        the closing A minor chord
+//
+// Every program change clears the sounding voices and the echoes at once, so each section's last
+// note ends a beat or more before the next section's program change, leaving its release and
+// effect tail room to fade. The mod wheel is back at 0 and no note is held at every program change.
+// Format 1 Standard MIDI File: a conductor track (tempo, metre, key) and one part on channel 1.
+// Everything comes from fixed tables, so every run writes the same bytes.
+// Usage: make_demo_midi OUT.mid
 
 #include "tools/common/OutputFile.h"
 
@@ -18,11 +41,12 @@
 namespace
 {
 constexpr int kTicksPerQuarter = 480;
+constexpr int kSixteenth = kTicksPerQuarter / 4;
 constexpr int kBar = 4 * kTicksPerQuarter;
-constexpr int kEighth = kTicksPerQuarter / 2;
-constexpr int kBars = 13;
-constexpr uint32_t kTempoUsPerQuarter = 535714;   // 112 BPM
-constexpr uint32_t kLastBarUsPerQuarter = 600000; // 100 BPM: the last bar slows down
+constexpr int kSectionBars = 2;
+constexpr int kSection = kSectionBars * kBar;
+constexpr uint32_t kTempoUsPerQuarter = 600000; // 100 BPM
+constexpr int kChannel = 0;                     // MIDI channel 1
 
 struct TimedEvent
 {
@@ -38,38 +62,45 @@ class Track
     {
         events.push_back({tick, count++, std::move(bytes)});
     }
-    void note(uint32_t tick, uint32_t length, int channel, int key, int velocity)
+    void note(uint32_t tick, uint32_t length, int key, int velocity)
     {
-        add(tick, {uint8_t(0x90 | channel), uint8_t(key), uint8_t(velocity)});
+        add(tick, {uint8_t(0x90 | kChannel), uint8_t(key), uint8_t(std::clamp(velocity, 1, 127))});
         // Note-off as a note-on with velocity 0, which lets running status carry through.
-        add(tick + length, {uint8_t(0x90 | channel), uint8_t(key), 0});
+        add(tick + length, {uint8_t(0x90 | kChannel), uint8_t(key), 0});
     }
-    void controller(uint32_t tick, int channel, int number, int value)
+    void controller(uint32_t tick, int number, int value)
     {
-        add(tick, {uint8_t(0xB0 | channel), uint8_t(number), uint8_t(value)});
+        add(tick, {uint8_t(0xB0 | kChannel), uint8_t(number), uint8_t(value)});
     }
-    void program(uint32_t tick, int channel, int number)
-    {
-        add(tick, {uint8_t(0xC0 | channel), uint8_t(number)});
-    }
+    void program(uint32_t tick, int number) { add(tick, {uint8_t(0xC0 | kChannel), uint8_t(number)}); }
     void meta(uint32_t tick, uint8_t type, std::vector<uint8_t> data)
     {
         std::vector<uint8_t> bytes{0xFF, type, uint8_t(data.size())};
         bytes.insert(bytes.end(), data.begin(), data.end());
         add(tick, bytes);
     }
-    void name(const char* text)
+    void text(uint32_t tick, uint8_t type, const std::string& text)
     {
-        meta(0, 0x03, std::vector<uint8_t>(text, text + std::char_traits<char>::length(text)));
+        meta(tick, type, std::vector<uint8_t>(text.begin(), text.end()));
     }
 
     // The MTrk chunk: delta times as variable-length numbers, running status for repeated channel
     // status bytes, and the end-of-track event at endTick.
     std::vector<uint8_t> chunk(uint32_t endTick)
     {
+        // Note-offs sort before note-ons and other events of the same tick, so that a key struck
+        // again at the tick it is released sounds again.
+        const auto isNoteOff = [](const TimedEvent& e)
+        { return (e.bytes[0] & 0xF0) == 0x90 && e.bytes.size() == 3 && e.bytes[2] == 0; };
         std::stable_sort(events.begin(), events.end(),
-                         [](const TimedEvent& a, const TimedEvent& b)
-                         { return a.tick != b.tick ? a.tick < b.tick : a.order < b.order; });
+                         [&](const TimedEvent& a, const TimedEvent& b)
+                         {
+                             if (a.tick != b.tick)
+                                 return a.tick < b.tick;
+                             if (isNoteOff(a) != isNoteOff(b))
+                                 return isNoteOff(a);
+                             return a.order < b.order;
+                         });
         std::vector<uint8_t> body;
         uint32_t now = 0;
         uint8_t running = 0;
@@ -121,40 +152,320 @@ class Track
     int count = 0;
 };
 
-// A fixed-seed linear congruential generator (the constants of Numerical Recipes).
+// A fixed-seed linear congruential generator (the constants of Numerical Recipes), for small
+// velocity variations.
 struct Lcg
 {
     uint32_t state = 20240611;
-    uint32_t next(uint32_t range)
+    int next(int range)
     {
         state = state * 1664525u + 1013904223u;
-        return (state >> 16) % range;
+        return static_cast<int>((state >> 16) % static_cast<uint32_t>(range));
     }
 };
 
-// One chord per bar, as MIDI keys of a close voicing; the first key is the bass root.
+// One chord of the progression: the root in the bass register, the root for a left hand or a pad's
+// lowest voice, a close triad around middle C (voiced to move smoothly from chord to chord) and
+// the chord's third above the root (3 minor, 4 major).
 struct Chord
 {
-    int root;
-    int tones[4];
+    int bass;
+    int low;
+    int triad[3];
+    int third;
 };
 
-// Am F C G | Am F C G | Dm Am F E | Am
-constexpr Chord kChords[kBars] = {
-    {45, {57, 60, 64, 69}}, {41, {57, 60, 65, 69}}, {48, {55, 60, 64, 67}}, {43, {55, 59, 62, 67}},
-    {45, {57, 60, 64, 69}}, {41, {57, 60, 65, 69}}, {48, {55, 60, 64, 67}}, {43, {55, 59, 62, 67}},
-    {38, {57, 62, 65, 69}}, {45, {57, 60, 64, 69}}, {41, {57, 60, 65, 69}}, {40, {56, 59, 64, 68}},
-    {45, {57, 60, 64, 69}},
+constexpr Chord kAm{45, 45, {57, 60, 64}, 3};
+constexpr Chord kF{41, 41, {57, 60, 65}, 4};
+constexpr Chord kC{36, 48, {55, 60, 64}, 4};
+constexpr Chord kG{43, 43, {55, 59, 62}, 4};
+constexpr Chord kDm{38, 50, {57, 62, 65}, 3};
+constexpr Chord kE{40, 52, {56, 59, 64}, 4};
+
+// The next tone up the A minor scale.
+int scaleStepUp(int key)
+{
+    // From A: A, B, C, D, E, F and G are in the scale.
+    static constexpr bool inScale[12] = {true,  false, true, true,  false, true,
+                                         false, true,  true, false, true,  false};
+    int next = key + 1;
+    while (!inScale[(next - 9 + 120) % 12])
+        ++next;
+    return next;
+}
+
+// A note of a written part, in sixteenths from the section's start (the second bar starts at 16).
+struct Note
+{
+    int start;
+    int length;
+    int key;
+    int velocity;
 };
 
-// Rhythms of one melody bar, in eighths per note (each sums to 8); 0 ends the list.
-constexpr int kRhythms[][9] = {
-    {2, 2, 1, 1, 2, 0}, {3, 1, 2, 2, 0}, {1, 1, 2, 1, 1, 2, 0}, {4, 2, 2, 0}, {2, 1, 1, 4, 0},
+// A mod wheel move: from `from` to `to` over the sixteenths [start, end), then back to 0 at reset.
+struct WheelMove
+{
+    int start;
+    int end;
+    int from;
+    int to;
+    int reset;
 };
 
-// A minor scale steps above A4 (69), two octaves, for the melody.
-constexpr int kScale[] = {69, 71, 72, 74, 76, 77, 79, 81, 83, 84};
-constexpr int kScaleSize = sizeof kScale / sizeof kScale[0];
+enum class Part
+{
+    Pad,
+    Comping,
+    AcidLine,
+    Melody,
+    BrokenChords,
+    Figure,
+    SlapLine,
+    ArpChords,
+    OrganChords,
+    SequenceRoots,
+    Strings,
+    Stabs,
+    Riser,
+    ClosingChord,
+};
+
+struct Section
+{
+    int program;
+    const char* name;
+    Part part;
+    Chord chords[kSectionBars];
+    // The sixteenth (from the section's start) at which the part's last note ends; the rest of the
+    // section is left to the release and the effects' tail.
+    int end;
+    const Note* notes = nullptr; // written parts (melodies, figures)
+    int noteCount = 0;
+    WheelMove wheel{0, 0, 0, 0, 0};
+};
+
+// Mirn Saw Lead over F | E.
+constexpr Note kSawMelody[] = {
+    {0, 4, 69, 100}, {4, 2, 72, 90},  {6, 2, 77, 96},  {8, 4, 76, 104},  {12, 2, 74, 88},
+    {14, 2, 72, 86}, {16, 2, 71, 94}, {18, 2, 74, 90}, {20, 8, 76, 108},
+};
+// Sync Lead over F | E: the answer, higher, falling through the E major chord at the end.
+constexpr Note kSyncMelody[] = {
+    {0, 2, 77, 100}, {2, 2, 76, 86},  {4, 2, 77, 92},   {6, 2, 81, 104}, {8, 3, 84, 112},
+    {11, 1, 83, 84}, {12, 4, 81, 98}, {16, 2, 83, 104}, {18, 2, 80, 92}, {20, 8, 76, 110},
+};
+// Glass Bell over C | G.
+constexpr Note kBellFigure[] = {
+    {0, 2, 72, 92},  {2, 2, 76, 84},  {4, 2, 79, 96},  {6, 4, 84, 110}, {10, 2, 79, 86},
+    {12, 4, 76, 94}, {16, 2, 74, 90}, {18, 2, 79, 86}, {20, 2, 83, 98}, {22, 4, 86, 112},
+};
+// FM Slap Bass over Dm | Am: a thumbed root, ghost notes and popped octaves (offsets from the root;
+// the second bar repeats the first on its own chord and stops at beat 3).
+constexpr Note kSlapBar[] = {
+    {0, 2, 0, 112},   {3, 1, 0, 70},  {4, 1, 12, 118}, {6, 2, 0, 96},    {8, 1, 10, 90},
+    {10, 1, 12, 116}, {11, 1, 7, 84}, {12, 2, 0, 104}, {14, 1, 12, 110}, {15, 1, 3, 80},
+};
+// Acid Bass over Dm | Am: a sixteenth-note line with accents (offsets from the root).
+constexpr Note kAcidBar[] = {
+    {0, 1, 0, 120},  {1, 1, 0, 80},  {2, 1, 12, 100}, {3, 1, 0, 84},   {4, 1, 0, 116},   {5, 1, 10, 84},
+    {6, 1, 12, 104}, {7, 1, 0, 80},  {8, 1, 0, 120},  {9, 1, 7, 86},   {10, 1, 12, 108}, {11, 1, 0, 82},
+    {12, 1, 3, 112}, {13, 1, 5, 84}, {14, 1, 7, 100}, {15, 1, 12, 90},
+};
+
+#define NOTES(list) list, static_cast<int>(sizeof list / sizeof list[0])
+
+const Section kSections[] = {
+    {8, "Warm Pad", Part::Pad, {kAm, kF}, 26},
+    {13, "Electric Piano", Part::Comping, {kC, kG}, 26},
+    {2, "Acid Bass", Part::AcidLine, {kDm, kAm}, 28, NOTES(kAcidBar)},
+    {0, "Mirn Saw Lead", Part::Melody, {kF, kE}, 28, NOTES(kSawMelody), {20, 27, 0, 110, 30}},
+    {21, "Harp Pluck", Part::BrokenChords, {kAm, kF}, 28},
+    {19, "Glass Bell", Part::Figure, {kC, kG}, 26, NOTES(kBellFigure)},
+    {4, "FM Slap Bass", Part::SlapLine, {kDm, kAm}, 27, NOTES(kSlapBar)},
+    {30, "Arp Sequence", Part::ArpChords, {kF, kE}, 26},
+    {10, "Choir Pad", Part::Pad, {kAm, kF}, 26},
+    {14, "Organ Keys", Part::OrganChords, {kC, kG}, 27},
+    {24, "Step Sequence", Part::SequenceRoots, {kDm, kAm}, 28},
+    {6, "Sync Lead", Part::Melody, {kF, kE}, 28, NOTES(kSyncMelody), {18, 27, 0, 120, 30}},
+    {25, "Saw Strings", Part::Strings, {kAm, kF}, 26},
+    {26, "Brass Stab", Part::Stabs, {kC, kG}, 26},
+    {31, "Rising FX", Part::Riser, {kDm, kE}, 24},
+    {12, "Spectral Pad", Part::ClosingChord, {kAm, kAm}, 24},
+};
+constexpr int kSectionCount = sizeof kSections / sizeof kSections[0];
+
+// Writes one section's part, its first bar from tick `at`.
+void writeSection(Track& track, const Section& s, uint32_t at, Lcg& random)
+{
+    const auto tick = [at](int sixteenth) { return at + static_cast<uint32_t>(sixteenth * kSixteenth); };
+    // A note from sixteenth `start` for `length` sixteenths, cut short by `gap` ticks so that a key
+    // struck again is struck cleanly; the velocity varies a little.
+    const auto play = [&](int start, int length, int key, int velocity, int gap = 10)
+    {
+        if (length * kSixteenth <= gap)
+        {
+            std::fprintf(stderr, "make_demo_midi: a note of %d sixteenths in \"%s\"\n", length, s.name);
+            std::exit(1);
+        }
+        const uint32_t ticks = static_cast<uint32_t>(length * kSixteenth - gap);
+        track.note(tick(start), ticks, key, velocity + random.next(7) - 3);
+    };
+    // The sixteenths of bar `bar` that the part may fill: all of the first bar, the second up to
+    // the section's end.
+    const auto room = [&s](int bar) { return bar == 0 ? 16 : s.end - 16; };
+    // Rhythmic chords: each hit clipped to the bar's room.
+    const auto hits = [&](int bar, const Note* list, int count, const int* keys, int keyCount, int gap)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const int length = std::min(list[i].length, room(bar) - list[i].start);
+            if (length <= 0)
+                continue;
+            for (int k = 0; k < keyCount; ++k)
+                play(bar * 16 + list[i].start, length, keys[k], list[i].velocity, gap);
+        }
+    };
+
+    switch (s.part)
+    {
+    case Part::Pad:
+        // The chord over its root, with the root doubled on top.
+        for (int bar = 0; bar < kSectionBars; ++bar)
+        {
+            const Chord& c = s.chords[bar];
+            play(bar * 16, room(bar), c.low, 76);
+            for (int key : c.triad)
+                play(bar * 16, room(bar), key, 72);
+            play(bar * 16, room(bar), c.triad[0] + 12, 68);
+        }
+        break;
+    case Part::Comping:
+    {
+        // Left hand: the root, held; right hand: the triad an octave up on beat 1, on the "and" of
+        // beat 2 and on beat 4.
+        const Note rhythm[] = {{0, 5, 0, 96}, {6, 5, 0, 84}, {12, 4, 0, 90}};
+        for (int bar = 0; bar < kSectionBars; ++bar)
+        {
+            const Chord& c = s.chords[bar];
+            play(bar * 16, room(bar), c.low, 88);
+            const int keys[3] = {c.triad[0] + 12, c.triad[1] + 12, c.triad[2] + 12};
+            hits(bar, rhythm, 3, keys, 3, 10);
+        }
+        break;
+    }
+    case Part::AcidLine:
+    case Part::SlapLine:
+        // One bar's line (offsets from the root), on each bar's chord.
+        for (int bar = 0; bar < kSectionBars; ++bar)
+            for (int i = 0; i < s.noteCount; ++i)
+            {
+                const Note& n = s.notes[i];
+                if (n.start + n.length <= room(bar))
+                    play(bar * 16 + n.start, n.length, s.chords[bar].bass + n.key, n.velocity, 20);
+            }
+        break;
+    case Part::Melody:
+    case Part::Figure:
+        for (int i = 0; i < s.noteCount; ++i)
+        {
+            const Note& n = s.notes[i];
+            play(n.start, n.length, n.key, n.velocity, i + 1 < s.noteCount ? 20 : 0);
+        }
+        break;
+    case Part::BrokenChords:
+        // The root held below; above it the chord up through two octaves and back in eighths,
+        // each string left to ring for a quarter.
+        for (int bar = 0; bar < kSectionBars; ++bar)
+        {
+            const Chord& c = s.chords[bar];
+            const int tones[6] = {c.triad[0],      c.triad[1],      c.triad[2],
+                                  c.triad[0] + 12, c.triad[1] + 12, c.triad[2] + 12};
+            const int order[8] = {0, 1, 2, 3, 4, 5, 4, 3};
+            play(bar * 16, room(bar), c.low, 84);
+            for (int i = 0; i < 8 && 2 * i < room(bar); ++i)
+                play(bar * 16 + 2 * i, std::min(4, room(bar) - 2 * i), tones[order[i]], i == 0 ? 100 : 86, 0);
+        }
+        break;
+    case Part::ArpChords:
+        // The chord in root position, held: the arpeggiator plays its keys in turn.
+        for (int bar = 0; bar < kSectionBars; ++bar)
+        {
+            const Chord& c = s.chords[bar];
+            const int root = c.bass + 12;
+            for (int key : {root, root + c.third, root + 7})
+                play(bar * 16, room(bar), key, 96);
+        }
+        break;
+    case Part::OrganChords:
+    {
+        // Chords on the beat and pushed onto the "and"; the bass on beats 1 and 3.
+        const Note rhythm[] = {{0, 3, 0, 100}, {3, 3, 0, 84}, {6, 2, 0, 92}, {8, 3, 0, 98}, {11, 5, 0, 86}};
+        const Note bass[] = {{0, 8, 0, 96}, {8, 8, 0, 90}};
+        for (int bar = 0; bar < kSectionBars; ++bar)
+        {
+            const Chord& c = s.chords[bar];
+            const int keys[3] = {c.triad[0] + 12, c.triad[1] + 12, c.triad[2] + 12};
+            hits(bar, rhythm, 5, keys, 3, 10);
+            hits(bar, bass, 2, &c.low, 1, 10);
+        }
+        break;
+    }
+    case Part::SequenceRoots:
+        // One held key a bar: the step sequence plays its pattern from that note.
+        for (int bar = 0; bar < kSectionBars; ++bar)
+            play(bar * 16, room(bar), s.chords[bar].low, 104);
+        break;
+    case Part::Strings:
+        // The chord over its root, under a top voice that moves a step up and back.
+        for (int bar = 0; bar < kSectionBars; ++bar)
+        {
+            const Chord& c = s.chords[bar];
+            play(bar * 16, room(bar), c.low, 84);
+            for (int key : c.triad)
+                play(bar * 16, room(bar), key, 80);
+            const int top = c.triad[2] + 12;
+            const int half = room(bar) / 2, threeQuarters = room(bar) * 3 / 4;
+            play(bar * 16, half, top, 92, 20);
+            play(bar * 16 + half, threeQuarters - half, scaleStepUp(top), 96, 20);
+            play(bar * 16 + threeQuarters, room(bar) - threeQuarters, top, 90, 0);
+        }
+        break;
+    case Part::Stabs:
+    {
+        const Note rhythm[] = {
+            {0, 2, 0, 116}, {3, 2, 0, 96}, {6, 2, 0, 100}, {10, 2, 0, 116}, {12, 2, 0, 96}};
+        for (int bar = 0; bar < kSectionBars; ++bar)
+        {
+            const Chord& c = s.chords[bar];
+            const int keys[4] = {c.low, c.triad[0] + 12, c.triad[1] + 12, c.triad[2] + 12};
+            hits(bar, rhythm, 5, keys, 4, 40);
+        }
+        break;
+    }
+    case Part::Riser:
+        // One long note, the second chord's top tone, rising through the section.
+        play(0, s.end, s.chords[1].triad[2], 100, 0);
+        break;
+    case Part::ClosingChord:
+    {
+        // The tonic chord, spread from the low root to the octave above the triad.
+        const Chord& c = s.chords[0];
+        for (int key : {c.bass - 12, c.low, c.triad[0], c.triad[1], c.triad[2], c.triad[0] + 12})
+            play(0, s.end, key, 84, 0);
+        break;
+    }
+    }
+
+    // The mod wheel: a ramp every sixteenth, then back to 0 before the section ends.
+    const WheelMove& w = s.wheel;
+    if (w.end > w.start)
+    {
+        for (int i = w.start; i <= w.end; ++i)
+            track.controller(tick(i), 1, w.from + (w.to - w.from) * (i - w.start) / (w.end - w.start));
+        track.controller(tick(w.reset), 1, 0);
+    }
+}
 
 void writeFile(const char* path, const std::vector<uint8_t>& bytes)
 {
@@ -170,104 +481,31 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Usage: make_demo_midi OUT.mid\n");
         return 2;
     }
-    const uint32_t end = kBars * kBar;
-    Lcg random;
+    const uint32_t end = kSectionCount * kSection;
 
     Track conductor;
-    conductor.name("Mirn demo");
+    conductor.text(0, 0x03, "Mirn demo");
     conductor.meta(0, 0x58, {4, 2, 24, 8}); // 4/4
+    conductor.meta(0, 0x59, {0, 1});        // A minor
     conductor.meta(
         0, 0x51,
         {uint8_t(kTempoUsPerQuarter >> 16), uint8_t(kTempoUsPerQuarter >> 8), uint8_t(kTempoUsPerQuarter)});
-    conductor.meta((kBars - 1) * kBar, 0x51,
-                   {uint8_t(kLastBarUsPerQuarter >> 16), uint8_t(kLastBarUsPerQuarter >> 8),
-                    uint8_t(kLastBarUsPerQuarter)});
 
-    Track bass;
-    bass.name("Bass");
-    bass.program(0, 0, 1);
-    bass.controller(0, 0, 7, 110);
-    for (int bar = 0; bar < kBars - 1; ++bar)
+    Track part;
+    part.text(0, 0x03, "Mirn");
+    Lcg random;
+    for (int i = 0; i < kSectionCount; ++i)
     {
-        // root, root, octave, root, fifth, root, octave, fifth
-        const int steps[8] = {0, 0, 12, 0, 7, 0, 12, 7};
-        for (int i = 0; i < 8; ++i)
-        {
-            const int velocity = (i % 2 == 0 ? 96 : 78) + static_cast<int>(random.next(8));
-            bass.note(bar * kBar + i * kEighth, kEighth - 40, 0, kChords[bar].root + steps[i], velocity);
-        }
-    }
-    bass.note((kBars - 1) * kBar, kBar - 60, 0, kChords[kBars - 1].root, 100);
-
-    Track pad;
-    pad.name("Pad");
-    pad.program(0, 1, 2);
-    pad.controller(0, 1, 7, 90);
-    pad.controller(0, 1, 10, 40);
-    pad.controller(0, 1, 64, 127);
-    for (int bar = 0; bar < kBars; ++bar)
-    {
-        const uint32_t start = bar * kBar;
-        const uint32_t length = bar == kBars - 1 ? kBar - 60 : kBar - 10;
-        for (int key : kChords[bar].tones)
-            pad.note(start, length, 1, key, 64 + static_cast<int>(random.next(10)));
-    }
-    // Filter sweep up over the first eight bars and back down, every eighth note.
-    for (uint32_t t = 0; t < end; t += kEighth)
-    {
-        const double phase = static_cast<double>(t) / (8 * kBar);
-        const double up = phase < 1 ? phase : std::max(0.0, 1 - (phase - 1) * 1.6);
-        pad.controller(t, 1, 74, 30 + static_cast<int>(up * 90));
-    }
-    // Mod wheel rises through bars 9 to 12 and falls back for the last bar.
-    for (uint32_t t = 8 * kBar; t < 12 * kBar; t += kEighth)
-        pad.controller(t, 1, 1, static_cast<int>((t - 8 * kBar) * 100 / (4 * kBar)));
-    pad.controller(12 * kBar, 1, 1, 0);
-    pad.controller(end - 30, 1, 64, 0);
-
-    Track melody;
-    melody.name("Melody");
-    melody.program(0, 2, 3);
-    melody.controller(0, 2, 10, 88);
-    melody.program(8 * kBar, 2, 4);
-    int degree = 4;
-    for (int bar = 2; bar < kBars - 1; ++bar)
-    {
-        const int* rhythm = kRhythms[random.next(5)];
-        uint32_t t = bar * kBar;
-        for (int i = 0; rhythm[i]; ++i)
-        {
-            // A step up or down (or a small leap) through the scale, kept within its range; the
-            // first note of a bar moves to the nearest tone of that bar's chord.
-            degree += static_cast<int>(random.next(5)) - 2;
-            degree = std::clamp(degree, 0, kScaleSize - 1);
-            int key = kScale[degree];
-            if (i == 0)
-            {
-                int best = key;
-                for (int tone : kChords[bar].tones)
-                    for (int octave : {12, 24})
-                        if (std::abs(tone + octave - key) < std::abs(best - key) || best == key)
-                            best = tone + octave;
-                key = best;
-            }
-            const uint32_t length = static_cast<uint32_t>(rhythm[i]) * kEighth;
-            melody.note(t, length - 30, 2, key, 88 + static_cast<int>(random.next(24)));
-            t += length;
-        }
-    }
-    // A last long note with a bend up a whole tone and back.
-    const uint32_t last = (kBars - 1) * kBar;
-    melody.note(last, kBar - 60, 2, 76, 100);
-    for (int i = 0; i <= 8; ++i)
-    {
-        const int bend = 8192 + (i <= 4 ? i : 8 - i) * 1000;
-        melody.add(last + kTicksPerQuarter + i * 60, {0xE2, uint8_t(bend & 0x7F), uint8_t(bend >> 7)});
+        const Section& s = kSections[i];
+        const uint32_t at = static_cast<uint32_t>(i * kSection);
+        part.text(at, 0x06, s.name); // a marker with the program's name
+        part.program(at, s.program);
+        writeSection(part, s, at, random);
     }
 
     std::vector<uint8_t> file{
-        'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 4, kTicksPerQuarter >> 8, kTicksPerQuarter & 0xFF};
-    for (Track* track : {&conductor, &bass, &pad, &melody})
+        'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 2, kTicksPerQuarter >> 8, kTicksPerQuarter & 0xFF};
+    for (Track* track : {&conductor, &part})
     {
         const std::vector<uint8_t> chunk = track->chunk(end);
         file.insert(file.end(), chunk.begin(), chunk.end());
