@@ -16,18 +16,18 @@
 //   17-18  10 Choir Pad           chords
 //   19-20  14 Organ Keys          rhythmic chords over a bass
 //   21-22  24 Step Sequence       held roots that the step sequence plays
-//   23-24   6 Sync Lead           the melody's answer, an octave up, with the mod wheel
+//   23-24   6 Sync Lead           the melody's answer, higher, with the mod wheel
 //   25-26  25 Saw Strings         chords with a moving top voice
 //   27-28  26 Brass Stab          stabs
 //   29-30  31 Rising FX           one long riser onto the dominant
 //   31-32  12 Spectral Pad        the closing A minor chord
 //
-// Every program change clears the sounding voices and the echoes at once, so each section's last
-// note ends a beat or more before the next section's program change, leaving its release and
-// effect tail room to fade. The mod wheel is back at 0 and no note is held at every program change.
-// Format 1 Standard MIDI File: a conductor track (tempo, metre, key) and one part on channel 1.
-// Everything comes from fixed tables, so every run writes the same bytes.
-// Usage: make_demo_midi OUT.mid
+// A program change silences the sounding voices and clears the echoes at once, so each section's
+// last note ends at least a beat (0.6 s) before the next section's program change, two beats for
+// the pads, strings, leads and plucks, leaving their release and effect tails room to fade. The mod wheel is
+// back at 0 and no note is held at every program change. Format 1 Standard MIDI File: a conductor track
+// (tempo, metre, key) and one part on channel 1. Everything comes from fixed tables, so every run writes the
+// same bytes. Usage: make_demo_midi OUT.mid
 
 #include "tools/common/OutputFile.h"
 
@@ -245,15 +245,15 @@ struct Section
     WheelMove wheel{0, 0, 0, 0, 0};
 };
 
-// Mirn Saw Lead over F | E.
+// Mirn Saw Lead over F | E: a falling line onto E, held through the second bar's first half.
 constexpr Note kSawMelody[] = {
-    {0, 4, 69, 100}, {4, 2, 72, 90},  {6, 2, 77, 96},  {8, 4, 76, 104},  {12, 2, 74, 88},
-    {14, 2, 72, 86}, {16, 2, 71, 94}, {18, 2, 74, 90}, {20, 8, 76, 108},
+    {0, 4, 69, 100}, {4, 2, 72, 90},  {6, 2, 77, 96},  {8, 3, 76, 104},
+    {11, 1, 74, 84}, {12, 2, 72, 88}, {14, 2, 74, 92}, {16, 8, 76, 108},
 };
-// Sync Lead over F | E: the answer, higher, falling through the E major chord at the end.
+// Sync Lead over F | E: the answer, higher, rising to the fifth of E.
 constexpr Note kSyncMelody[] = {
-    {0, 2, 77, 100}, {2, 2, 76, 86},  {4, 2, 77, 92},   {6, 2, 81, 104}, {8, 3, 84, 112},
-    {11, 1, 83, 84}, {12, 4, 81, 98}, {16, 2, 83, 104}, {18, 2, 80, 92}, {20, 8, 76, 110},
+    {0, 2, 77, 100}, {2, 2, 76, 86},  {4, 2, 77, 92},  {6, 2, 81, 104},  {8, 3, 84, 112},
+    {11, 1, 83, 84}, {12, 2, 81, 98}, {14, 2, 80, 94}, {16, 8, 83, 110},
 };
 // Glass Bell over C | G.
 constexpr Note kBellFigure[] = {
@@ -276,19 +276,19 @@ constexpr Note kAcidBar[] = {
 #define NOTES(list) list, static_cast<int>(sizeof list / sizeof list[0])
 
 const Section kSections[] = {
-    {8, "Warm Pad", Part::Pad, {kAm, kF}, 26},
+    {8, "Warm Pad", Part::Pad, {kAm, kF}, 24},
     {13, "Electric Piano", Part::Comping, {kC, kG}, 26},
     {2, "Acid Bass", Part::AcidLine, {kDm, kAm}, 28, NOTES(kAcidBar)},
-    {0, "Mirn Saw Lead", Part::Melody, {kF, kE}, 28, NOTES(kSawMelody), {20, 27, 0, 110, 30}},
-    {21, "Harp Pluck", Part::BrokenChords, {kAm, kF}, 28},
+    {0, "Mirn Saw Lead", Part::Melody, {kF, kE}, 24, NOTES(kSawMelody), {17, 24, 0, 110, 30}},
+    {21, "Harp Pluck", Part::BrokenChords, {kAm, kF}, 24},
     {19, "Glass Bell", Part::Figure, {kC, kG}, 26, NOTES(kBellFigure)},
     {4, "FM Slap Bass", Part::SlapLine, {kDm, kAm}, 27, NOTES(kSlapBar)},
     {30, "Arp Sequence", Part::ArpChords, {kF, kE}, 26},
-    {10, "Choir Pad", Part::Pad, {kAm, kF}, 26},
+    {10, "Choir Pad", Part::Pad, {kAm, kF}, 24},
     {14, "Organ Keys", Part::OrganChords, {kC, kG}, 27},
     {24, "Step Sequence", Part::SequenceRoots, {kDm, kAm}, 28},
-    {6, "Sync Lead", Part::Melody, {kF, kE}, 28, NOTES(kSyncMelody), {18, 27, 0, 120, 30}},
-    {25, "Saw Strings", Part::Strings, {kAm, kF}, 26},
+    {6, "Sync Lead", Part::Melody, {kF, kE}, 24, NOTES(kSyncMelody), {17, 24, 0, 120, 30}},
+    {25, "Saw Strings", Part::Strings, {kAm, kF}, 24},
     {26, "Brass Stab", Part::Stabs, {kC, kG}, 26},
     {31, "Rising FX", Part::Riser, {kDm, kE}, 24},
     {12, "Spectral Pad", Part::ClosingChord, {kAm, kAm}, 24},

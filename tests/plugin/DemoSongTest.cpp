@@ -44,6 +44,9 @@ constexpr double kMaxSongSeconds = 90;
 // long before the next program change (or the song's end), so that its release can fade.
 constexpr double kReleaseRoomSeconds = 0.5;
 constexpr double kMinSectionDbfs = -30;
+// What is still sounding in the last 100 ms before a program change cuts it: this far or more
+// below the section's level.
+constexpr double kTailBelowSectionDb = 12;
 // Side over mid RMS of the whole render: clearly not mono.
 constexpr double kMinSideOverMid = 0.1;
 constexpr double kRenderTailSeconds = 2; // mirn-render renders this after the song's end
@@ -248,6 +251,7 @@ TEST(DemoSong, SectionsNameTheFactoryPrograms)
 TEST(DemoSong, EverySectionIsHeardAndTheWholeIsStereo)
 {
     const vsthost::MidiFileData song = readDemo();
+    ASSERT_FALSE(song.events.empty());
     const Render render = renderDemo();
     ASSERT_GT(render.rate, 0);
     EXPECT_EQ(render.left.size(),
@@ -264,6 +268,10 @@ TEST(DemoSong, EverySectionIsHeardAndTheWholeIsStereo)
                     kSections[i].name, dbfs(section.rms), section.peak,
                     section.side / std::max(section.mid, 1e-12), dbfs(last.rms) - dbfs(section.rms));
         EXPECT_GE(dbfs(section.rms), kMinSectionDbfs);
+        if (i + 1 < kSectionCount)
+        {
+            EXPECT_LE(dbfs(last.rms), dbfs(section.rms) - kTailBelowSectionDb);
+        }
     }
     EXPECT_TRUE(
         std::all_of(render.left.begin(), render.left.end(), [](float s) { return std::isfinite(s); }) &&
