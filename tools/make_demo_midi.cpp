@@ -247,13 +247,13 @@ struct Section
 
 // Mirn Saw Lead over F | E: a falling line onto E, held through the second bar's first half.
 constexpr Note kSawMelody[] = {
-    {0, 4, 69, 100}, {4, 2, 72, 90},  {6, 2, 77, 96},  {8, 3, 76, 104},
-    {11, 1, 74, 84}, {12, 2, 72, 88}, {14, 2, 74, 92}, {16, 8, 76, 108},
+    {0, 4, 69, 108}, {4, 2, 72, 98},  {6, 2, 77, 104},  {8, 3, 76, 112},
+    {11, 1, 74, 92}, {12, 2, 72, 96}, {14, 2, 74, 100}, {16, 8, 76, 116},
 };
 // Sync Lead over F | E: the answer, higher, rising to the fifth of E.
 constexpr Note kSyncMelody[] = {
-    {0, 2, 77, 100}, {2, 2, 76, 86},  {4, 2, 77, 92},  {6, 2, 81, 104},  {8, 3, 84, 112},
-    {11, 1, 83, 84}, {12, 2, 81, 98}, {14, 2, 80, 94}, {16, 8, 83, 110},
+    {0, 2, 77, 108}, {2, 2, 76, 94},   {4, 2, 77, 100},  {6, 2, 81, 112},  {8, 3, 84, 120},
+    {11, 1, 83, 92}, {12, 2, 81, 106}, {14, 2, 80, 102}, {16, 8, 83, 118},
 };
 // Glass Bell over C | G.
 constexpr Note kBellFigure[] = {
@@ -268,9 +268,8 @@ constexpr Note kSlapBar[] = {
 };
 // Acid Bass over Dm | Am: a sixteenth-note line with accents (offsets from the root).
 constexpr Note kAcidBar[] = {
-    {0, 1, 0, 120},  {1, 1, 0, 80},  {2, 1, 12, 100}, {3, 1, 0, 84},   {4, 1, 0, 116},   {5, 1, 10, 84},
-    {6, 1, 12, 104}, {7, 1, 0, 80},  {8, 1, 0, 120},  {9, 1, 7, 86},   {10, 1, 12, 108}, {11, 1, 0, 82},
-    {12, 1, 3, 112}, {13, 1, 5, 84}, {14, 1, 7, 100}, {15, 1, 12, 90},
+    {0, 1, 0, 120},   {2, 1, 12, 100}, {3, 1, 0, 84},   {5, 1, 10, 90},  {6, 1, 12, 108}, {8, 1, 0, 120},
+    {10, 1, 12, 104}, {11, 1, 0, 82},  {12, 1, 3, 112}, {14, 1, 7, 100}, {15, 1, 12, 90},
 };
 
 #define NOTES(list) list, static_cast<int>(sizeof list / sizeof list[0])
@@ -444,9 +443,13 @@ void writeSection(Track& track, const Section& s, uint32_t at, Lcg& random)
         break;
     }
     case Part::Riser:
-        // One long note, the second chord's top tone, rising through the section.
-        play(0, s.end, s.chords[1].triad[2], 100, 0);
+    {
+        // One long rise on the dominant: its root in two octaves and its fifth between.
+        const int root = s.chords[1].low;
+        for (int key : {root, root + 7, root + 12})
+            play(0, s.end, key, 110, 0);
         break;
+    }
     case Part::ClosingChord:
     {
         // The tonic chord, spread from the low root to the octave above the triad.

@@ -48,7 +48,7 @@ constexpr double kMinSectionDbfs = -30;
 // below the section's level.
 constexpr double kTailBelowSectionDb = 12;
 // Side over mid RMS of the whole render: clearly not mono.
-constexpr double kMinSideOverMid = 0.1;
+constexpr double kMinSideOverMid = 0.2;
 constexpr double kRenderTailSeconds = 2; // mirn-render renders this after the song's end
 
 constexpr int kModWheel = 1;
