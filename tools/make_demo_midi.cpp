@@ -7,7 +7,7 @@
 //   bars   program                part
 //    1- 2   8 Warm Pad            chords
 //    3- 4  13 Electric Piano      comping chords over a left-hand bass
-//    5- 6   2 Acid Bass           sixteenth-note line
+//    5- 6   2 Acid Bass           sixteenth-note line with two slides
 //    7- 8   0 Mirn Saw Lead       melody, the mod wheel raised on its long last note
 //    9-10  21 Harp Pluck          broken chords over two octaves
 //   11-12  19 Glass Bell          high figure
@@ -16,18 +16,19 @@
 //   17-18  10 Choir Pad           chords
 //   19-20  14 Organ Keys          rhythmic chords over a bass
 //   21-22  24 Step Sequence       held roots that the step sequence plays
-//   23-24   6 Sync Lead           the melody's answer, higher, with the mod wheel
-//   25-26  25 Saw Strings         chords with a moving top voice
+//   23-24   6 Sync Lead           the melody's answer, higher, the mod wheel on its last note
+//   25-26  25 Saw Strings         chords with a moving top voice, a mod wheel swell
 //   27-28  26 Brass Stab          stabs
-//   29-30  31 Rising FX           one long riser onto the dominant
-//   31-32  12 Spectral Pad        the closing A minor chord
+//   29-30  31 Rising FX           one long rise onto the dominant
+//   31-32  12 Spectral Pad        the closing A minor chord, a mod wheel swell
 //
 // A program change silences the sounding voices and clears the echoes at once, so each section's
 // last note ends at least a beat (0.6 s) before the next section's program change, two beats for
-// the pads, strings, leads and plucks, leaving their release and effect tails room to fade. The mod wheel is
-// back at 0 and no note is held at every program change. Format 1 Standard MIDI File: a conductor track
-// (tempo, metre, key) and one part on channel 1. Everything comes from fixed tables, so every run writes the
-// same bytes. Usage: make_demo_midi OUT.mid
+// the pads, strings, leads and plucks, leaving their release and effect tails room to fade. At
+// every program change no key is held and the mod wheel is back at 0.
+// Format 1 Standard MIDI File: a conductor track (tempo, metre, key) and one part on channel 1.
+// Everything comes from fixed tables, so every run writes the same bytes.
+// Usage: make_demo_midi OUT.mid
 
 #include "tools/common/OutputFile.h"
 
@@ -203,14 +204,14 @@ struct Note
     int velocity;
 };
 
-// A mod wheel move: from `from` to `to` over the sixteenths [start, end), then back to 0 at reset.
+// A mod wheel move, in sixteenths from the section's start: up from 0 to `top` from `start` to
+// `peak`, then back down to 0 at `end`.
 struct WheelMove
 {
     int start;
+    int peak;
     int end;
-    int from;
-    int to;
-    int reset;
+    int top;
 };
 
 enum class Part
@@ -242,7 +243,7 @@ struct Section
     int end;
     const Note* notes = nullptr; // written parts (melodies, figures)
     int noteCount = 0;
-    WheelMove wheel{0, 0, 0, 0, 0};
+    WheelMove wheel{0, 0, 0, 0};
 };
 
 // Mirn Saw Lead over F | E: a falling line onto E, held through the second bar's first half.
@@ -268,8 +269,8 @@ constexpr Note kSlapBar[] = {
 };
 // Acid Bass over Dm | Am: a sixteenth-note line with accents (offsets from the root).
 constexpr Note kAcidBar[] = {
-    {0, 1, 0, 120},   {2, 1, 12, 100}, {3, 1, 0, 84},   {5, 1, 10, 90},  {6, 1, 12, 108}, {8, 1, 0, 120},
-    {10, 1, 12, 104}, {11, 1, 0, 82},  {12, 1, 3, 112}, {14, 1, 7, 100}, {15, 1, 12, 90},
+    {0, 1, 0, 120},   {2, 1, 12, 100}, {3, 1, 0, 84},   {5, 2, 10, 90},  {6, 1, 12, 108}, {8, 1, 0, 120},
+    {10, 1, 12, 104}, {11, 1, 0, 82},  {12, 1, 3, 112}, {14, 2, 7, 100}, {15, 1, 12, 90},
 };
 
 #define NOTES(list) list, static_cast<int>(sizeof list / sizeof list[0])
@@ -278,7 +279,7 @@ const Section kSections[] = {
     {8, "Warm Pad", Part::Pad, {kAm, kF}, 24},
     {13, "Electric Piano", Part::Comping, {kC, kG}, 26},
     {2, "Acid Bass", Part::AcidLine, {kDm, kAm}, 28, NOTES(kAcidBar)},
-    {0, "Mirn Saw Lead", Part::Melody, {kF, kE}, 24, NOTES(kSawMelody), {17, 24, 0, 110, 30}},
+    {0, "Mirn Saw Lead", Part::Melody, {kF, kE}, 24, NOTES(kSawMelody), {17, 24, 30, 110}},
     {21, "Harp Pluck", Part::BrokenChords, {kAm, kF}, 24},
     {19, "Glass Bell", Part::Figure, {kC, kG}, 26, NOTES(kBellFigure)},
     {4, "FM Slap Bass", Part::SlapLine, {kDm, kAm}, 27, NOTES(kSlapBar)},
@@ -286,11 +287,11 @@ const Section kSections[] = {
     {10, "Choir Pad", Part::Pad, {kAm, kF}, 24},
     {14, "Organ Keys", Part::OrganChords, {kC, kG}, 27},
     {24, "Step Sequence", Part::SequenceRoots, {kDm, kAm}, 28},
-    {6, "Sync Lead", Part::Melody, {kF, kE}, 24, NOTES(kSyncMelody), {17, 24, 0, 120, 30}},
-    {25, "Saw Strings", Part::Strings, {kAm, kF}, 24},
+    {6, "Sync Lead", Part::Melody, {kF, kE}, 24, NOTES(kSyncMelody), {17, 24, 30, 120}},
+    {25, "Saw Strings", Part::Strings, {kAm, kF}, 24, nullptr, 0, {0, 14, 28, 90}},
     {26, "Brass Stab", Part::Stabs, {kC, kG}, 26},
     {31, "Rising FX", Part::Riser, {kDm, kE}, 24},
-    {12, "Spectral Pad", Part::ClosingChord, {kAm, kAm}, 24},
+    {12, "Spectral Pad", Part::ClosingChord, {kAm, kAm}, 24, nullptr, 0, {4, 20, 30, 100}},
 };
 constexpr int kSectionCount = sizeof kSections / sizeof kSections[0];
 
@@ -460,14 +461,16 @@ void writeSection(Track& track, const Section& s, uint32_t at, Lcg& random)
     }
     }
 
-    // The mod wheel: a ramp every sixteenth, then back to 0 before the section ends.
+    // The mod wheel, a value every sixteenth.
     const WheelMove& w = s.wheel;
-    if (w.end > w.start)
+    for (int i = w.start; i < w.end; ++i)
     {
-        for (int i = w.start; i <= w.end; ++i)
-            track.controller(tick(i), 1, w.from + (w.to - w.from) * (i - w.start) / (w.end - w.start));
-        track.controller(tick(w.reset), 1, 0);
+        const int value = i <= w.peak ? w.top * (i - w.start) / std::max(1, w.peak - w.start)
+                                      : w.top * (w.end - i) / (w.end - w.peak);
+        track.controller(tick(i), 1, value);
     }
+    if (w.end > w.start)
+        track.controller(tick(w.end), 1, 0);
 }
 
 void writeFile(const char* path, const std::vector<uint8_t>& bytes)
