@@ -21,19 +21,23 @@
 namespace
 {
 // The sections in the order the song plays them: where each starts (in quarter notes) and the
-// factory program its program change selects, with that program's name.
+// factory program its program change selects, with that program's name; `steps` marks the
+// sections whose program plays steps at the host's sixteenth notes (the sequencer, the arpeggiator).
 struct DemoSection
 {
     double startQuarter;
     int program;
     const char* name;
+    bool steps = false;
 };
 
 constexpr DemoSection kSections[] = {
-    {0, 8, "Warm Pad"},      {8, 13, "Electric Piano"}, {16, 2, "Acid Bass"},      {24, 0, "Mirn Saw Lead"},
-    {32, 21, "Harp Pluck"},  {40, 19, "Glass Bell"},    {48, 4, "FM Slap Bass"},   {56, 30, "Arp Sequence"},
-    {64, 10, "Choir Pad"},   {72, 14, "Organ Keys"},    {80, 24, "Step Sequence"}, {88, 6, "Sync Lead"},
-    {96, 25, "Saw Strings"}, {104, 26, "Brass Stab"},   {112, 31, "Rising FX"},    {120, 12, "Spectral Pad"},
+    {0, 8, "Warm Pad"},        {8, 13, "Electric Piano"},       {16, 2, "Acid Bass"},
+    {24, 0, "Mirn Saw Lead"},  {32, 21, "Harp Pluck"},          {40, 19, "Glass Bell"},
+    {48, 4, "FM Slap Bass"},   {56, 30, "Arp Sequence", true},  {64, 10, "Choir Pad"},
+    {72, 14, "Organ Keys"},    {80, 24, "Step Sequence", true}, {88, 6, "Sync Lead"},
+    {96, 25, "Saw Strings"},   {104, 26, "Brass Stab"},         {112, 31, "Rising FX"},
+    {120, 12, "Spectral Pad"},
 };
 constexpr int kSectionCount = sizeof kSections / sizeof kSections[0];
 
@@ -47,6 +51,11 @@ constexpr double kMinSectionDbfs = -30;
 // What is still sounding in the last 100 ms before a program change cuts it: this far or more
 // below the section's level.
 constexpr double kTailBelowSectionDb = 12;
+// A stepping section's level swings at the host's sixteenth-note rate: over its first seconds, the
+// component of its level envelope at that rate is at least this fraction of the envelope's mean
+// (a held chord gives about 0.01; the factory arpeggio about 0.27, the step sequence about 0.1).
+constexpr double kStepSeconds = 3;
+constexpr double kMinStepPulse = 0.05;
 // Side over mid RMS of the whole render: clearly not mono.
 constexpr double kMinSideOverMid = 0.2;
 constexpr double kRenderTailSeconds = 2; // mirn-render renders this after the song's end
@@ -159,6 +168,28 @@ Levels measure(const Render& r, double fromSeconds, double toSeconds)
     return levels;
 }
 
+// The envelope (RMS of 2.5 ms frames) of a stretch of the render, and the magnitude of its
+// component at `hertz` relative to its mean: how strongly the level swings at that rate.
+double pulseAt(const Render& r, double fromSeconds, double toSeconds, double hertz)
+{
+    const size_t frame = static_cast<size_t>(r.rate / 400);
+    const size_t from = static_cast<size_t>(std::llround(fromSeconds * r.rate));
+    const size_t to = std::min(r.left.size(), static_cast<size_t>(std::llround(toSeconds * r.rate)));
+    double sum = 0, re = 0, im = 0;
+    for (size_t start = from; start + frame <= to; start += frame)
+    {
+        double energy = 0;
+        for (size_t i = start; i < start + frame; ++i)
+            energy += r.left[i] * r.left[i] + r.right[i] * r.right[i];
+        const double level = std::sqrt(energy / (2.0 * static_cast<double>(frame)));
+        const double phase = 2 * M_PI * hertz * static_cast<double>(start - from) / r.rate;
+        sum += level;
+        re += level * std::cos(phase);
+        im += level * std::sin(phase);
+    }
+    return sum > 0 ? std::hypot(re, im) / sum : 0;
+}
+
 double dbfs(double rms)
 {
     return 20 * std::log10(std::max(rms, 1e-12));
@@ -257,20 +288,29 @@ TEST(DemoSong, EverySectionIsHeardAndTheWholeIsStereo)
     EXPECT_EQ(render.left.size(),
               static_cast<size_t>(std::llround((song.lengthSeconds + kRenderTailSeconds) * render.rate)));
 
-    std::printf("      start s  program               RMS dBFS   peak  side/mid  last 100 ms dB\n");
+    // The table of sections: level, peak, side over mid, the last 100 ms before the next program
+    // change against the section's level, and the level's swing at the sixteenth-note rate.
+    std::printf(
+        "      start s  program               RMS dBFS   peak  side/mid  last 100 ms dB  16th swing\n");
     for (int i = 0; i < kSectionCount; ++i)
     {
         SCOPED_TRACE(kSections[i].name);
         const double start = sectionStart(song, i), end = sectionEnd(song, i);
         const Levels section = measure(render, start, end);
-        const Levels last = measure(render, end - 0.1, end);
-        std::printf("  %2d %7.2f  %2d %-18s %8.1f  %5.3f  %8.3f  %8.1f\n", i + 1, start, kSections[i].program,
-                    kSections[i].name, dbfs(section.rms), section.peak,
-                    section.side / std::max(section.mid, 1e-12), dbfs(last.rms) - dbfs(section.rms));
+        const double lastDb = dbfs(measure(render, end - 0.1, end).rms) - dbfs(section.rms);
+        const double sixteenthsPerSecond = 4 * vsthost::tempoAt(song.tempoMap, start) / 60;
+        const double pulse = pulseAt(render, start, start + kStepSeconds, sixteenthsPerSecond);
+        std::printf("  %2d %7.2f  %2d %-18s %8.1f  %5.3f  %8.3f  %14.1f  %10.3f\n", i + 1, start,
+                    kSections[i].program, kSections[i].name, dbfs(section.rms), section.peak,
+                    section.side / std::max(section.mid, 1e-12), lastDb, pulse);
         EXPECT_GE(dbfs(section.rms), kMinSectionDbfs);
+        if (kSections[i].steps)
+        {
+            EXPECT_GE(pulse, kMinStepPulse) << "no steps at the host's sixteenth notes";
+        }
         if (i + 1 < kSectionCount)
         {
-            EXPECT_LE(dbfs(last.rms), dbfs(section.rms) - kTailBelowSectionDb);
+            EXPECT_LE(lastDb, -kTailBelowSectionDb) << "still sounding when the next program change cuts it";
         }
     }
     EXPECT_TRUE(
