@@ -214,6 +214,18 @@ struct WheelMove
     int top;
 };
 
+// A written part: its notes and their count.
+struct Written
+{
+    const Note* notes = nullptr;
+    int count = 0;
+};
+
+template <size_t N> constexpr Written written(const Note (&notes)[N])
+{
+    return {notes, static_cast<int>(N)};
+}
+
 enum class Part
 {
     Pad,
@@ -241,12 +253,11 @@ struct Section
     // The sixteenth (from the section's start) at which the part's last note ends; the rest of the
     // section is left to the release and the effects' tail.
     int end;
-    const Note* notes = nullptr; // written parts (melodies, figures)
-    int noteCount = 0;
+    Written written{}; // the notes of a written part (melodies, figures, a bass line's bar)
     WheelMove wheel{0, 0, 0, 0};
 };
 
-// Mirn Saw Lead over F | E: a falling line onto E, held through the second bar's first half.
+// Mirn Saw Lead over F | E: up to F and down, then back up onto E, held through half a bar.
 constexpr Note kSawMelody[] = {
     {0, 4, 69, 108}, {4, 2, 72, 98},  {6, 2, 77, 104},  {8, 3, 76, 112},
     {11, 1, 74, 92}, {12, 2, 72, 96}, {14, 2, 74, 100}, {16, 8, 76, 116},
@@ -261,37 +272,36 @@ constexpr Note kBellFigure[] = {
     {0, 2, 72, 92},  {2, 2, 76, 84},  {4, 2, 79, 96},  {6, 4, 84, 110}, {10, 2, 79, 86},
     {12, 4, 76, 94}, {16, 2, 74, 90}, {18, 2, 79, 86}, {20, 2, 83, 98}, {22, 4, 86, 112},
 };
-// FM Slap Bass over Dm | Am: a thumbed root, ghost notes and popped octaves (offsets from the root;
-// the second bar repeats the first on its own chord and stops at beat 3).
+// FM Slap Bass over Dm | Am, one bar played on each chord: a thumbed root, ghost notes and popped
+// octaves (offsets from the root).
 constexpr Note kSlapBar[] = {
     {0, 2, 0, 112},   {3, 1, 0, 70},  {4, 1, 12, 118}, {6, 2, 0, 96},    {8, 1, 10, 90},
     {10, 1, 12, 116}, {11, 1, 7, 84}, {12, 2, 0, 104}, {14, 1, 12, 110}, {15, 1, 3, 80},
 };
-// Acid Bass over Dm | Am: a sixteenth-note line with accents (offsets from the root).
+// Acid Bass over Dm | Am, one bar played on each chord: a sixteenth-note line with accents and two
+// slides, where a note runs into the next (offsets from the root).
 constexpr Note kAcidBar[] = {
     {0, 1, 0, 120},   {2, 1, 12, 100}, {3, 1, 0, 84},   {5, 2, 10, 90},  {6, 1, 12, 108}, {8, 1, 0, 120},
     {10, 1, 12, 104}, {11, 1, 0, 82},  {12, 1, 3, 112}, {14, 2, 7, 100}, {15, 1, 12, 90},
 };
 
-#define NOTES(list) list, static_cast<int>(sizeof list / sizeof list[0])
-
 const Section kSections[] = {
     {8, "Warm Pad", Part::Pad, {kAm, kF}, 24},
     {13, "Electric Piano", Part::Comping, {kC, kG}, 26},
-    {2, "Acid Bass", Part::AcidLine, {kDm, kAm}, 28, NOTES(kAcidBar)},
-    {0, "Mirn Saw Lead", Part::Melody, {kF, kE}, 24, NOTES(kSawMelody), {17, 24, 30, 110}},
+    {2, "Acid Bass", Part::AcidLine, {kDm, kAm}, 28, written(kAcidBar)},
+    {0, "Mirn Saw Lead", Part::Melody, {kF, kE}, 24, written(kSawMelody), {17, 24, 30, 110}},
     {21, "Harp Pluck", Part::BrokenChords, {kAm, kF}, 24},
-    {19, "Glass Bell", Part::Figure, {kC, kG}, 26, NOTES(kBellFigure)},
-    {4, "FM Slap Bass", Part::SlapLine, {kDm, kAm}, 27, NOTES(kSlapBar)},
+    {19, "Glass Bell", Part::Figure, {kC, kG}, 26, written(kBellFigure)},
+    {4, "FM Slap Bass", Part::SlapLine, {kDm, kAm}, 27, written(kSlapBar)},
     {30, "Arp Sequence", Part::ArpChords, {kF, kE}, 26},
     {10, "Choir Pad", Part::Pad, {kAm, kF}, 24},
     {14, "Organ Keys", Part::OrganChords, {kC, kG}, 27},
     {24, "Step Sequence", Part::SequenceRoots, {kDm, kAm}, 28},
-    {6, "Sync Lead", Part::Melody, {kF, kE}, 24, NOTES(kSyncMelody), {17, 24, 30, 120}},
-    {25, "Saw Strings", Part::Strings, {kAm, kF}, 24, nullptr, 0, {0, 14, 28, 90}},
+    {6, "Sync Lead", Part::Melody, {kF, kE}, 24, written(kSyncMelody), {17, 24, 30, 120}},
+    {25, "Saw Strings", Part::Strings, {kAm, kF}, 24, {}, {0, 14, 28, 90}},
     {26, "Brass Stab", Part::Stabs, {kC, kG}, 26},
     {31, "Rising FX", Part::Riser, {kDm, kE}, 24},
-    {12, "Spectral Pad", Part::ClosingChord, {kAm, kAm}, 24, nullptr, 0, {4, 20, 30, 100}},
+    {12, "Spectral Pad", Part::ClosingChord, {kAm, kAm}, 24, {}, {4, 20, 30, 100}},
 };
 constexpr int kSectionCount = sizeof kSections / sizeof kSections[0];
 
@@ -358,19 +368,19 @@ void writeSection(Track& track, const Section& s, uint32_t at, Lcg& random)
     case Part::SlapLine:
         // One bar's line (offsets from the root), on each bar's chord.
         for (int bar = 0; bar < kSectionBars; ++bar)
-            for (int i = 0; i < s.noteCount; ++i)
+            for (int i = 0; i < s.written.count; ++i)
             {
-                const Note& n = s.notes[i];
+                const Note& n = s.written.notes[i];
                 if (n.start + n.length <= room(bar))
                     play(bar * 16 + n.start, n.length, s.chords[bar].bass + n.key, n.velocity, 20);
             }
         break;
     case Part::Melody:
     case Part::Figure:
-        for (int i = 0; i < s.noteCount; ++i)
+        for (int i = 0; i < s.written.count; ++i)
         {
-            const Note& n = s.notes[i];
-            play(n.start, n.length, n.key, n.velocity, i + 1 < s.noteCount ? 20 : 0);
+            const Note& n = s.written.notes[i];
+            play(n.start, n.length, n.key, n.velocity, i + 1 < s.written.count ? 20 : 0);
         }
         break;
     case Part::BrokenChords:
