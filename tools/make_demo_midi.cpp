@@ -275,8 +275,8 @@ constexpr Note kBellFigure[] = {
 // FM Slap Bass over Dm | Am, one bar played on each chord: a thumbed root, ghost notes and popped
 // octaves (offsets from the root).
 constexpr Note kSlapBar[] = {
-    {0, 2, 0, 112},   {3, 1, 0, 70},  {4, 1, 12, 118}, {6, 2, 0, 96},    {8, 1, 10, 90},
-    {10, 1, 12, 116}, {11, 1, 7, 84}, {12, 2, 0, 104}, {14, 1, 12, 110}, {15, 1, 3, 80},
+    {0, 3, 0, 116},   {3, 1, 0, 76},  {4, 2, 12, 120}, {6, 2, 0, 100},   {8, 2, 10, 96},
+    {10, 1, 12, 118}, {11, 1, 7, 88}, {12, 2, 0, 108}, {14, 1, 12, 114}, {15, 1, 3, 84},
 };
 // Acid Bass over Dm | Am, one bar played on each chord: a sixteenth-note line with accents and two
 // slides, where a note runs into the next (offsets from the root).
