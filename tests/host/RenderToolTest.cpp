@@ -130,9 +130,10 @@ TEST(RenderTool, RendersTheBundledDemo)
     const WavInfo wav = readWav(folder + "/demo.wav");
     ASSERT_TRUE(wav.opened);
     EXPECT_EQ(wav.channels, 2);
+    // A song of at most 90 s, followed by 2 s of tail.
     const double seconds = static_cast<double>(wav.frames) / wav.rate;
-    EXPECT_GT(seconds, 20.0);
-    EXPECT_LT(seconds, 35.0);
+    EXPECT_GT(seconds, 60.0);
+    EXPECT_LE(seconds, 92.0);
 }
 
 TEST(RenderTool, BadInputGivesAnErrorAndKeepsAnEarlierOutput)
