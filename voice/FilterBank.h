@@ -154,17 +154,12 @@ void processFilterSample(FilterBank& bank, int instance, float input, float gain
 void processFilterLanes(FilterBank& bank, int first, int count, const float* input, const float* gain,
                         const FilterClock& clock);
 
-// processFilterLanes with the recurrences 16 lanes wide (AVX-512) or 8 wide (AVX2), the same bits;
-// only on a processor that runs the instruction set (dsp::laneIsaSupported).
-void processFilterLanesAvx512(FilterBank& bank, int first, int count, const float* input, const float* gain,
-                              const FilterClock& clock);
-void processFilterLanesAvx2(FilterBank& bank, int first, int count, const float* input, const float* gain,
-                            const FilterClock& clock);
-
-// processFilterLanesAvx512 or processFilterLanesAvx2 for samples consecutive samples of the instances
-// first .. first + count - 1 (within 0..59) with the same gains: sample s takes the inputs
-// input + s * stride and clocks[s], and output + s * stride receives bank.output of the instances
-// after it. The same bits as that many calls with a copy of the outputs after each.
+// processFilterLanes with the recurrences 16 lanes wide (AVX-512) or 8 wide (AVX2), the same bits,
+// for samples consecutive samples of the instances first .. first + count - 1 (within 0..59) with the
+// same gains: sample s takes the inputs input + s * stride and clocks[s], and output + s * stride
+// receives bank.output of the instances after it. The same bits as that many processFilterLanes
+// calls with a copy of the outputs after each. Only on a processor that runs the instruction set
+// (dsp::laneIsaSupported).
 void processFilterLaneRunAvx512(FilterBank& bank, int first, int count, int samples, const float* input,
                                 int stride, const float* gain, const FilterClock* clocks, float* output);
 void processFilterLaneRunAvx2(FilterBank& bank, int first, int count, int samples, const float* input,

@@ -488,15 +488,21 @@ template <class Visit> void visitType(int32_t code, Visit&& visit)
 
 namespace
 {
+// True when the instances first .. first + count - 1 all have the first one's filter type.
+inline bool shareOneType(const FilterBank& bank, int first, int count)
+{
+    for (int l = 1; l < count; ++l)
+        if (bank.filterType[first + l] != bank.filterType[first])
+            return false;
+    return true;
+}
+
 // processFilterLanes for count lanes that exist (first .. first + count - 1 within the bank).
-void runFilterLanesOf(FilterBank& bank, int first, int count, const float* input, const float* gain,
+inline void runFilterLanesOf(FilterBank& bank, int first, int count, const float* input, const float* gain,
                       const FilterClock& clock)
 {
     const int32_t type = bank.filterType[first];
-    bool oneType = true;
-    for (int l = 1; l < count; ++l)
-        oneType = oneType && bank.filterType[first + l] == type;
-    if (!oneType)
+    if (!shareOneType(bank, first, count))
     {
         for (int l = 0; l < count; ++l)
             processFilterSample(bank, first + l, input[l], gain[l], clock);
@@ -512,12 +518,9 @@ inline void runFilterLaneRunOf(FilterBank& bank, int first, int count, int sampl
                                int stride, const float* gain, const FilterClock* clocks, float* output)
 {
     const int32_t type = bank.filterType[first];
-    bool oneType = true;
-    for (int l = 1; l < count; ++l)
-        oneType = oneType && bank.filterType[first + l] == type;
     const auto copyOutput = [&](int s)
     { std::memcpy(output + s * stride, bank.output + first, sizeof(float) * static_cast<size_t>(count)); };
-    if (!oneType)
+    if (!shareOneType(bank, first, count))
     {
         for (int s = 0; s < samples; ++s)
         {

@@ -8,17 +8,6 @@
 #error "FilterLanesAvx512.cpp must be compiled with -mavx512f"
 #endif
 
-void processFilterLanesAvx512(FilterBank& bank, int first, int count, const float* input, const float* gain,
-                              const FilterClock& clock)
-{
-    if (first < 0 || count < 1 || first > kFilterInstances - count)
-    {
-        processFilterLanes(bank, first, count, input, gain, clock);
-        return;
-    }
-    runFilterLanesOf(bank, first, count, input, gain, clock);
-}
-
 void processFilterLaneRunAvx512(FilterBank& bank, int first, int count, int samples, const float* input,
                                 int stride, const float* gain, const FilterClock* clocks, float* output)
 {

@@ -567,6 +567,17 @@ void setLanes(FilterRig& rig, int first, int count, int type)
 }
 
 using LaneStep = void (*)(FilterBank&, int, int, const float*, const float*, const FilterClock&);
+using LaneRun = void (*)(FilterBank&, int, int, int, const float*, int, const float*, const FilterClock*,
+                         float*);
+
+// A wide form stepping the instances one sample, as the voices' render does on a lone sample.
+template <LaneRun Run>
+void wideFormOneSample(FilterBank& bank, int first, int count, const float* input, const float* gain,
+                       const FilterClock& clock)
+{
+    float output[kFilterInstances];
+    Run(bank, first, count, 1, input, count, gain, &clock, output);
+}
 
 void expectLanesMatchInstances(int first, int count, const std::vector<int>& types, const std::string& label,
                                LaneStep laneStep = &processFilterLanes)
@@ -617,8 +628,8 @@ TEST(FilterLanes, TheWideFormsMatchSingleInstancesBitForBit)
     {
         dsp::LaneIsa isa;
         LaneStep step;
-    } kForms[] = {{dsp::LaneIsa::Avx2, &processFilterLanesAvx2},
-                  {dsp::LaneIsa::Avx512, &processFilterLanesAvx512}};
+    } kForms[] = {{dsp::LaneIsa::Avx2, &wideFormOneSample<processFilterLaneRunAvx2>},
+                  {dsp::LaneIsa::Avx512, &wideFormOneSample<processFilterLaneRunAvx512>}};
     for (const auto& form : kForms)
     {
         if (!dsp::laneIsaSupported(form.isa))
