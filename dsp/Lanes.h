@@ -127,6 +127,7 @@ struct Avx512Lanes
     static I subI(I a, I b) { return _mm512_sub_epi32(a, b); }
     static I andI(I a, int32_t b) { return _mm512_and_si512(a, _mm512_set1_epi32(b)); }
     template <int N> static I shiftRight(I a) { return _mm512_srli_epi32(a, N); }
+    template <int N> static I shiftLeft(I a) { return _mm512_slli_epi32(a, N); }
     static I shiftLeft(I a, int n) { return _mm512_sll_epi32(a, _mm_cvtsi32_si128(n)); }
     static F toFloat(I a) { return _mm512_cvtepi32_ps(a); }
 
@@ -204,17 +205,23 @@ struct Avx2Lanes
 
     static F loadF(const float* p) { return _mm256_loadu_ps(p); }
     static I loadI(const int32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
-    static void storeF(float* p, M m, F v) { _mm256_maskstore_ps(p, m, v); }
+    // The stores of the chosen lanes m read the 8 entries and write them all back, the chosen ones
+    // replaced: a masked store instruction (vmaskmovps) costs several times as much on AMD processors.
+    // (The lanes' state belongs to the one thread that renders them.)
+    static void storeF(float* p, M m, F v) { storeF(p, _mm256_blendv_ps(loadF(p), v, _mm256_castsi256_ps(m))); }
     static void storeF(float* p, F v) { _mm256_storeu_ps(p, v); }
-    static void storeI(int32_t* p, M m, I v) { _mm256_maskstore_epi32(reinterpret_cast<int*>(p), m, v); }
+    static void storeI(int32_t* p, M m, I v) { storeI(p, _mm256_blendv_epi8(loadI(p), v, m)); }
     static void storeI(int32_t* p, I v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
     // p[l] = 1 or 0 as flags has lane l, for the lanes of m.
     static void storeFlags(uint8_t* p, M m, M flags)
     {
-        const uint32_t chosen = toBits(m), set = toBits(flags);
-        for (int l = 0; l < kWidth; ++l)
-            if ((chosen >> l) & 1u)
-                p[l] = static_cast<uint8_t>((set >> l) & 1u);
+        // The lanes' 32-bit values narrowed to bytes (0 or -1 each, so the packs keep them), in lane order.
+        const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(flags), _mm256_extracti128_si256(flags, 1));
+        const __m128i chosen = _mm_packs_epi32(_mm256_castsi256_si128(m), _mm256_extracti128_si256(m, 1));
+        const __m128i bytes = _mm_packs_epi16(words, words), keep = _mm_packs_epi16(chosen, chosen);
+        const __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+        const __m128i set = _mm_and_si128(bytes, _mm_set1_epi8(1));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_blendv_epi8(old, set, keep));
     }
     static F setF(float x) { return _mm256_set1_ps(x); }
     static I setI(int32_t x) { return _mm256_set1_epi32(x); }
@@ -228,6 +235,7 @@ struct Avx2Lanes
     static I subI(I a, I b) { return _mm256_sub_epi32(a, b); }
     static I andI(I a, int32_t b) { return _mm256_and_si256(a, _mm256_set1_epi32(b)); }
     template <int N> static I shiftRight(I a) { return _mm256_srli_epi32(a, N); }
+    template <int N> static I shiftLeft(I a) { return _mm256_slli_epi32(a, N); }
     static I shiftLeft(I a, int n) { return _mm256_sll_epi32(a, _mm_cvtsi32_si128(n)); }
     static F toFloat(I a) { return _mm256_cvtepi32_ps(a); }
 

@@ -422,173 +422,177 @@ template <class V> bool allPlainWaves(const OscillatorLaneJob& job, int o, typen
     return true;
 }
 
-// A run of plain samples (allPlainWaves) of the chunk from voice o, as OscillatorLanes::runSample
-// renders them one after the other, Count sub-steps a sample, the Over-Filter on or off. The phases of
-// plain waves do not depend on the table values, so each sample's table indices are formed first, all
-// oscillators and sub-steps, and stored; the reads then go out back to back in one short loop (each
-// entry loaded on its own), followed by the arithmetic: the Over-Filter chain, the output, and the bus
-// sums in oscillator order. The state of the rendering lanes is stored at the end.
-template <class V, int Count, bool OverFilter>
-__attribute__((noinline)) void renderPlainLanes(const OscillatorLaneJob& job, OscillatorState& st, int o,
-                                                typename V::M active, int samples,
-                                                float (*buses)[kVoiceBuses][kLanes])
+// A run of plain samples (allPlainWaves), as OscillatorLanes::runSample renders them one after the
+// other, Count sub-steps a sample, the Over-Filter on or off, of Chunks chunks of voices side by side
+// from voice o (active[c]: the voices of chunk c that render). The oscillators of plain waves do not
+// depend on one another, so the run goes oscillator after oscillator, each through all the samples
+// with only its own few values in registers (its phases, increments, levels and memories, of every
+// chunk: two chunks make two independent Over-Filter chains), and adds each sample's value to its bus
+// row in buses, which starts at 0: every bus sum is formed from +0 in oscillator order as runSample
+// forms it. The state of the rendering lanes is stored after each oscillator's last sample.
+template <class V, int Count, bool OverFilter, int Chunks, bool ToBus>
+__attribute__((always_inline)) inline void renderPlainOscillator(const OscillatorLaneJob& job,
+                                                                 OscillatorState& st, int n, int o,
+                                                                 const typename V::M* active, int samples,
+                                                                 float* bus)
 {
     using F = typename V::F;
     using I = typename V::I;
-    // The buses that oscillators add to, each with its oscillators; the others stay 0.
-    // (Formed in a register, byte b for bus b: or-ing into an array in memory makes a chain of
-    // stores and loads.)
-    uint64_t byBus = 0;
-    for (int n = 0; n < kOscCount; ++n)
-        if (job.carrierBus[n] >= 0)
-            byBus |= uint64_t{1u << n} << (8 * job.carrierBus[n]);
-    uint32_t members[kVoiceBuses];
-    int fed[kVoiceBuses], idle[kVoiceBuses];
-    int fedCount = 0, idleCount = 0;
-    for (int b = 0; b < kVoiceBuses; ++b)
-    {
-        members[b] = static_cast<uint32_t>(byBus >> (8 * b)) & 0xFFu;
-        if (members[b] != 0)
-            fed[fedCount++] = b;
-        else
-            idle[idleCount++] = b;
-    }
-
-    I phase[kOscCount], step[kOscCount], increment[kOscCount];
-    F level[kOscCount], memory[kOscCount], value[kOscCount];
-    for (int n = 0; n < kOscCount; ++n)
-    {
-        phase[n] = V::loadI(&st.phase[n][o]);
-        increment[n] = V::loadI(&job.phaseIncrement[n][o]);
-        step[n] = V::shiftLeft(increment[n], job.oversampleShift & 31);
-        level[n] = V::loadF(&job.level[n][o]);
-        if constexpr (OverFilter)
-            memory[n] = V::loadF(&st.overFilterState[n][o]);
-    }
+    constexpr int kBusStride = kVoiceBuses * kLanes; // from one sample's bus row to the next
     const F epsilon = V::setF(kOscEpsilon);
     // The Over-Filter: one-pole smoothing at the oversampled rate, y = g x + (1 - g) y', g = 0..0.5.
     const F overFilterGain = V::setF(job.params[kOverFilterFreqParam] * 0.5f);
     const F overFilterKeep = V::setF(1.0f - job.params[kOverFilterFreqParam] * 0.5f);
-    typename V::M wrappedA{};
-    // One sample's table indices, then its entries ([oscillator sub-step][lane]): a small buffer, so
-    // that the rest of the render keeps its data in the first-level cache.
-    constexpr int kReads = kOscCount * Count;
-    const float* waveOf[kReads];
-    for (int e = 0; e < kReads; ++e)
-        waveOf[e] = job.wave[e / Count];
-    alignas(64) int32_t index[kReads][V::kWidth];
-    alignas(64) float read[kReads][V::kWidth];
+    const float* wave = job.wave[n];
+    // A sample moves the phase by step = increment << oversampleShift = Count increments and reads at
+    // the Count positions an increment apart after the moved phase, so the positions of the whole run
+    // follow each other an increment apart from the phase after the first sample. They run on in
+    // 32 bits; the 23-bit phase is their low bits, and (position << 9) >> 20 its slot index.
+    I position[Chunks], increment[Chunks];
+    F level[Chunks], memory[Chunks], value[Chunks];
+    for (int c = 0; c < Chunks; ++c)
+    {
+        const int l = o + c * V::kWidth;
+        increment[c] = V::loadI(&job.phaseIncrement[n][l]);
+        position[c] = V::addI(V::loadI(&st.phase[n][l]), V::shiftLeft(increment[c], job.oversampleShift & 31));
+        level[c] = V::loadF(&job.level[n][l]);
+        memory[c] = OverFilter ? V::loadF(&st.overFilterState[n][l]) : V::zeroF();
+        value[c] = V::zeroF(); // (samples is 1 or more)
+    }
     for (int s = 0; s < samples; ++s)
     {
-#pragma GCC unroll 6
-        for (int n = 0; n < kOscCount; ++n)
-        {
-            const I before = phase[n];
-            I p = V::andI(V::addI(before, step[n]), static_cast<int32_t>(kPhaseMask));
-            phase[n] = p;
-            if (n == 0)
-                wrappedA = V::greater(before, p);
-            for (int k = 0; k < Count; ++k)
-            {
-                p = V::andI(V::addI(p, increment[n]), static_cast<int32_t>(kPhaseMask));
-                V::storeI(index[n * Count + k], V::template shiftRight<kPhaseToSlotShift>(p));
-            }
-        }
-        // One short loop over all the reads: it stays in the decoded-instruction cache (the same reads
-        // unrolled into the arithmetic run slower in the whole render).
-#pragma GCC unroll 1
-        for (int e = 0; e < kReads; ++e)
-            V::storeF(read[e], V::readTable(waveOf[e], index[e]));
-#pragma GCC unroll 6
-        for (int n = 0; n < kOscCount; ++n)
+#pragma GCC unroll 2
+        for (int c = 0; c < Chunks; ++c)
         {
             F acc = V::zeroF();
-            if constexpr (OverFilter)
+            F m = memory[c];
+#pragma GCC unroll 4
+            for (int k = 0; k < Count; ++k)
             {
-                F m = memory[n];
-                for (int k = 0; k < Count; ++k)
+                position[c] = V::addI(position[c], increment[c]);
+                const F x = V::readTable(wave, V::template shiftRight<20>(V::template shiftLeft<9>(position[c])));
+                if constexpr (OverFilter)
                 {
-                    const F x = V::loadF(read[n * Count + k]);
                     m = V::add(V::add(V::mul(x, overFilterGain), epsilon), V::mul(overFilterKeep, m));
                     acc = V::add(acc, m);
                 }
-                memory[n] = m;
+                else
+                    acc = V::add(acc, x);
             }
-            else
-                for (int k = 0; k < Count; ++k)
-                    acc = V::add(acc, V::loadF(read[n * Count + k]));
-            value[n] = V::add(V::mul(acc, level[n]), epsilon);
-        }
-        float(*busOut)[kLanes] = buses[s];
-        const bool last = s == samples - 1;
-        for (int j = 0; j < fedCount; ++j)
-        {
-            const uint32_t m = members[fed[j]];
-            F sum = V::zeroF();
-#pragma GCC unroll 6
-            for (int n = 0; n < kOscCount; ++n)
-                if ((m >> n) & 1u)
-                    sum = V::add(sum, value[n]);
-            V::storeF(&busOut[fed[j]][o], sum);
-            if (last)
-                V::storeF(&st.voiceBus[fed[j]][o], active, sum);
-        }
-        for (int j = 0; j < idleCount; ++j)
-        {
-            V::storeF(&busOut[idle[j]][o], V::zeroF());
-            if (last)
-                V::storeF(&st.voiceBus[idle[j]][o], active, V::zeroF());
+            if constexpr (OverFilter)
+                memory[c] = m;
+            value[c] = V::add(V::mul(acc, level[c]), epsilon);
+            if constexpr (ToBus)
+            {
+                float* at = bus + s * kBusStride + c * V::kWidth;
+                V::storeF(at, V::add(V::loadF(at), value[c]));
+            }
         }
     }
-    for (int n = 0; n < kOscCount; ++n)
+    for (int c = 0; c < Chunks; ++c)
     {
-        V::storeF(&st.output[n][o], active, value[n]);
-        V::storeI(&st.phase[n][o], active, phase[n]);
+        const int l = o + c * V::kWidth;
+        const I step = V::shiftLeft(increment[c], job.oversampleShift & 31);
+        const I phase = V::andI(V::subI(position[c], step), static_cast<int32_t>(kPhaseMask));
+        V::storeF(&st.output[n][l], active[c], value[c]);
+        V::storeI(&st.phase[n][l], active[c], phase);
         if constexpr (OverFilter)
-            V::storeF(&st.overFilterState[n][o], active, memory[n]);
+            V::storeF(&st.overFilterState[n][l], active[c], memory[c]);
+        if (n == 0) // whether oscillator A wrapped in the last sample
+        {
+            const I before = V::andI(V::subI(phase, step), static_cast<int32_t>(kPhaseMask));
+            V::storeFlags(&st.oscAWrapped[l], active[c], V::greater(before, phase));
+        }
     }
-    V::storeFlags(&st.oscAWrapped[o], active, wrappedA);
 }
 
-// renderPlainLanes at the job's oversampling factor (1, 2 or 4) and Over-Filter switch.
-template <class V>
-void renderPlainLanesOf(const OscillatorLaneJob& job, OscillatorState& st, int o, typename V::M active,
+template <class V, int Count, bool OverFilter, int Chunks>
+__attribute__((noinline)) void renderPlainLanes(const OscillatorLaneJob& job, OscillatorState& st, int o,
+                                                const typename V::M* active, int samples,
+                                                float (*buses)[kVoiceBuses][kLanes])
+{
+    constexpr int kRowWidth = Chunks * V::kWidth;
+    for (int s = 0; s < samples; ++s)
+        for (int b = 0; b < kVoiceBuses; ++b)
+            for (int l = 0; l < kRowWidth; l += V::kWidth)
+                V::storeF(&buses[s][b][o + l], V::zeroF());
+    for (int n = 0; n < kOscCount; ++n)
+    {
+        const int32_t b = job.carrierBus[n];
+        if (b >= 0)
+            renderPlainOscillator<V, Count, OverFilter, Chunks, true>(job, st, n, o, active, samples,
+                                                                      &buses[0][b][o]);
+        else
+            renderPlainOscillator<V, Count, OverFilter, Chunks, false>(job, st, n, o, active, samples, nullptr);
+    }
+    for (int b = 0; b < kVoiceBuses; ++b)
+        for (int c = 0; c < Chunks; ++c)
+        {
+            const int l = o + c * V::kWidth;
+            V::storeF(&st.voiceBus[b][l], active[c], V::loadF(&buses[samples - 1][b][l]));
+        }
+}
+
+// True when the job's oversampling runs renderPlainLanes: a factor of 1, 2 or 4 with its shift.
+inline bool plainOversampling(const OscillatorLaneJob& job)
+{
+    return (job.oversampleFactor == 1 && job.oversampleShift == 0) ||
+           (job.oversampleFactor == 2 && job.oversampleShift == 1) ||
+           (job.oversampleFactor == 4 && job.oversampleShift == 2);
+}
+
+// renderPlainLanes at the job's oversampling factor (plainOversampling) and Over-Filter switch.
+template <class V, int Chunks>
+void renderPlainLanesOf(const OscillatorLaneJob& job, OscillatorState& st, int o, const typename V::M* active,
                         int samples, float (*buses)[kVoiceBuses][kLanes])
 {
     const bool overFilter = job.params[kOverFilterParam] > 0.5f;
     if (job.oversampleFactor == 2)
-        (overFilter ? renderPlainLanes<V, 2, true> : renderPlainLanes<V, 2, false>)(job, st, o, active,
-                                                                                    samples, buses);
+        (overFilter ? renderPlainLanes<V, 2, true, Chunks>
+                    : renderPlainLanes<V, 2, false, Chunks>)(job, st, o, active, samples, buses);
     else if (job.oversampleFactor == 1)
-        (overFilter ? renderPlainLanes<V, 1, true> : renderPlainLanes<V, 1, false>)(job, st, o, active,
-                                                                                    samples, buses);
+        (overFilter ? renderPlainLanes<V, 1, true, Chunks>
+                    : renderPlainLanes<V, 1, false, Chunks>)(job, st, o, active, samples, buses);
     else
-        (overFilter ? renderPlainLanes<V, 4, true> : renderPlainLanes<V, 4, false>)(job, st, o, active,
-                                                                                    samples, buses);
+        (overFilter ? renderPlainLanes<V, 4, true, Chunks>
+                    : renderPlainLanes<V, 4, false, Chunks>)(job, st, o, active, samples, buses);
 }
 
 template <class V>
 void renderOscillatorLanesWith(const OscillatorLaneJob& job, OscillatorState& state, int samples,
                                float (*buses)[kVoiceBuses][kLanes])
 {
-    for (int o = 0; o < kLanes; o += V::kWidth)
-    {
-        const typename V::M active = V::bits(job.activeMask >> o);
-        if (V::none(active))
-            continue;
-        if (allPlainWaves<V>(job, o, active) &&
-            (job.oversampleFactor == 1 || job.oversampleFactor == 2 || job.oversampleFactor == 4))
+    constexpr int kChunks = kLanes / V::kWidth;
+    using M = typename V::M;
+    M active[kChunks];
+    for (int c = 0; c < kChunks; ++c)
+        active[c] = V::bits(job.activeMask >> (c * V::kWidth));
+    const bool plainFactor = plainOversampling(job);
+    if constexpr (kChunks == 2)
+        // Both chunks plain: their oscillators run side by side.
+        if (plainFactor && !V::none(active[0]) && !V::none(active[1]) && allPlainWaves<V>(job, 0, active[0]) &&
+            allPlainWaves<V>(job, V::kWidth, active[1]))
         {
-            renderPlainLanesOf<V>(job, state, o, active, samples, buses);
+            renderPlainLanesOf<V, 2>(job, state, 0, active, samples, buses);
+            return;
+        }
+    for (int c = 0; c < kChunks; ++c)
+    {
+        const int o = c * V::kWidth;
+        if (V::none(active[c]))
+            continue;
+        if (plainFactor && allPlainWaves<V>(job, o, active[c]))
+        {
+            renderPlainLanesOf<V, 1>(job, state, o, &active[c], samples, buses);
             continue;
         }
-        OscillatorLanes<V> lanes(job, state, o, active);
+        OscillatorLanes<V> lanes(job, state, o, active[c]);
         lanes.load();
         for (int s = 0; s < samples; ++s)
             lanes.runSample(buses[s]);
         lanes.store();
         for (int b = 0; b < kVoiceBuses; ++b)
-            V::storeF(&state.voiceBus[b][o], active, V::loadF(&buses[samples - 1][b][o]));
+            V::storeF(&state.voiceBus[b][o], active[c], V::loadF(&buses[samples - 1][b][o]));
     }
 }
 } // namespace
