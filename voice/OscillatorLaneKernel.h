@@ -407,22 +407,35 @@ template <class V> struct OscillatorLanes
     }
 };
 
-// True when every oscillator of the chunk from voice o is a plain wave (no shaping, no symmetry
-// warp, B..F in the "FM" mode) that takes no FM input and no start offset in any rendering lane:
-// then a run is renderPlainLanes', the same operations as runSample's with nothing to decide per
-// oscillator.
-template <class V> bool allPlainWaves(const OscillatorLaneJob& job, int o, typename V::M active)
+// True when the job's oversampling runs renderPlainLanes: a factor of 1, 2 or 4 with its shift.
+inline bool plainOversampling(const OscillatorLaneJob& job)
 {
-    if (!job.modulatorsRun)
-        return false;
-    for (int n = 0; n < kOscCount; ++n)
-        if (job.renderKind[n] != kOscKindFirstWave || job.fmInputs[n] != 0 ||
-            !V::none(V::andM(V::flags(&job.feedbackActive[n][o]), active)))
-            return false;
-    return true;
+    return (job.oversampleFactor == 1 && job.oversampleShift == 0) ||
+           (job.oversampleFactor == 2 && job.oversampleShift == 1) ||
+           (job.oversampleFactor == 4 && job.oversampleShift == 2);
 }
 
-// A run of plain samples (allPlainWaves), as OscillatorLanes::runSample renders them one after the
+// The lanes (bit v for voice v) of the job's rendering voices that keep a run from being plain, all
+// of them when the oscillators are not all plain waves (no shaping, no symmetry warp, B..F in the
+// "FM" mode, no FM input, renderPlainLanes' oversampling): the voices whose oscillators take a start
+// offset. The voices of a chunk none of whose rendering voices is among them run as renderPlainLanes,
+// the same operations as runSample's with nothing to decide per oscillator.
+inline uint32_t lanesNotPlain(const OscillatorLaneJob& job)
+{
+    if (!job.modulatorsRun || !plainOversampling(job))
+        return job.activeMask;
+    __m128i feedback = _mm_setzero_si128();
+    for (int n = 0; n < kOscCount; ++n)
+    {
+        if (job.renderKind[n] != kOscKindFirstWave || job.fmInputs[n] != 0)
+            return job.activeMask;
+        feedback = _mm_or_si128(feedback, _mm_loadu_si128(reinterpret_cast<const __m128i*>(job.feedbackActive[n])));
+    }
+    const uint32_t without = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(feedback, _mm_setzero_si128())));
+    return job.activeMask & ~without;
+}
+
+// A run of plain samples (lanesNotPlain), as OscillatorLanes::runSample renders them one after the
 // other, Count sub-steps a sample, the Over-Filter on or off, of Chunks chunks of voices side by side
 // from voice o (active[c]: the voices of chunk c that render). The oscillators of plain waves do not
 // depend on one another, so the run goes oscillator after oscillator, each through all the samples
@@ -533,15 +546,7 @@ __attribute__((noinline)) void renderPlainLanes(const OscillatorLaneJob& job, Os
         }
 }
 
-// True when the job's oversampling runs renderPlainLanes: a factor of 1, 2 or 4 with its shift.
-inline bool plainOversampling(const OscillatorLaneJob& job)
-{
-    return (job.oversampleFactor == 1 && job.oversampleShift == 0) ||
-           (job.oversampleFactor == 2 && job.oversampleShift == 1) ||
-           (job.oversampleFactor == 4 && job.oversampleShift == 2);
-}
-
-// renderPlainLanes at the job's oversampling factor (plainOversampling) and Over-Filter switch.
+// renderPlainLanes at the job's oversampling factor and Over-Filter switch.
 template <class V, int Chunks>
 void renderPlainLanesOf(const OscillatorLaneJob& job, OscillatorState& st, int o, const typename V::M* active,
                         int samples, float (*buses)[kVoiceBuses][kLanes])
@@ -567,11 +572,11 @@ void renderOscillatorLanesWith(const OscillatorLaneJob& job, OscillatorState& st
     M active[kChunks];
     for (int c = 0; c < kChunks; ++c)
         active[c] = V::bits(job.activeMask >> (c * V::kWidth));
-    const bool plainFactor = plainOversampling(job);
+    const uint32_t notPlain = lanesNotPlain(job);
+    constexpr uint32_t kChunkLanes = (1u << V::kWidth) - 1u;
     if constexpr (kChunks == 2)
         // Both chunks plain: their oscillators run side by side.
-        if (plainFactor && !V::none(active[0]) && !V::none(active[1]) && allPlainWaves<V>(job, 0, active[0]) &&
-            allPlainWaves<V>(job, V::kWidth, active[1]))
+        if (notPlain == 0 && (job.activeMask & kChunkLanes) != 0 && (job.activeMask >> V::kWidth) != 0)
         {
             renderPlainLanesOf<V, 2>(job, state, 0, active, samples, buses);
             return;
@@ -579,9 +584,9 @@ void renderOscillatorLanesWith(const OscillatorLaneJob& job, OscillatorState& st
     for (int c = 0; c < kChunks; ++c)
     {
         const int o = c * V::kWidth;
-        if (V::none(active[c]))
+        if (((job.activeMask >> o) & kChunkLanes) == 0)
             continue;
-        if (plainFactor && allPlainWaves<V>(job, o, active[c]))
+        if (((notPlain >> o) & kChunkLanes) == 0)
         {
             renderPlainLanesOf<V, 1>(job, state, o, &active[c], samples, buses);
             continue;
