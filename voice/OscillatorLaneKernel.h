@@ -443,19 +443,40 @@ inline uint32_t lanesNotPlain(const OscillatorLaneJob& job)
 // chunk: two chunks make two independent Over-Filter chains), and adds each sample's value to its bus
 // row in buses, which starts at 0: every bus sum is formed from +0 in oscillator order as runSample
 // forms it. The state of the rendering lanes is stored after each oscillator's last sample.
+// What every oscillator of a run of plain lanes shares, formed once per run.
+template <class V, int Chunks> struct PlainRun
+{
+    typename V::F overFilterGain, overFilterKeep;
+    typename V::M active[Chunks];
+    bool full; // every voice of the chunks renders: the state is stored without a mask
+
+    void store(float* p, int c, typename V::F v) const
+    {
+        if (full)
+            V::storeF(p, v);
+        else
+            V::storeF(p, active[c], v);
+    }
+    void store(int32_t* p, int c, typename V::I v) const
+    {
+        if (full)
+            V::storeI(p, v);
+        else
+            V::storeI(p, active[c], v);
+    }
+};
+
 template <class V, int Count, bool OverFilter, int Chunks, bool ToBus>
 __attribute__((always_inline)) inline void renderPlainOscillator(const OscillatorLaneJob& job,
                                                                  OscillatorState& st, int n, int o,
-                                                                 const typename V::M* active, int samples,
+                                                                 const PlainRun<V, Chunks>& run, int samples,
                                                                  float* bus)
 {
     using F = typename V::F;
     using I = typename V::I;
     constexpr int kBusStride = kVoiceBuses * kLanes; // from one sample's bus row to the next
+    constexpr int kShift = Count == 4 ? 2 : Count - 1; // the oversampleShift of Count
     const F epsilon = V::setF(kOscEpsilon);
-    // The Over-Filter: one-pole smoothing at the oversampled rate, y = g x + (1 - g) y', g = 0..0.5.
-    const F overFilterGain = V::setF(job.params[kOverFilterFreqParam] * 0.5f);
-    const F overFilterKeep = V::setF(1.0f - job.params[kOverFilterFreqParam] * 0.5f);
     const float* wave = job.wave[n];
     // A sample moves the phase by step = increment << oversampleShift = Count increments and reads at
     // the Count positions an increment apart after the moved phase, so the positions of the whole run
@@ -467,7 +488,7 @@ __attribute__((always_inline)) inline void renderPlainOscillator(const Oscillato
     {
         const int l = o + c * V::kWidth;
         increment[c] = V::loadI(&job.phaseIncrement[n][l]);
-        position[c] = V::addI(V::loadI(&st.phase[n][l]), V::shiftLeft(increment[c], job.oversampleShift & 31));
+        position[c] = V::addI(V::loadI(&st.phase[n][l]), V::template shiftLeft<kShift>(increment[c]));
         level[c] = V::loadF(&job.level[n][l]);
         memory[c] = OverFilter ? V::loadF(&st.overFilterState[n][l]) : V::zeroF();
         value[c] = V::zeroF(); // (samples is 1 or more)
@@ -486,7 +507,7 @@ __attribute__((always_inline)) inline void renderPlainOscillator(const Oscillato
                 const F x = V::readTable(wave, V::template shiftRight<20>(V::template shiftLeft<9>(position[c])));
                 if constexpr (OverFilter)
                 {
-                    m = V::add(V::add(V::mul(x, overFilterGain), epsilon), V::mul(overFilterKeep, m));
+                    m = V::add(V::add(V::mul(x, run.overFilterGain), epsilon), V::mul(run.overFilterKeep, m));
                     acc = V::add(acc, m);
                 }
                 else
@@ -505,16 +526,16 @@ __attribute__((always_inline)) inline void renderPlainOscillator(const Oscillato
     for (int c = 0; c < Chunks; ++c)
     {
         const int l = o + c * V::kWidth;
-        const I step = V::shiftLeft(increment[c], job.oversampleShift & 31);
+        const I step = V::template shiftLeft<kShift>(increment[c]);
         const I phase = V::andI(V::subI(position[c], step), static_cast<int32_t>(kPhaseMask));
-        V::storeF(&st.output[n][l], active[c], value[c]);
-        V::storeI(&st.phase[n][l], active[c], phase);
+        run.store(&st.output[n][l], c, value[c]);
+        run.store(&st.phase[n][l], c, phase);
         if constexpr (OverFilter)
-            V::storeF(&st.overFilterState[n][l], active[c], memory[c]);
+            run.store(&st.overFilterState[n][l], c, memory[c]);
         if (n == 0) // whether oscillator A wrapped in the last sample
         {
             const I before = V::andI(V::subI(phase, step), static_cast<int32_t>(kPhaseMask));
-            V::storeFlags(&st.oscAWrapped[l], active[c], V::greater(before, phase));
+            V::storeFlags(&st.oscAWrapped[l], run.active[c], V::greater(before, phase));
         }
     }
 }
@@ -524,6 +545,14 @@ __attribute__((noinline)) void renderPlainLanes(const OscillatorLaneJob& job, Os
                                                 const typename V::M* active, int samples,
                                                 float (*buses)[kVoiceBuses][kLanes])
 {
+    // The Over-Filter: one-pole smoothing at the oversampled rate, y = g x + (1 - g) y', g = 0..0.5.
+    PlainRun<V, Chunks> run;
+    run.overFilterGain = V::setF(job.params[kOverFilterFreqParam] * 0.5f);
+    run.overFilterKeep = V::setF(1.0f - job.params[kOverFilterFreqParam] * 0.5f);
+    constexpr uint32_t kRunLanes = (1u << (Chunks * V::kWidth)) - 1u;
+    run.full = ((job.activeMask >> o) & kRunLanes) == kRunLanes;
+    for (int c = 0; c < Chunks; ++c)
+        run.active[c] = active[c];
     constexpr int kRowWidth = Chunks * V::kWidth;
     for (int s = 0; s < samples; ++s)
         for (int b = 0; b < kVoiceBuses; ++b)
@@ -533,16 +562,15 @@ __attribute__((noinline)) void renderPlainLanes(const OscillatorLaneJob& job, Os
     {
         const int32_t b = job.carrierBus[n];
         if (b >= 0)
-            renderPlainOscillator<V, Count, OverFilter, Chunks, true>(job, st, n, o, active, samples,
-                                                                      &buses[0][b][o]);
+            renderPlainOscillator<V, Count, OverFilter, Chunks, true>(job, st, n, o, run, samples, &buses[0][b][o]);
         else
-            renderPlainOscillator<V, Count, OverFilter, Chunks, false>(job, st, n, o, active, samples, nullptr);
+            renderPlainOscillator<V, Count, OverFilter, Chunks, false>(job, st, n, o, run, samples, nullptr);
     }
     for (int b = 0; b < kVoiceBuses; ++b)
         for (int c = 0; c < Chunks; ++c)
         {
             const int l = o + c * V::kWidth;
-            V::storeF(&st.voiceBus[b][l], active[c], V::loadF(&buses[samples - 1][b][l]));
+            run.store(&st.voiceBus[b][l], c, V::loadF(&buses[samples - 1][b][l]));
         }
 }
 
