@@ -104,6 +104,52 @@ void BM_FilterOneInstance(benchmark::State& state)
     setCounters(state, 1);
 }
 
+// The wide form of the voices' render (AVX2 or AVX-512 by range(0)) on 16 lanes of type range(1) in
+// runs of range(2) samples, as the render calls it between control events.
+void BM_FilterLaneRun(benchmark::State& state)
+{
+    const auto isa = state.range(0) == 0 ? dsp::LaneIsa::Avx2 : dsp::LaneIsa::Avx512;
+    if (!dsp::laneIsaSupported(isa))
+    {
+        state.SkipWithError("this processor does not run the path");
+        return;
+    }
+    const auto run = isa == dsp::LaneIsa::Avx2 ? &processFilterLaneRunAvx2 : &processFilterLaneRunAvx512;
+    platform::ScopedFlushDenormals flush;
+    auto rig = std::make_unique<Rig>(static_cast<int>(state.range(1)), kFilterAFirst, kLanes);
+    const int samples = static_cast<int>(state.range(2));
+    const float gains[kLanes] = {0.8f, 0.8f, 0.8f, 0.8f, 0.8f, 0.8f, 0.8f, 0.8f,
+                                 0.8f, 0.8f, 0.8f, 0.8f, 0.8f, 0.8f, 0.8f, 0.8f};
+    std::vector<float> output(static_cast<size_t>(kFrames) * kLanes);
+    std::vector<FilterClock> clocks(kFrames);
+    for (auto& clock : clocks)
+    {
+        rig->advance();
+        clock = rig->clock;
+    }
+    const int frames = kFrames / samples * samples;
+    for (auto _ : state)
+    {
+        for (int n = 0; n < frames; n += samples)
+            run(rig->bank, kFilterAFirst, kLanes, samples, &rig->noise[static_cast<size_t>(n) * kLanes], kLanes,
+                gains, &clocks[static_cast<size_t>(n)], &output[static_cast<size_t>(n) * kLanes]);
+        benchmark::DoNotOptimize(output.data());
+    }
+    state.SetItemsProcessed(state.iterations() * frames * kLanes);
+    state.counters["ns_per_sample"] =
+        benchmark::Counter(static_cast<double>(frames) * kLanes,
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void laneRuns(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"avx512", "type", "run"});
+    for (int isa = 0; isa < 2; ++isa)
+        for (int type : {0, 1, 5, 7, 12})
+            for (int run : {1, 4, 16})
+                b->Args({isa, type, run});
+}
+
 void allTypes(benchmark::internal::Benchmark* b)
 {
     b->ArgName("type");
@@ -114,3 +160,4 @@ void allTypes(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_FilterSixteenLanes)->Apply(allTypes);
 BENCHMARK(BM_FilterOneInstance)->Apply(allTypes);
+BENCHMARK(BM_FilterLaneRun)->Apply(laneRuns);

@@ -85,6 +85,18 @@ inline bool anyLane(Vm mask)
 #endif
 }
 
+// Bit l set where lane l of mask is set.
+inline unsigned laneBits(Vm mask)
+{
+#if MIRN_FILTER_VECTOR_BYTES == 64
+    return _mm512_test_epi32_mask(reinterpret_cast<__m512i>(mask), reinterpret_cast<__m512i>(mask));
+#elif MIRN_FILTER_VECTOR_BYTES == 32
+    return static_cast<unsigned>(_mm256_movemask_ps(reinterpret_cast<__m256>(mask)));
+#else
+    return static_cast<unsigned>(_mm_movemask_ps(reinterpret_cast<__m128>(mask)));
+#endif
+}
+
 inline Vf limit(Vf v)
 {
     return clampTo(v, -kLimit, kLimit);
@@ -488,6 +500,463 @@ template <class Visit> void visitType(int32_t code, Visit&& visit)
 
 namespace
 {
+// The run forms: a block of lanes of one type through consecutive samples with its state in registers.
+// Each sample is the same sequence of operations as runBlock's (the state a sample leaves is what the
+// next one reads, in the same bits), but the state is read once before the run and written once after
+// it, and the gain gate, the divisor and the drive test, which do not change within a run, are formed
+// once.
+//
+// A lane that does not run (its gain gated off) keeps its state for the whole run, so the registers carry
+// the values a running lane would store (passed through finiteOrZero, as keep stores them, where they
+// can overflow) in every lane, and the lanes that do not run take their old state back when the run is
+// written. The biquad histories are carried as the three latest values, newest first; that matches the
+// slots only when the clocks rotate them one step per sample (see rotatesHistories), which the render
+// loop does.
+
+// The lanes of a run form. OneVector: Count (1..kBlock) lanes in one vector, the lanes past Count 0.
+template <int Count> struct OneVector
+{
+    using V = Vf;
+    using M = Vm;
+    static constexpr int lanes = Count;
+    static V load(const float* p) { return loadLanes<Count>(p); }
+    static void store(float* p, V v) { storeLanes<Count>(p, v); }
+    static V splat(float v) { return ::splat(v); }
+    static bool all(M m)
+    {
+        constexpr unsigned kLanesMask = (1u << Count) - 1u;
+        return (laneBits(m) & kLanesMask) == kLanesMask;
+    }
+};
+
+// Two vectors of kBlock lanes each, every operation done on the low vector and then the high one, so that
+// the instructions of the two independent recurrences alternate and the processor overlaps them.
+struct Pair
+{
+    Vf lo, hi;
+};
+struct MaskPair
+{
+    Vm lo, hi;
+};
+#define MIRN_PAIR_OPERATOR(op)                                                                               \
+    inline Pair operator op(Pair a, Pair b) { return {a.lo op b.lo, a.hi op b.hi}; }                         \
+    inline Pair operator op(Pair a, float b) { return {a.lo op b, a.hi op b}; }                              \
+    inline Pair operator op(float a, Pair b) { return {a op b.lo, a op b.hi}; }
+MIRN_PAIR_OPERATOR(+)
+MIRN_PAIR_OPERATOR(-)
+MIRN_PAIR_OPERATOR(*)
+MIRN_PAIR_OPERATOR(/)
+#undef MIRN_PAIR_OPERATOR
+inline MaskPair operator>=(Pair a, Pair b) { return {a.lo >= b.lo, a.hi >= b.hi}; }
+inline MaskPair operator<=(Pair a, Pair b) { return {a.lo <= b.lo, a.hi <= b.hi}; }
+inline MaskPair operator==(Pair a, Pair b) { return {a.lo == b.lo, a.hi == b.hi}; }
+inline MaskPair operator&(MaskPair a, MaskPair b) { return {a.lo & b.lo, a.hi & b.hi}; }
+inline Pair select(MaskPair m, Pair a, Pair b) { return {select(m.lo, a.lo, b.lo), select(m.hi, a.hi, b.hi)}; }
+inline Pair absOf(Pair v) { return {absOf(v.lo), absOf(v.hi)}; }
+inline Pair finiteOrZero(Pair v) { return {finiteOrZero(v.lo), finiteOrZero(v.hi)}; }
+inline Pair clampTo(Pair v, float lo, float hi) { return {clampTo(v.lo, lo, hi), clampTo(v.hi, lo, hi)}; }
+inline Pair limit(Pair v) { return {limit(v.lo), limit(v.hi)}; }
+inline bool anyLane(MaskPair m) { return anyLane(m.lo | m.hi); }
+inline Pair driveStage(Pair x, Pair drive) { return {driveStage(x.lo, drive.lo), driveStage(x.hi, drive.hi)}; }
+
+struct TwoVectors
+{
+    using V = Pair;
+    using M = MaskPair;
+    static constexpr int lanes = 2 * kBlock;
+    static V load(const float* p) { return {loadLanes<kBlock>(p), loadLanes<kBlock>(p + kBlock)}; }
+    static void store(float* p, V v)
+    {
+        storeLanes<kBlock>(p, v.lo);
+        storeLanes<kBlock>(p + kBlock, v.hi);
+    }
+    static V splat(float v) { return {::splat(v), ::splat(v)}; }
+    static bool all(M m)
+    {
+        constexpr unsigned kLanesMask = (1u << kBlock) - 1u;
+        return (laneBits(m.lo) & laneBits(m.hi)) == kLanesMask;
+    }
+};
+
+// SvfStep of a layout's vectors.
+template <class V> struct SvfStepOf
+{
+    V low;
+    V band;
+    V high;
+};
+
+template <class L> struct RunFront
+{
+    using V = typename L::V;
+    using M = typename L::M;
+    M runs;
+    V gain;
+    V divisor;
+    bool unity; // every gain is 1: x = input g, the same bits as input / g
+    V drive;
+    bool driven;
+
+    void load(const FilterBank& bank, int first, const float* gainOfLanes)
+    {
+        gain = L::load(gainOfLanes);
+        const V magnitude = absOf(gain);
+        runs = (magnitude >= L::splat(kSilentGain)) & (magnitude <= L::splat(FLT_MAX));
+        divisor = select(runs, gain, L::splat(1.0f));
+            unity = L::all(gain == L::splat(1.0f));
+        drive = L::load(bank.drive + first);
+        driven = anyLane(drive >= L::splat(kDriveThreshold));
+    }
+
+    // x of one sample as front and runBlock form it: the quotient (or product), made finite, then the
+    // drive stage where Driven (it leaves x in every lane below the threshold, so it may run for all).
+    template <bool Driven> V input(const float* in) const
+    {
+        const V v = L::load(in);
+        const V x = finiteOrZero(unity ? v * gain : v / divisor);
+        if constexpr (Driven)
+            return driveStage(x, drive);
+        else
+            return x;
+    }
+};
+
+// Writes a run's state: the value where the lane runs, the old state elsewhere (only the value where
+// every lane runs).
+template <class L> struct RunWriter
+{
+    typename L::M runs;
+    bool all;
+    int first;
+    // How many of the last clock's history slots the run wrote: current, previous, older (1..3).
+    int slots;
+
+    void operator()(float* field, typename L::V value) const
+    {
+        if (all)
+            L::store(field + first, value);
+        else
+            L::store(field + first, select(runs, value, L::load(field + first)));
+    }
+};
+
+// The state variable filter of types 1..6 in registers.
+template <class L> struct SvfRegisters
+{
+    using V = typename L::V;
+    using M = typename L::M;
+    V f, q, low, band, high;
+
+    void load(const FilterBank& bank, int first)
+    {
+        f = L::load(bank.svfF + first);
+        q = L::load(bank.svfQ + first);
+        low = L::load(bank.svfLow + first);
+        band = L::load(bank.svfBand + first);
+        high = L::splat(0.0f);
+    }
+    // stepSvf: the raw taps are returned, the stored forms carried.
+    SvfStepOf<V> step(V x, float bias)
+    {
+        const V bandBefore = band + bias - kBandCubic * (band * band * band);
+        const V newHigh = x + kEps - low - q * bandBefore;
+        const V newBand = f * newHigh + bandBefore + kEps;
+        const SvfStepOf<V> s{f * newBand + low + kEps, newBand, newHigh};
+        low = finiteOrZero(s.low);
+        band = finiteOrZero(s.band);
+        high = s.high; // not read by the next sample: made finite when stored
+        return s;
+    }
+    // After one sample or more.
+    void store(FilterBank& bank, const RunWriter<L>& put) const
+    {
+        put(bank.svfLow, low);
+        put(bank.svfBand, band);
+        put(bank.svfHigh, finiteOrZero(high));
+    }
+};
+
+template <FilterType T, class L> struct RunKernel;
+
+template <class L> struct RunKernel<FilterType::Bypass, L>
+{
+    using V = typename L::V;
+    using M = typename L::M;
+    void load(const FilterBank&, int, const FilterClock&) {}
+    V step(V x, V gain) { return limit(x) * gain + kEps; }
+    void store(FilterBank&, const RunWriter<L>&, const FilterClock&) const {}
+};
+
+template <FilterType T, class L>
+    requires(T >= FilterType::LowPass12 && T <= FilterType::Notch12)
+struct RunKernel<T, L>
+{
+    using V = typename L::V;
+    using M = typename L::M;
+    SvfRegisters<L> svf;
+
+    void load(const FilterBank& bank, int first, const FilterClock&) { svf.load(bank, first); }
+    V step(V x, V gain)
+    {
+        const SvfStepOf<V> s = svf.step(x, T == FilterType::Notch12 ? kEps : -kEps);
+        V y;
+        if constexpr (T == FilterType::LowPass12)
+            y = kSqrt2 * s.low;
+        else if constexpr (T == FilterType::HighPass12)
+            y = kSqrt2 * s.high;
+        else if constexpr (T == FilterType::BandPass12)
+            y = kBandScale * s.band;
+        else
+            y = kSqrt2 * (s.low - s.high);
+        return limit(y) * gain;
+    }
+    void store(FilterBank& bank, const RunWriter<L>& put, const FilterClock&) const { svf.store(bank, put); }
+};
+
+template <FilterType T, class L>
+    requires(T == FilterType::LowPass24 || T == FilterType::HighPass24)
+struct RunKernel<T, L>
+{
+    using V = typename L::V;
+    using M = typename L::M;
+    V b0, b1, b2, a1, a2;
+    V x1, x2, x3; // the latest three X, newest first: the previous and the older slot before a sample
+    V y1, y2, y3;
+    SvfRegisters<L> svf;
+
+    void load(const FilterBank& bank, int first, const FilterClock& clock)
+    {
+        const Slots h = slotsOf(clock);
+        b0 = L::load(bank.biquadB0 + first);
+        b1 = L::load(bank.biquadB1 + first);
+        b2 = L::load(bank.biquadB2 + first);
+        a1 = L::load(bank.biquadA1 + first);
+        a2 = L::load(bank.biquadA2 + first);
+        x1 = L::load(bank.biquadX[h.previous] + first);
+        x2 = L::load(bank.biquadX[h.older] + first);
+        x3 = L::splat(0.0f);
+        y1 = L::load(bank.biquadY[h.previous] + first);
+        y2 = L::load(bank.biquadY[h.older] + first);
+        y3 = L::splat(0.0f);
+        svf.load(bank, first);
+    }
+    V step(V x, V gain)
+    {
+        const V xc = x + kEps;
+        const V yc = b0 * xc + b1 * x1 + b2 * x2 + kEps - a1 * y1 - a2 * y2;
+        x3 = x2;
+        x2 = x1;
+        x1 = xc; // x is finite (made so, or limited by the drive stage), and so is x + eps
+        y3 = y2;
+        y2 = y1;
+        y1 = finiteOrZero(yc);
+        const SvfStepOf<V> s = svf.step(limit(yc), kEps);
+        const V y = kSqrt2 * (T == FilterType::LowPass24 ? s.low : s.high);
+        return limit(y) * gain;
+    }
+    // last: the clock of the run's last sample, whose current, previous and older slots take the
+    // latest three values.
+    void store(FilterBank& bank, const RunWriter<L>& put, const FilterClock& last) const
+    {
+        const Slots h = slotsOf(last);
+        put(bank.biquadX[h.current], x1);
+        put(bank.biquadY[h.current], y1);
+        if (put.slots > 1)
+        {
+            put(bank.biquadX[h.previous], x2);
+            put(bank.biquadY[h.previous], y2);
+        }
+        if (put.slots > 2)
+        {
+            put(bank.biquadX[h.older], x3);
+            put(bank.biquadY[h.older], y3);
+        }
+        svf.store(bank, put);
+    }
+};
+
+template <FilterType T, class L>
+    requires(T == FilterType::BandPass24 || T == FilterType::Notch24)
+struct RunKernel<T, L>
+{
+    using V = typename L::V;
+    using M = typename L::M;
+    V r, k, p;
+    V s0, s1, s2, s3, s4;
+
+    void load(const FilterBank& bank, int first, const FilterClock&)
+    {
+        r = L::load(bank.ladderFeedback + first);
+        k = L::load(bank.ladderK + first);
+        p = L::load(bank.ladderP + first);
+        s0 = L::load(bank.ladderStage[0] + first);
+        s1 = L::load(bank.ladderStage[1] + first);
+        s2 = L::load(bank.ladderStage[2] + first);
+        s3 = L::load(bank.ladderStage[3] + first);
+        s4 = L::load(bank.ladderStage[4] + first);
+    }
+    V step(V x, V gain)
+    {
+        const V u = clampTo(x - r * s4, -1.0f, 1.0f);
+        const V z1 = limit((s0 + u + kEps) * p - s1 * k);
+        const V z2 = limit((z1 + kEps + s1) * p - s2 * k);
+        const V z3 = limit((z2 + kEps + s2) * p - s3 * k);
+        V z4 = limit((s3 + z3 + kEps) * p - s4 * k) + kEps;
+        z4 = z4 * (1.0f - z4 * z4 * kLadderCubic);
+        const V n3 = z3 + kEps;
+        const V n4 = limit(z4);
+        // Every stage is limited (u to +-1, z1..z4 to +-10, a NaN to the low bound), so what keep would
+        // store is finite and finiteOrZero would leave it as it is.
+        s0 = u + 2.0f * kEps;
+        s1 = z1 + kEps;
+        s2 = z2 + kEps;
+        s3 = n3;
+        s4 = n4;
+        const V band = kLadderScale * (n3 - n4);
+        const V y = T == FilterType::BandPass24 ? band : u + 2.0f * kEps - r * n4 - band;
+        return limit(y) * gain + kEps;
+    }
+    void store(FilterBank& bank, const RunWriter<L>& put, const FilterClock&) const
+    {
+        put(bank.ladderStage[0], s0);
+        put(bank.ladderStage[1], s1);
+        put(bank.ladderStage[2], s2);
+        put(bank.ladderStage[3], s3);
+        put(bank.ladderStage[4], s4);
+    }
+};
+
+template <FilterType T, class L>
+    requires(T == FilterType::LowPass6 || T == FilterType::HighPass6)
+struct RunKernel<T, L>
+{
+    using V = typename L::V;
+    using M = typename L::M;
+    V c, state;
+
+    void load(const FilterBank& bank, int first, const FilterClock&)
+    {
+        c = L::load(bank.ladderP + first);
+        state = L::load(bank.onePoleState + first);
+    }
+    V step(V x, V gain)
+    {
+        const V s = c * x + (1.0f - c) * state + kEps;
+        state = finiteOrZero(s);
+        return limit(T == FilterType::LowPass6 ? s : x - s) * gain;
+    }
+    void store(FilterBank& bank, const RunWriter<L>& put, const FilterClock&) const
+    {
+        put(bank.onePoleState, state);
+    }
+};
+
+// The types with a run form; Ring, Comb and Vox step sample by sample.
+constexpr bool hasRunForm(FilterType t)
+{
+    return t != FilterType::Ring && t != FilterType::Comb && t != FilterType::Vox;
+}
+
+// True when every clock of the run after the first moves the history slots one step on (the new
+// current slot is the older one before, the previous the current, the older the previous) and the
+// first clock's slots are three different ones: then the latest three values of a history are in the
+// last clock's current, previous and older slots.
+inline bool rotatesHistories(const FilterClock* clocks, int samples)
+{
+    const Slots h = slotsOf(clocks[0]);
+    if (h.current == h.previous || h.current == h.older || h.previous == h.older)
+        return false;
+    for (int s = 1; s < samples; ++s)
+    {
+        const Slots before = slotsOf(clocks[s - 1]);
+        const Slots now = slotsOf(clocks[s]);
+        if (now.current != before.older || now.previous != before.current || now.older != before.previous)
+            return false;
+    }
+    return true;
+}
+
+// The lanes L of type T through a run: their front, their kernel and their latest output.
+template <FilterType T, class L> struct LaneRunner
+{
+    RunFront<L> front;
+    RunKernel<T, L> kernel;
+    typename L::V out;
+
+    void begin(const FilterBank& bank, int first, const float* gain, const FilterClock& clock)
+    {
+        front.load(bank, first, gain);
+        kernel.load(bank, first, clock);
+        out = L::splat(0.0f);
+    }
+    template <bool Driven> void step(const float* input, float* output)
+    {
+        out = select(front.runs, kernel.step(front.template input<Driven>(input), front.gain), L::splat(0.0f));
+        L::store(output, out);
+    }
+    void end(FilterBank& bank, int first, int samples, const FilterClock& last) const
+    {
+        kernel.store(bank, RunWriter<L>{front.runs, L::all(front.runs), first, samples < 3 ? samples : 3}, last);
+        L::store(bank.output + first, out);
+    }
+};
+
+// The lanes L from first through the samples of a run.
+template <FilterType T, class L>
+void runBlockThroughRun(FilterBank& bank, int first, int samples, const float* input, int stride,
+                        const float* gain, const FilterClock* clocks, float* output)
+{
+    LaneRunner<T, L> block;
+    block.begin(bank, first, gain, clocks[0]);
+    if (block.front.driven)
+        for (int s = 0; s < samples; ++s)
+            block.template step<true>(input + s * stride, output + s * stride);
+    else
+        for (int s = 0; s < samples; ++s)
+            block.template step<false>(input + s * stride, output + s * stride);
+    block.end(bank, first, samples, clocks[samples - 1]);
+}
+
+// count lanes of type T from first through a run: where a block holds 8 lanes, pairs of blocks, then
+// blocks of kBlock, four and 1..3 as runLanes divides them.
+template <FilterType T>
+void runLanesThroughRun(FilterBank& bank, int first, int count, int samples, const float* input, int stride,
+                        const float* gain, const FilterClock* clocks, float* output)
+{
+    int l = 0;
+    const auto block = [&]<class L>()
+    {
+        runBlockThroughRun<T, L>(bank, first + l, samples, input + l, stride, gain + l, clocks, output + l);
+        l += L::lanes;
+    };
+    if constexpr (kBlock == 8)
+        for (; l + 2 * kBlock <= count;)
+            block.template operator()<TwoVectors>();
+    if (l + kBlock <= count)
+        block.template operator()<OneVector<kBlock>>();
+    if constexpr (kBlock > 4)
+        while (l + 4 <= count)
+            block.template operator()<OneVector<4>>();
+    switch (count - l)
+    {
+    case 1:
+        block.template operator()<OneVector<1>>();
+        break;
+    case 2:
+        block.template operator()<OneVector<2>>();
+        break;
+    case 3:
+        block.template operator()<OneVector<3>>();
+        break;
+    default:
+        break;
+    }
+}
+} // namespace
+
+namespace
+{
 // True when the instances first .. first + count - 1 all have the first one's filter type.
 inline bool shareOneType(const FilterBank& bank, int first, int count)
 {
@@ -535,6 +1004,16 @@ inline void runFilterLaneRunOf(FilterBank& bank, int first, int count, int sampl
               [&]<FilterType T>()
               {
                   ran = true;
+                  // With 8-lane blocks a lone sample of the biquad types steps as runBlock does: the
+                  // two blocks' histories cost more to carry into registers and out again than to
+                  // step once.
+                  constexpr bool biquad = T == FilterType::LowPass24 || T == FilterType::HighPass24;
+                  if constexpr (hasRunForm(T))
+                      if (!biquad || ((samples > 1 || kBlock > 8) && rotatesHistories(clocks, samples)))
+                      {
+                          runLanesThroughRun<T>(bank, first, count, samples, input, stride, gain, clocks, output);
+                          return;
+                      }
                   for (int s = 0; s < samples; ++s)
                   {
                       runLanes<T>(bank, first, count, input + s * stride, gain, clocks[s]);

@@ -60,19 +60,43 @@ bool rendersLane(uint32_t activeMask, int l)
     return ((activeMask >> l) & 1u) != 0;
 }
 
+// All ones in the lanes of the eight from first whose bit is set in activeMask, zeros elsewhere.
+inline LaneEight laneMaskOf(uint32_t activeMask, int first)
+{
+    const __m256i laneBit = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+    const __m256i bits = _mm256_set1_epi32(static_cast<int32_t>((activeMask >> first) & 0xFFu));
+    return reinterpret_cast<LaneEight>(_mm256_cmpeq_epi32(_mm256_and_si256(bits, laneBit), laneBit));
+}
+
+// v where mask is all ones, +0 where it is all zeros.
+inline LaneEight maskedEight(LaneEight mask, LaneEight v)
+{
+    return reinterpret_cast<LaneEight>(_mm256_and_ps(reinterpret_cast<__m256>(mask), reinterpret_cast<__m256>(v)));
+}
+
 // One filter across the lanes over the samples of a run (rows of kLanes); a lane that does not render
 // takes gain 0, which leaves its state, and keeps its output, as an instance not run does (in the
-// bank and in every row of filtered).
+// bank and in every row of filtered). The gains are formed and stored eight lanes at a time, so that
+// the kernel's vector loads of them take the stored values at once rather than waiting for single
+// floats to reach the cache.
 template <FilterLaneRunStep Run>
 void runFilterLanes(FilterBank& bank, int first, int samples, const float (*input)[kLanes], const float* gain,
                     uint32_t activeMask, const FilterClock* clocks, float (*filtered)[kLanes])
 {
-    float laneGain[kLanes], kept[kLanes];
-    for (int l = 0; l < kLanes; ++l)
+    constexpr uint32_t kAllLanes = (1u << kLanes) - 1u;
+    alignas(32) float laneGain[kLanes];
+    if ((activeMask & kAllLanes) == kAllLanes)
     {
-        laneGain[l] = rendersLane(activeMask, l) ? gain[l] : 0.0f;
-        kept[l] = bank.output[first + l];
+        Run(bank, first, kLanes, samples, input[0], kLanes, gain, clocks, filtered[0]);
+        return;
     }
+    alignas(32) float kept[kLanes];
+    forEights(
+        [&](int l)
+        {
+            storeEight(laneGain + l, maskedEight(laneMaskOf(activeMask, l), loadEight(gain + l)));
+            storeEight(kept + l, loadEight(bank.output + first + l));
+        });
     Run(bank, first, kLanes, samples, input[0], kLanes, laneGain, clocks, filtered[0]);
     for (int l = 0; l < kLanes; ++l)
         if (!rendersLane(activeMask, l))
