@@ -604,7 +604,7 @@ template <class L> struct RunFront
         const V magnitude = absOf(gain);
         runs = (magnitude >= L::splat(kSilentGain)) & (magnitude <= L::splat(FLT_MAX));
         divisor = select(runs, gain, L::splat(1.0f));
-            unity = L::all(gain == L::splat(1.0f));
+        unity = L::all(gain == L::splat(1.0f));
         drive = L::load(bank.drive + first);
         driven = anyLane(drive >= L::splat(kDriveThreshold));
     }
@@ -641,6 +641,18 @@ template <class L> struct RunWriter
     }
 };
 
+// stepSvf on registers: low and band take the forms keep would store; the raw taps are returned.
+template <class V> inline SvfStepOf<V> svfStep(V x, float bias, V f, V q, V& low, V& band)
+{
+    const V bandBefore = band + bias - kBandCubic * (band * band * band);
+    const V high = x + kEps - low - q * bandBefore;
+    const V newBand = f * high + bandBefore + kEps;
+    const SvfStepOf<V> s{f * newBand + low + kEps, newBand, high};
+    low = finiteOrZero(s.low);
+    band = finiteOrZero(s.band);
+    return s;
+}
+
 // The state variable filter of types 1..6 in registers.
 template <class L> struct SvfRegisters
 {
@@ -659,12 +671,7 @@ template <class L> struct SvfRegisters
     // stepSvf: the raw taps are returned, the stored forms carried.
     SvfStepOf<V> step(V x, float bias)
     {
-        const V bandBefore = band + bias - kBandCubic * (band * band * band);
-        const V newHigh = x + kEps - low - q * bandBefore;
-        const V newBand = f * newHigh + bandBefore + kEps;
-        const SvfStepOf<V> s{f * newBand + low + kEps, newBand, newHigh};
-        low = finiteOrZero(s.low);
-        band = finiteOrZero(s.band);
+        const SvfStepOf<V> s = svfStep(x, bias, f, q, low, band);
         high = s.high; // not read by the next sample: made finite when stored
         return s;
     }
@@ -741,19 +748,40 @@ struct RunKernel<T, L>
         y3 = L::splat(0.0f);
         svf.load(bank, first);
     }
-    V step(V x, V gain)
+    // The samples of a run (as LaneRunner steps them), with every value in a local of its own: the
+    // kernel's many vectors are read before the loop and written after it.
+    template <bool Driven>
+    V run(const RunFront<L>& front, int samples, const float* input, int stride, float* output)
     {
-        const V xc = x + kEps;
-        const V yc = b0 * xc + b1 * x1 + b2 * x2 + kEps - a1 * y1 - a2 * y2;
-        x3 = x2;
-        x2 = x1;
-        x1 = xc; // x is finite (made so, or limited by the drive stage), and so is x + eps
-        y3 = y2;
-        y2 = y1;
-        y1 = finiteOrZero(yc);
-        const SvfStepOf<V> s = svf.step(limit(yc), kEps);
-        const V y = kSqrt2 * (T == FilterType::LowPass24 ? s.low : s.high);
-        return limit(y) * gain;
+        const V cb0 = b0, cb1 = b1, cb2 = b2, ca1 = a1, ca2 = a2, f = svf.f, q = svf.q;
+        V px1 = x1, px2 = x2, px3 = x3, py1 = y1, py2 = y2, py3 = y3, low = svf.low, band = svf.band;
+        V high = svf.high, out = L::splat(0.0f);
+        for (int s = 0; s < samples; ++s)
+        {
+            const V xc = front.template input<Driven>(input + s * stride) + kEps;
+            const V yc = cb0 * xc + cb1 * px1 + cb2 * px2 + kEps - ca1 * py1 - ca2 * py2;
+            px3 = px2;
+            px2 = px1;
+            px1 = xc; // x is finite (made so, or limited by the drive stage), and so is x + eps
+            py3 = py2;
+            py2 = py1;
+            py1 = finiteOrZero(yc);
+            const SvfStepOf<V> st = svfStep(limit(yc), kEps, f, q, low, band);
+            high = st.high;
+            const V y = kSqrt2 * (T == FilterType::LowPass24 ? st.low : st.high);
+            out = select(front.runs, limit(y) * front.gain, L::splat(0.0f));
+            L::store(output + s * stride, out);
+        }
+        x1 = px1;
+        x2 = px2;
+        x3 = px3;
+        y1 = py1;
+        y2 = py2;
+        y3 = py3;
+        svf.low = low;
+        svf.band = band;
+        svf.high = high;
+        return out;
     }
     // last: the clock of the run's last sample, whose current, previous and older slots take the
     // latest three values.
@@ -890,10 +918,17 @@ template <FilterType T, class L> struct LaneRunner
         kernel.load(bank, first, clock);
         out = L::splat(0.0f);
     }
-    template <bool Driven> void step(const float* input, float* output)
+    template <bool Driven> void run(int samples, const float* input, int stride, float* output)
     {
-        out = select(front.runs, kernel.step(front.template input<Driven>(input), front.gain), L::splat(0.0f));
-        L::store(output, out);
+        if constexpr (requires { kernel.template run<Driven>(front, samples, input, stride, output); })
+            out = kernel.template run<Driven>(front, samples, input, stride, output);
+        else
+            for (int s = 0; s < samples; ++s)
+            {
+                out = select(front.runs, kernel.step(front.template input<Driven>(input + s * stride), front.gain),
+                             L::splat(0.0f));
+                L::store(output + s * stride, out);
+            }
     }
     void end(FilterBank& bank, int first, int samples, const FilterClock& last) const
     {
@@ -910,11 +945,9 @@ void runBlockThroughRun(FilterBank& bank, int first, int samples, const float* i
     LaneRunner<T, L> block;
     block.begin(bank, first, gain, clocks[0]);
     if (block.front.driven)
-        for (int s = 0; s < samples; ++s)
-            block.template step<true>(input + s * stride, output + s * stride);
+        block.template run<true>(samples, input, stride, output);
     else
-        for (int s = 0; s < samples; ++s)
-            block.template step<false>(input + s * stride, output + s * stride);
+        block.template run<false>(samples, input, stride, output);
     block.end(bank, first, samples, clocks[samples - 1]);
 }
 

@@ -107,8 +107,10 @@ void runFilterLanes(FilterBank& bank, int first, int samples, const float (*inpu
         }
 }
 
-// A filter's levelled and panned output into the pair its destination names.
-void levelAndSendLanes(const float* filtered, const float* level, const float* panLeft, const float* panRight,
+// A filter's levelled and panned output into the pair its destination names. Inlined: the six
+// pointers of o passed by value would go through the stack in pieces of another width than they were
+// written in, which holds back the loads until the stores reach the cache.
+[[gnu::always_inline]] inline void levelAndSendLanes(const float* filtered, const float* level, const float* panLeft, const float* panRight,
                        int32_t destination, LaneSums o)
 {
     LaneEight left[kLanes / kLaneEight], right[kLanes / kLaneEight];
