@@ -626,23 +626,23 @@ template <class L> struct RunFront
 // every lane runs).
 template <class L> struct RunWriter
 {
-    typename L::M runs;
+    const RunFront<L>& front;
     bool all;
     int first;
     // How many of the last clock's history slots the run wrote: current, previous, older (1..3).
     int slots;
 
-    void operator()(float* field, typename L::V value) const
+    [[gnu::always_inline]] void operator()(float* field, typename L::V value) const
     {
         if (all)
             L::store(field + first, value);
         else
-            L::store(field + first, select(runs, value, L::load(field + first)));
+            L::store(field + first, select(front.runs, value, L::load(field + first)));
     }
 };
 
 // stepSvf on registers: low and band take the forms keep would store; the raw taps are returned.
-template <class V> inline SvfStepOf<V> svfStep(V x, float bias, V f, V q, V& low, V& band)
+template <class V> [[gnu::always_inline]] inline SvfStepOf<V> svfStep(V x, float bias, V f, V q, V& low, V& band)
 {
     const V bandBefore = band + bias - kBandCubic * (band * band * band);
     const V high = x + kEps - low - q * bandBefore;
@@ -653,232 +653,157 @@ template <class V> inline SvfStepOf<V> svfStep(V x, float bias, V f, V q, V& low
     return s;
 }
 
-// The state variable filter of types 1..6 in registers.
-template <class L> struct SvfRegisters
+// The inputs and output rows of a run: x of sample s as runBlock forms it, and sample s's result gated
+// by the gain into its row.
+template <class L, bool Driven> struct RunRows
+{
+    const RunFront<L>& front;
+    const float* input;
+    int stride;
+    float* output;
+
+    [[gnu::always_inline]] typename L::V x(int s) const
+    {
+        return front.template input<Driven>(input + s * stride);
+    }
+    [[gnu::always_inline]] typename L::V put(int s, typename L::V value) const
+    {
+        const typename L::V out = select(front.runs, value, L::splat(0.0f));
+        L::store(output + s * stride, out);
+        return out;
+    }
+};
+
+// The lanes L from first of type T through the samples of a run: the state is read into locals, the
+// samples step them, and they are written back; the result is the last sample's output. The
+// coefficients are read from the bank at every sample: the stores of the output rows might reach the
+// bank as far as the compiler knows, so it reads them where they are used rather than holding them in
+// registers the state needs (the loads find them in the cache).
+template <FilterType T, class L, bool Driven>
+typename L::V runThrough(FilterBank& bank, int first, int samples, const RunRows<L, Driven>& rows,
+                         const RunWriter<L>& put, const FilterClock& firstClock, const FilterClock& lastClock)
 {
     using V = typename L::V;
-    using M = typename L::M;
-    V f, q, low, band, high;
-
-    void load(const FilterBank& bank, int first)
+    const auto at = [&](const float(&field)[kFilterInstances]) { return L::load(field + first); };
+    const V gain = rows.front.gain;
+    V out = L::splat(0.0f);
+    if constexpr (T == FilterType::Bypass)
     {
-        f = L::load(bank.svfF + first);
-        q = L::load(bank.svfQ + first);
-        low = L::load(bank.svfLow + first);
-        band = L::load(bank.svfBand + first);
-        high = L::splat(0.0f);
+        for (int s = 0; s < samples; ++s)
+            out = rows.put(s, limit(rows.x(s)) * gain + kEps);
     }
-    // stepSvf: the raw taps are returned, the stored forms carried.
-    SvfStepOf<V> step(V x, float bias)
+    else if constexpr (T >= FilterType::LowPass12 && T <= FilterType::Notch12)
     {
-        const SvfStepOf<V> s = svfStep(x, bias, f, q, low, band);
-        high = s.high; // not read by the next sample: made finite when stored
-        return s;
-    }
-    // After one sample or more.
-    void store(FilterBank& bank, const RunWriter<L>& put) const
-    {
+        V low = at(bank.svfLow), band = at(bank.svfBand), high = L::splat(0.0f);
+        for (int s = 0; s < samples; ++s)
+        {
+            const SvfStepOf<V> st =
+                svfStep(rows.x(s), T == FilterType::Notch12 ? kEps : -kEps, at(bank.svfF), at(bank.svfQ), low, band);
+            high = st.high;
+            V y;
+            if constexpr (T == FilterType::LowPass12)
+                y = kSqrt2 * st.low;
+            else if constexpr (T == FilterType::HighPass12)
+                y = kSqrt2 * st.high;
+            else if constexpr (T == FilterType::BandPass12)
+                y = kBandScale * st.band;
+            else
+                y = kSqrt2 * (st.low - st.high);
+            out = rows.put(s, limit(y) * gain);
+        }
         put(bank.svfLow, low);
         put(bank.svfBand, band);
         put(bank.svfHigh, finiteOrZero(high));
     }
-};
-
-template <FilterType T, class L> struct RunKernel;
-
-template <class L> struct RunKernel<FilterType::Bypass, L>
-{
-    using V = typename L::V;
-    using M = typename L::M;
-    void load(const FilterBank&, int, const FilterClock&) {}
-    V step(V x, V gain) { return limit(x) * gain + kEps; }
-    void store(FilterBank&, const RunWriter<L>&, const FilterClock&) const {}
-};
-
-template <FilterType T, class L>
-    requires(T >= FilterType::LowPass12 && T <= FilterType::Notch12)
-struct RunKernel<T, L>
-{
-    using V = typename L::V;
-    using M = typename L::M;
-    SvfRegisters<L> svf;
-
-    void load(const FilterBank& bank, int first, const FilterClock&) { svf.load(bank, first); }
-    V step(V x, V gain)
+    else if constexpr (T == FilterType::LowPass24 || T == FilterType::HighPass24)
     {
-        const SvfStepOf<V> s = svf.step(x, T == FilterType::Notch12 ? kEps : -kEps);
-        V y;
-        if constexpr (T == FilterType::LowPass12)
-            y = kSqrt2 * s.low;
-        else if constexpr (T == FilterType::HighPass12)
-            y = kSqrt2 * s.high;
-        else if constexpr (T == FilterType::BandPass12)
-            y = kBandScale * s.band;
-        else
-            y = kSqrt2 * (s.low - s.high);
-        return limit(y) * gain;
-    }
-    void store(FilterBank& bank, const RunWriter<L>& put, const FilterClock&) const { svf.store(bank, put); }
-};
-
-template <FilterType T, class L>
-    requires(T == FilterType::LowPass24 || T == FilterType::HighPass24)
-struct RunKernel<T, L>
-{
-    using V = typename L::V;
-    using M = typename L::M;
-    V b0, b1, b2, a1, a2;
-    V x1, x2, x3; // the latest three X, newest first: the previous and the older slot before a sample
-    V y1, y2, y3;
-    SvfRegisters<L> svf;
-
-    void load(const FilterBank& bank, int first, const FilterClock& clock)
-    {
-        const Slots h = slotsOf(clock);
-        b0 = L::load(bank.biquadB0 + first);
-        b1 = L::load(bank.biquadB1 + first);
-        b2 = L::load(bank.biquadB2 + first);
-        a1 = L::load(bank.biquadA1 + first);
-        a2 = L::load(bank.biquadA2 + first);
-        x1 = L::load(bank.biquadX[h.previous] + first);
-        x2 = L::load(bank.biquadX[h.older] + first);
-        x3 = L::splat(0.0f);
-        y1 = L::load(bank.biquadY[h.previous] + first);
-        y2 = L::load(bank.biquadY[h.older] + first);
-        y3 = L::splat(0.0f);
-        svf.load(bank, first);
-    }
-    // The samples of a run (as LaneRunner steps them), with every value in a local of its own: the
-    // kernel's many vectors are read before the loop and written after it.
-    template <bool Driven>
-    V run(const RunFront<L>& front, int samples, const float* input, int stride, float* output)
-    {
-        const V cb0 = b0, cb1 = b1, cb2 = b2, ca1 = a1, ca2 = a2, f = svf.f, q = svf.q;
-        V px1 = x1, px2 = x2, px3 = x3, py1 = y1, py2 = y2, py3 = y3, low = svf.low, band = svf.band;
-        V high = svf.high, out = L::splat(0.0f);
+        // The histories as the three latest values, newest first: before a sample the first two are
+        // the previous and the older slot; after the run the three go to the last clock's current,
+        // previous and older slots.
+        const Slots h = slotsOf(firstClock);
+        V x1 = at(bank.biquadX[h.previous]), x2 = at(bank.biquadX[h.older]), x3 = L::splat(0.0f);
+        V y1 = at(bank.biquadY[h.previous]), y2 = at(bank.biquadY[h.older]), y3 = L::splat(0.0f);
+        V low = at(bank.svfLow), band = at(bank.svfBand), high = L::splat(0.0f);
         for (int s = 0; s < samples; ++s)
         {
-            const V xc = front.template input<Driven>(input + s * stride) + kEps;
-            const V yc = cb0 * xc + cb1 * px1 + cb2 * px2 + kEps - ca1 * py1 - ca2 * py2;
-            px3 = px2;
-            px2 = px1;
-            px1 = xc; // x is finite (made so, or limited by the drive stage), and so is x + eps
-            py3 = py2;
-            py2 = py1;
-            py1 = finiteOrZero(yc);
-            const SvfStepOf<V> st = svfStep(limit(yc), kEps, f, q, low, band);
+            const V xc = rows.x(s) + kEps;
+            const V yc = at(bank.biquadB0) * xc + at(bank.biquadB1) * x1 + at(bank.biquadB2) * x2 + kEps -
+                         at(bank.biquadA1) * y1 - at(bank.biquadA2) * y2;
+            x3 = x2;
+            x2 = x1;
+            x1 = xc; // x is finite (made so, or limited by the drive stage), and so is x + eps
+            y3 = y2;
+            y2 = y1;
+            y1 = finiteOrZero(yc);
+            const SvfStepOf<V> st = svfStep(limit(yc), kEps, at(bank.svfF), at(bank.svfQ), low, band);
             high = st.high;
-            const V y = kSqrt2 * (T == FilterType::LowPass24 ? st.low : st.high);
-            out = select(front.runs, limit(y) * front.gain, L::splat(0.0f));
-            L::store(output + s * stride, out);
+            out = rows.put(s, limit(kSqrt2 * (T == FilterType::LowPass24 ? st.low : st.high)) * gain);
         }
-        x1 = px1;
-        x2 = px2;
-        x3 = px3;
-        y1 = py1;
-        y2 = py2;
-        y3 = py3;
-        svf.low = low;
-        svf.band = band;
-        svf.high = high;
-        return out;
-    }
-    // last: the clock of the run's last sample, whose current, previous and older slots take the
-    // latest three values.
-    void store(FilterBank& bank, const RunWriter<L>& put, const FilterClock& last) const
-    {
-        const Slots h = slotsOf(last);
-        put(bank.biquadX[h.current], x1);
-        put(bank.biquadY[h.current], y1);
+        const Slots last = slotsOf(lastClock);
+        put(bank.biquadX[last.current], x1);
+        put(bank.biquadY[last.current], y1);
         if (put.slots > 1)
         {
-            put(bank.biquadX[h.previous], x2);
-            put(bank.biquadY[h.previous], y2);
+            put(bank.biquadX[last.previous], x2);
+            put(bank.biquadY[last.previous], y2);
         }
         if (put.slots > 2)
         {
-            put(bank.biquadX[h.older], x3);
-            put(bank.biquadY[h.older], y3);
+            put(bank.biquadX[last.older], x3);
+            put(bank.biquadY[last.older], y3);
         }
-        svf.store(bank, put);
+        put(bank.svfLow, low);
+        put(bank.svfBand, band);
+        put(bank.svfHigh, finiteOrZero(high));
     }
-};
-
-template <FilterType T, class L>
-    requires(T == FilterType::BandPass24 || T == FilterType::Notch24)
-struct RunKernel<T, L>
-{
-    using V = typename L::V;
-    using M = typename L::M;
-    V r, k, p;
-    V s0, s1, s2, s3, s4;
-
-    void load(const FilterBank& bank, int first, const FilterClock&)
+    else if constexpr (T == FilterType::BandPass24 || T == FilterType::Notch24)
     {
-        r = L::load(bank.ladderFeedback + first);
-        k = L::load(bank.ladderK + first);
-        p = L::load(bank.ladderP + first);
-        s0 = L::load(bank.ladderStage[0] + first);
-        s1 = L::load(bank.ladderStage[1] + first);
-        s2 = L::load(bank.ladderStage[2] + first);
-        s3 = L::load(bank.ladderStage[3] + first);
-        s4 = L::load(bank.ladderStage[4] + first);
-    }
-    V step(V x, V gain)
-    {
-        const V u = clampTo(x - r * s4, -1.0f, 1.0f);
-        const V z1 = limit((s0 + u + kEps) * p - s1 * k);
-        const V z2 = limit((z1 + kEps + s1) * p - s2 * k);
-        const V z3 = limit((z2 + kEps + s2) * p - s3 * k);
-        V z4 = limit((s3 + z3 + kEps) * p - s4 * k) + kEps;
-        z4 = z4 * (1.0f - z4 * z4 * kLadderCubic);
-        const V n3 = z3 + kEps;
-        const V n4 = limit(z4);
-        // Every stage is limited (u to +-1, z1..z4 to +-10, a NaN to the low bound), so what keep would
-        // store is finite and finiteOrZero would leave it as it is.
-        s0 = u + 2.0f * kEps;
-        s1 = z1 + kEps;
-        s2 = z2 + kEps;
-        s3 = n3;
-        s4 = n4;
-        const V band = kLadderScale * (n3 - n4);
-        const V y = T == FilterType::BandPass24 ? band : u + 2.0f * kEps - r * n4 - band;
-        return limit(y) * gain + kEps;
-    }
-    void store(FilterBank& bank, const RunWriter<L>& put, const FilterClock&) const
-    {
+        V s0 = at(bank.ladderStage[0]), s1 = at(bank.ladderStage[1]), s2 = at(bank.ladderStage[2]);
+        V s3 = at(bank.ladderStage[3]), s4 = at(bank.ladderStage[4]);
+        for (int s = 0; s < samples; ++s)
+        {
+            const V r = at(bank.ladderFeedback), k = at(bank.ladderK), p = at(bank.ladderP);
+            const V u = clampTo(rows.x(s) - r * s4, -1.0f, 1.0f);
+            const V z1 = limit((s0 + u + kEps) * p - s1 * k);
+            const V z2 = limit((z1 + kEps + s1) * p - s2 * k);
+            const V z3 = limit((z2 + kEps + s2) * p - s3 * k);
+            V z4 = limit((s3 + z3 + kEps) * p - s4 * k) + kEps;
+            z4 = z4 * (1.0f - z4 * z4 * kLadderCubic);
+            const V n3 = z3 + kEps;
+            const V n4 = limit(z4);
+            // Every stage is limited (u to +-1, z1..z4 to +-10, a NaN to the low bound), so what keep
+            // would store is finite and finiteOrZero would leave it as it is.
+            s0 = u + 2.0f * kEps;
+            s1 = z1 + kEps;
+            s2 = z2 + kEps;
+            s3 = n3;
+            s4 = n4;
+            const V bandTap = kLadderScale * (n3 - n4);
+            const V y = T == FilterType::BandPass24 ? bandTap : u + 2.0f * kEps - r * n4 - bandTap;
+            out = rows.put(s, limit(y) * gain + kEps);
+        }
         put(bank.ladderStage[0], s0);
         put(bank.ladderStage[1], s1);
         put(bank.ladderStage[2], s2);
         put(bank.ladderStage[3], s3);
         put(bank.ladderStage[4], s4);
     }
-};
-
-template <FilterType T, class L>
-    requires(T == FilterType::LowPass6 || T == FilterType::HighPass6)
-struct RunKernel<T, L>
-{
-    using V = typename L::V;
-    using M = typename L::M;
-    V c, state;
-
-    void load(const FilterBank& bank, int first, const FilterClock&)
+    else
     {
-        c = L::load(bank.ladderP + first);
-        state = L::load(bank.onePoleState + first);
-    }
-    V step(V x, V gain)
-    {
-        const V s = c * x + (1.0f - c) * state + kEps;
-        state = finiteOrZero(s);
-        return limit(T == FilterType::LowPass6 ? s : x - s) * gain;
-    }
-    void store(FilterBank& bank, const RunWriter<L>& put, const FilterClock&) const
-    {
+        static_assert(T == FilterType::LowPass6 || T == FilterType::HighPass6);
+        V state = at(bank.onePoleState);
+        for (int s = 0; s < samples; ++s)
+        {
+            const V x = rows.x(s);
+            const V c = at(bank.ladderP);
+            const V y = c * x + (1.0f - c) * state + kEps;
+            state = finiteOrZero(y);
+            out = rows.put(s, limit(T == FilterType::LowPass6 ? y : x - y) * gain);
+        }
         put(bank.onePoleState, state);
     }
-};
+    return out;
+}
 
 // The types with a run form; Ring, Comb and Vox step sample by sample.
 constexpr bool hasRunForm(FilterType t)
@@ -905,50 +830,21 @@ inline bool rotatesHistories(const FilterClock* clocks, int samples)
     return true;
 }
 
-// The lanes L of type T through a run: their front, their kernel and their latest output.
-template <FilterType T, class L> struct LaneRunner
-{
-    RunFront<L> front;
-    RunKernel<T, L> kernel;
-    typename L::V out;
-
-    void begin(const FilterBank& bank, int first, const float* gain, const FilterClock& clock)
-    {
-        front.load(bank, first, gain);
-        kernel.load(bank, first, clock);
-        out = L::splat(0.0f);
-    }
-    template <bool Driven> void run(int samples, const float* input, int stride, float* output)
-    {
-        if constexpr (requires { kernel.template run<Driven>(front, samples, input, stride, output); })
-            out = kernel.template run<Driven>(front, samples, input, stride, output);
-        else
-            for (int s = 0; s < samples; ++s)
-            {
-                out = select(front.runs, kernel.step(front.template input<Driven>(input + s * stride), front.gain),
-                             L::splat(0.0f));
-                L::store(output + s * stride, out);
-            }
-    }
-    void end(FilterBank& bank, int first, int samples, const FilterClock& last) const
-    {
-        kernel.store(bank, RunWriter<L>{front.runs, L::all(front.runs), first, samples < 3 ? samples : 3}, last);
-        L::store(bank.output + first, out);
-    }
-};
-
 // The lanes L from first through the samples of a run.
 template <FilterType T, class L>
 void runBlockThroughRun(FilterBank& bank, int first, int samples, const float* input, int stride,
                         const float* gain, const FilterClock* clocks, float* output)
 {
-    LaneRunner<T, L> block;
-    block.begin(bank, first, gain, clocks[0]);
-    if (block.front.driven)
-        block.template run<true>(samples, input, stride, output);
-    else
-        block.template run<false>(samples, input, stride, output);
-    block.end(bank, first, samples, clocks[samples - 1]);
+    RunFront<L> front;
+    front.load(bank, first, gain);
+    const RunWriter<L> put{front, L::all(front.runs), first, samples < 3 ? samples : 3};
+    const auto through = [&]<bool Driven>()
+    {
+        return runThrough<T, L, Driven>(bank, first, samples, RunRows<L, Driven>{front, input, stride, output}, put,
+                                        clocks[0], clocks[samples - 1]);
+    };
+    const typename L::V out = front.driven ? through.template operator()<true>() : through.template operator()<false>();
+    L::store(bank.output + first, out);
 }
 
 // count lanes of type T from first through a run: where a block holds 8 lanes, pairs of blocks, then
