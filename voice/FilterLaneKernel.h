@@ -889,8 +889,17 @@ namespace
 // True when the instances first .. first + count - 1 all have the first one's filter type.
 inline bool shareOneType(const FilterBank& bank, int first, int count)
 {
-    for (int l = 1; l < count; ++l)
-        if (bank.filterType[first + l] != bank.filterType[first])
+    const int32_t type = bank.filterType[first];
+    int l = 0;
+    for (; l + kBlock <= count; l += kBlock)
+    {
+        Vm types;
+        std::memcpy(&types, bank.filterType + first + l, sizeof types);
+        if (anyLane(types != (Vm{} + type)))
+            return false;
+    }
+    for (; l < count; ++l)
+        if (bank.filterType[first + l] != type)
             return false;
     return true;
 }
