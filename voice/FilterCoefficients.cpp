@@ -191,6 +191,11 @@ void updateFilterCoefficients(FilterBank& bank, int instance, int type, float cu
     if (instance < 0 || instance >= kFilterInstances)
         return;
     const int i = instance;
+    // The usual call repeats the latest arguments, all finite: they equal what was stored of them
+    // (a value that is not finite never equals the stored one, and goes the long way below).
+    if (type == bank.filterType[i] && cutoffHz == bank.lastCutoff[i] && resonance == bank.lastResonance[i] &&
+        distortion == bank.lastVowel[i] && !bank.coefficientsStale[i])
+        return;
     const float cutoff = finiteOr(cutoffHz, 0.0f, kMaxFilterCutoffHz);
     const float res = finiteOr(resonance, 0.0f, 1.0f);
     const float vowel = finiteOr(distortion, 0.0f, 1.0f);

@@ -85,6 +85,18 @@ inline bool anyLane(Vm mask)
 #endif
 }
 
+// Bit l set where lane l of mask is set.
+inline unsigned laneBits(Vm mask)
+{
+#if MIRN_FILTER_VECTOR_BYTES == 64
+    return _mm512_test_epi32_mask(reinterpret_cast<__m512i>(mask), reinterpret_cast<__m512i>(mask));
+#elif MIRN_FILTER_VECTOR_BYTES == 32
+    return static_cast<unsigned>(_mm256_movemask_ps(reinterpret_cast<__m256>(mask)));
+#else
+    return static_cast<unsigned>(_mm_movemask_ps(reinterpret_cast<__m128>(mask)));
+#endif
+}
+
 inline Vf limit(Vf v)
 {
     return clampTo(v, -kLimit, kLimit);
@@ -488,11 +500,406 @@ template <class Visit> void visitType(int32_t code, Visit&& visit)
 
 namespace
 {
+// The run forms: a block of lanes of one type through consecutive samples with its state in registers.
+// Each sample is the same sequence of operations as runBlock's (the state a sample leaves is what the
+// next one reads, in the same bits), but the state is read once before the run and written once after
+// it, and the gain gate, the divisor and the drive test, which do not change within a run, are formed
+// once.
+//
+// A lane that does not run (its gain gated off) keeps its state for the whole run, so the registers carry
+// the values a running lane would store (passed through finiteOrZero, as keep stores them, where they
+// can overflow) in every lane, and the lanes that do not run take their old state back when the run is
+// written. The biquad histories are carried as the three latest values, newest first; that matches the
+// slots only when the clocks rotate them one step per sample (see rotatesHistories), which the render
+// loop does.
+
+// The lanes of a run form. OneVector: Count (1..kBlock) lanes in one vector, the lanes past Count 0.
+template <int Count> struct OneVector
+{
+    using V = Vf;
+    using M = Vm;
+    static constexpr int lanes = Count;
+    static V load(const float* p) { return loadLanes<Count>(p); }
+    static void store(float* p, V v) { storeLanes<Count>(p, v); }
+    static V splat(float v) { return ::splat(v); }
+    static bool all(M m)
+    {
+        constexpr unsigned kLanesMask = (1u << Count) - 1u;
+        return (laneBits(m) & kLanesMask) == kLanesMask;
+    }
+};
+
+// Two vectors of kBlock lanes each, every operation done on the low vector and then the high one, so that
+// the instructions of the two independent recurrences alternate and the processor overlaps them.
+struct Pair
+{
+    Vf lo, hi;
+};
+struct MaskPair
+{
+    Vm lo, hi;
+};
+#define MIRN_PAIR_OPERATOR(op)                                                                               \
+    inline Pair operator op(Pair a, Pair b) { return {a.lo op b.lo, a.hi op b.hi}; }                         \
+    inline Pair operator op(Pair a, float b) { return {a.lo op b, a.hi op b}; }                              \
+    inline Pair operator op(float a, Pair b) { return {a op b.lo, a op b.hi}; }
+MIRN_PAIR_OPERATOR(+)
+MIRN_PAIR_OPERATOR(-)
+MIRN_PAIR_OPERATOR(*)
+MIRN_PAIR_OPERATOR(/)
+#undef MIRN_PAIR_OPERATOR
+inline MaskPair operator>=(Pair a, Pair b) { return {a.lo >= b.lo, a.hi >= b.hi}; }
+inline MaskPair operator<=(Pair a, Pair b) { return {a.lo <= b.lo, a.hi <= b.hi}; }
+inline MaskPair operator==(Pair a, Pair b) { return {a.lo == b.lo, a.hi == b.hi}; }
+inline MaskPair operator&(MaskPair a, MaskPair b) { return {a.lo & b.lo, a.hi & b.hi}; }
+inline Pair select(MaskPair m, Pair a, Pair b) { return {select(m.lo, a.lo, b.lo), select(m.hi, a.hi, b.hi)}; }
+inline Pair absOf(Pair v) { return {absOf(v.lo), absOf(v.hi)}; }
+inline Pair finiteOrZero(Pair v) { return {finiteOrZero(v.lo), finiteOrZero(v.hi)}; }
+inline Pair clampTo(Pair v, float lo, float hi) { return {clampTo(v.lo, lo, hi), clampTo(v.hi, lo, hi)}; }
+inline Pair limit(Pair v) { return {limit(v.lo), limit(v.hi)}; }
+inline bool anyLane(MaskPair m) { return anyLane(m.lo | m.hi); }
+inline Pair driveStage(Pair x, Pair drive) { return {driveStage(x.lo, drive.lo), driveStage(x.hi, drive.hi)}; }
+
+struct TwoVectors
+{
+    using V = Pair;
+    using M = MaskPair;
+    static constexpr int lanes = 2 * kBlock;
+    static V load(const float* p) { return {loadLanes<kBlock>(p), loadLanes<kBlock>(p + kBlock)}; }
+    static void store(float* p, V v)
+    {
+        storeLanes<kBlock>(p, v.lo);
+        storeLanes<kBlock>(p + kBlock, v.hi);
+    }
+    static V splat(float v) { return {::splat(v), ::splat(v)}; }
+    static bool all(M m)
+    {
+        constexpr unsigned kLanesMask = (1u << kBlock) - 1u;
+        return (laneBits(m.lo) & laneBits(m.hi)) == kLanesMask;
+    }
+};
+
+// SvfStep of a layout's vectors.
+template <class V> struct SvfStepOf
+{
+    V low;
+    V band;
+    V high;
+};
+
+template <class L> struct RunFront
+{
+    using V = typename L::V;
+    using M = typename L::M;
+    M runs;
+    V gain;
+    V divisor;
+    bool unity; // every gain is 1: x = input g, the same bits as input / g
+    V drive;
+    bool driven;
+
+    void load(const FilterBank& bank, int first, const float* gainOfLanes)
+    {
+        gain = L::load(gainOfLanes);
+        const V magnitude = absOf(gain);
+        runs = (magnitude >= L::splat(kSilentGain)) & (magnitude <= L::splat(FLT_MAX));
+        divisor = select(runs, gain, L::splat(1.0f));
+        unity = L::all(gain == L::splat(1.0f));
+        drive = L::load(bank.drive + first);
+        driven = anyLane(drive >= L::splat(kDriveThreshold));
+    }
+
+    // x of one sample as front and runBlock form it: the quotient (or product), made finite, then the
+    // drive stage where Driven (it leaves x in every lane below the threshold, so it may run for all).
+    template <bool Driven> V input(const float* in) const
+    {
+        const V v = L::load(in);
+        const V x = finiteOrZero(unity ? v * gain : v / divisor);
+        if constexpr (Driven)
+            return driveStage(x, drive);
+        else
+            return x;
+    }
+};
+
+// Writes a run's state: the value where the lane runs, the old state elsewhere (only the value where
+// every lane runs).
+template <class L> struct RunWriter
+{
+    const RunFront<L>& front;
+    bool all;
+    int first;
+    // How many of the last clock's history slots the run wrote: current, previous, older (1..3).
+    int slots;
+
+    [[gnu::always_inline]] void operator()(float* field, typename L::V value) const
+    {
+        if (all)
+            L::store(field + first, value);
+        else
+            L::store(field + first, select(front.runs, value, L::load(field + first)));
+    }
+};
+
+// stepSvf on registers: low and band take the forms keep would store; the raw taps are returned.
+template <class V> [[gnu::always_inline]] inline SvfStepOf<V> svfStep(V x, float bias, V f, V q, V& low, V& band)
+{
+    const V bandBefore = band + bias - kBandCubic * (band * band * band);
+    const V high = x + kEps - low - q * bandBefore;
+    const V newBand = f * high + bandBefore + kEps;
+    const SvfStepOf<V> s{f * newBand + low + kEps, newBand, high};
+    low = finiteOrZero(s.low);
+    band = finiteOrZero(s.band);
+    return s;
+}
+
+// The inputs and output rows of a run: x of sample s as runBlock forms it, and sample s's result gated
+// by the gain into its row.
+template <class L, bool Driven> struct RunRows
+{
+    const RunFront<L>& front;
+    const float* input;
+    int stride;
+    float* output;
+
+    [[gnu::always_inline]] typename L::V x(int s) const
+    {
+        return front.template input<Driven>(input + s * stride);
+    }
+    [[gnu::always_inline]] typename L::V put(int s, typename L::V value) const
+    {
+        const typename L::V out = select(front.runs, value, L::splat(0.0f));
+        L::store(output + s * stride, out);
+        return out;
+    }
+};
+
+// The lanes L from first of type T through the samples of a run: the state is read into locals, the
+// samples step them, and they are written back; the result is the last sample's output. The
+// coefficients are read from the bank at every sample: the stores of the output rows might reach the
+// bank as far as the compiler knows, so it reads them where they are used rather than holding them in
+// registers the state needs (the loads find them in the cache).
+template <FilterType T, class L, bool Driven>
+typename L::V runThrough(FilterBank& bank, int first, int samples, const RunRows<L, Driven>& rows,
+                         const RunWriter<L>& put, const FilterClock& firstClock, const FilterClock& lastClock)
+{
+    using V = typename L::V;
+    const auto at = [&](const float(&field)[kFilterInstances]) { return L::load(field + first); };
+    const V gain = rows.front.gain;
+    V out = L::splat(0.0f);
+    if constexpr (T == FilterType::Bypass)
+    {
+        for (int s = 0; s < samples; ++s)
+            out = rows.put(s, limit(rows.x(s)) * gain + kEps);
+    }
+    else if constexpr (T >= FilterType::LowPass12 && T <= FilterType::Notch12)
+    {
+        V low = at(bank.svfLow), band = at(bank.svfBand), high = L::splat(0.0f);
+        for (int s = 0; s < samples; ++s)
+        {
+            const SvfStepOf<V> st =
+                svfStep(rows.x(s), T == FilterType::Notch12 ? kEps : -kEps, at(bank.svfF), at(bank.svfQ), low, band);
+            high = st.high;
+            V y;
+            if constexpr (T == FilterType::LowPass12)
+                y = kSqrt2 * st.low;
+            else if constexpr (T == FilterType::HighPass12)
+                y = kSqrt2 * st.high;
+            else if constexpr (T == FilterType::BandPass12)
+                y = kBandScale * st.band;
+            else
+                y = kSqrt2 * (st.low - st.high);
+            out = rows.put(s, limit(y) * gain);
+        }
+        put(bank.svfLow, low);
+        put(bank.svfBand, band);
+        put(bank.svfHigh, finiteOrZero(high));
+    }
+    else if constexpr (T == FilterType::LowPass24 || T == FilterType::HighPass24)
+    {
+        // The histories as the three latest values, newest first: before a sample the first two are
+        // the previous and the older slot; after the run the three go to the last clock's current,
+        // previous and older slots.
+        const Slots h = slotsOf(firstClock);
+        V x1 = at(bank.biquadX[h.previous]), x2 = at(bank.biquadX[h.older]), x3 = L::splat(0.0f);
+        V y1 = at(bank.biquadY[h.previous]), y2 = at(bank.biquadY[h.older]), y3 = L::splat(0.0f);
+        V low = at(bank.svfLow), band = at(bank.svfBand), high = L::splat(0.0f);
+        for (int s = 0; s < samples; ++s)
+        {
+            const V xc = rows.x(s) + kEps;
+            const V yc = at(bank.biquadB0) * xc + at(bank.biquadB1) * x1 + at(bank.biquadB2) * x2 + kEps -
+                         at(bank.biquadA1) * y1 - at(bank.biquadA2) * y2;
+            x3 = x2;
+            x2 = x1;
+            x1 = xc; // x is finite (made so, or limited by the drive stage), and so is x + eps
+            y3 = y2;
+            y2 = y1;
+            y1 = finiteOrZero(yc);
+            const SvfStepOf<V> st = svfStep(limit(yc), kEps, at(bank.svfF), at(bank.svfQ), low, band);
+            high = st.high;
+            out = rows.put(s, limit(kSqrt2 * (T == FilterType::LowPass24 ? st.low : st.high)) * gain);
+        }
+        const Slots last = slotsOf(lastClock);
+        put(bank.biquadX[last.current], x1);
+        put(bank.biquadY[last.current], y1);
+        if (put.slots > 1)
+        {
+            put(bank.biquadX[last.previous], x2);
+            put(bank.biquadY[last.previous], y2);
+        }
+        if (put.slots > 2)
+        {
+            put(bank.biquadX[last.older], x3);
+            put(bank.biquadY[last.older], y3);
+        }
+        put(bank.svfLow, low);
+        put(bank.svfBand, band);
+        put(bank.svfHigh, finiteOrZero(high));
+    }
+    else if constexpr (T == FilterType::BandPass24 || T == FilterType::Notch24)
+    {
+        V s0 = at(bank.ladderStage[0]), s1 = at(bank.ladderStage[1]), s2 = at(bank.ladderStage[2]);
+        V s3 = at(bank.ladderStage[3]), s4 = at(bank.ladderStage[4]);
+        for (int s = 0; s < samples; ++s)
+        {
+            const V r = at(bank.ladderFeedback), k = at(bank.ladderK), p = at(bank.ladderP);
+            const V u = clampTo(rows.x(s) - r * s4, -1.0f, 1.0f);
+            const V z1 = limit((s0 + u + kEps) * p - s1 * k);
+            const V z2 = limit((z1 + kEps + s1) * p - s2 * k);
+            const V z3 = limit((z2 + kEps + s2) * p - s3 * k);
+            V z4 = limit((s3 + z3 + kEps) * p - s4 * k) + kEps;
+            z4 = z4 * (1.0f - z4 * z4 * kLadderCubic);
+            const V n3 = z3 + kEps;
+            const V n4 = limit(z4);
+            // Every stage is limited (u to +-1, z1..z4 to +-10, a NaN to the low bound), so what keep
+            // would store is finite and finiteOrZero would leave it as it is.
+            s0 = u + 2.0f * kEps;
+            s1 = z1 + kEps;
+            s2 = z2 + kEps;
+            s3 = n3;
+            s4 = n4;
+            const V bandTap = kLadderScale * (n3 - n4);
+            const V y = T == FilterType::BandPass24 ? bandTap : u + 2.0f * kEps - r * n4 - bandTap;
+            out = rows.put(s, limit(y) * gain + kEps);
+        }
+        put(bank.ladderStage[0], s0);
+        put(bank.ladderStage[1], s1);
+        put(bank.ladderStage[2], s2);
+        put(bank.ladderStage[3], s3);
+        put(bank.ladderStage[4], s4);
+    }
+    else
+    {
+        static_assert(T == FilterType::LowPass6 || T == FilterType::HighPass6);
+        V state = at(bank.onePoleState);
+        for (int s = 0; s < samples; ++s)
+        {
+            const V x = rows.x(s);
+            const V c = at(bank.ladderP);
+            const V y = c * x + (1.0f - c) * state + kEps;
+            state = finiteOrZero(y);
+            out = rows.put(s, limit(T == FilterType::LowPass6 ? y : x - y) * gain);
+        }
+        put(bank.onePoleState, state);
+    }
+    return out;
+}
+
+// The types with a run form; Ring, Comb and Vox step sample by sample.
+constexpr bool hasRunForm(FilterType t)
+{
+    return t != FilterType::Ring && t != FilterType::Comb && t != FilterType::Vox;
+}
+
+// True when every clock of the run after the first moves the history slots one step on (the new
+// current slot is the older one before, the previous the current, the older the previous) and the
+// first clock's slots are three different ones: then the latest three values of a history are in the
+// last clock's current, previous and older slots.
+inline bool rotatesHistories(const FilterClock* clocks, int samples)
+{
+    const Slots h = slotsOf(clocks[0]);
+    if (h.current == h.previous || h.current == h.older || h.previous == h.older)
+        return false;
+    for (int s = 1; s < samples; ++s)
+    {
+        const Slots before = slotsOf(clocks[s - 1]);
+        const Slots now = slotsOf(clocks[s]);
+        if (now.current != before.older || now.previous != before.current || now.older != before.previous)
+            return false;
+    }
+    return true;
+}
+
+// The lanes L from first through the samples of a run.
+template <FilterType T, class L>
+void runBlockThroughRun(FilterBank& bank, int first, int samples, const float* input, int stride,
+                        const float* gain, const FilterClock* clocks, float* output)
+{
+    RunFront<L> front;
+    front.load(bank, first, gain);
+    const RunWriter<L> put{front, L::all(front.runs), first, samples < 3 ? samples : 3};
+    const auto through = [&]<bool Driven>()
+    {
+        return runThrough<T, L, Driven>(bank, first, samples, RunRows<L, Driven>{front, input, stride, output}, put,
+                                        clocks[0], clocks[samples - 1]);
+    };
+    const typename L::V out = front.driven ? through.template operator()<true>() : through.template operator()<false>();
+    L::store(bank.output + first, out);
+}
+
+// count lanes of type T from first through a run: where a block holds 8 lanes, pairs of blocks, then
+// blocks of kBlock, four and 1..3 as runLanes divides them.
+template <FilterType T>
+void runLanesThroughRun(FilterBank& bank, int first, int count, int samples, const float* input, int stride,
+                        const float* gain, const FilterClock* clocks, float* output)
+{
+    int l = 0;
+    const auto block = [&]<class L>()
+    {
+        runBlockThroughRun<T, L>(bank, first + l, samples, input + l, stride, gain + l, clocks, output + l);
+        l += L::lanes;
+    };
+    if constexpr (kBlock == 8)
+        for (; l + 2 * kBlock <= count;)
+            block.template operator()<TwoVectors>();
+    if (l + kBlock <= count)
+        block.template operator()<OneVector<kBlock>>();
+    if constexpr (kBlock > 4)
+        while (l + 4 <= count)
+            block.template operator()<OneVector<4>>();
+    switch (count - l)
+    {
+    case 1:
+        block.template operator()<OneVector<1>>();
+        break;
+    case 2:
+        block.template operator()<OneVector<2>>();
+        break;
+    case 3:
+        block.template operator()<OneVector<3>>();
+        break;
+    default:
+        break;
+    }
+}
+} // namespace
+
+namespace
+{
 // True when the instances first .. first + count - 1 all have the first one's filter type.
 inline bool shareOneType(const FilterBank& bank, int first, int count)
 {
-    for (int l = 1; l < count; ++l)
-        if (bank.filterType[first + l] != bank.filterType[first])
+    const int32_t type = bank.filterType[first];
+    int l = 0;
+    for (; l + kBlock <= count; l += kBlock)
+    {
+        Vm types;
+        std::memcpy(&types, bank.filterType + first + l, sizeof types);
+        if (anyLane(types != (Vm{} + type)))
+            return false;
+    }
+    for (; l < count; ++l)
+        if (bank.filterType[first + l] != type)
             return false;
     return true;
 }
@@ -535,6 +942,16 @@ inline void runFilterLaneRunOf(FilterBank& bank, int first, int count, int sampl
               [&]<FilterType T>()
               {
                   ran = true;
+                  // With 8-lane blocks a lone sample of the biquad types steps as runBlock does: the
+                  // two blocks' histories cost more to carry into registers and out again than to
+                  // step once.
+                  constexpr bool biquad = T == FilterType::LowPass24 || T == FilterType::HighPass24;
+                  if constexpr (hasRunForm(T))
+                      if (!biquad || ((samples > 1 || kBlock > 8) && rotatesHistories(clocks, samples)))
+                      {
+                          runLanesThroughRun<T>(bank, first, count, samples, input, stride, gain, clocks, output);
+                          return;
+                      }
                   for (int s = 0; s < samples; ++s)
                   {
                       runLanes<T>(bank, first, count, input + s * stride, gain, clocks[s]);

@@ -60,19 +60,43 @@ bool rendersLane(uint32_t activeMask, int l)
     return ((activeMask >> l) & 1u) != 0;
 }
 
+// All ones in the lanes of the eight from first whose bit is set in activeMask, zeros elsewhere.
+inline LaneEight laneMaskOf(uint32_t activeMask, int first)
+{
+    const __m256i laneBit = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+    const __m256i bits = _mm256_set1_epi32(static_cast<int32_t>((activeMask >> first) & 0xFFu));
+    return reinterpret_cast<LaneEight>(_mm256_cmpeq_epi32(_mm256_and_si256(bits, laneBit), laneBit));
+}
+
+// v where mask is all ones, +0 where it is all zeros.
+inline LaneEight maskedEight(LaneEight mask, LaneEight v)
+{
+    return reinterpret_cast<LaneEight>(_mm256_and_ps(reinterpret_cast<__m256>(mask), reinterpret_cast<__m256>(v)));
+}
+
 // One filter across the lanes over the samples of a run (rows of kLanes); a lane that does not render
 // takes gain 0, which leaves its state, and keeps its output, as an instance not run does (in the
-// bank and in every row of filtered).
+// bank and in every row of filtered). The gains are formed and stored eight lanes at a time, so that
+// the kernel's vector loads of them take the stored values at once rather than waiting for single
+// floats to reach the cache.
 template <FilterLaneRunStep Run>
 void runFilterLanes(FilterBank& bank, int first, int samples, const float (*input)[kLanes], const float* gain,
                     uint32_t activeMask, const FilterClock* clocks, float (*filtered)[kLanes])
 {
-    float laneGain[kLanes], kept[kLanes];
-    for (int l = 0; l < kLanes; ++l)
+    constexpr uint32_t kAllLanes = (1u << kLanes) - 1u;
+    alignas(32) float laneGain[kLanes];
+    if ((activeMask & kAllLanes) == kAllLanes)
     {
-        laneGain[l] = rendersLane(activeMask, l) ? gain[l] : 0.0f;
-        kept[l] = bank.output[first + l];
+        Run(bank, first, kLanes, samples, input[0], kLanes, gain, clocks, filtered[0]);
+        return;
     }
+    alignas(32) float kept[kLanes];
+    forEights(
+        [&](int l)
+        {
+            storeEight(laneGain + l, maskedEight(laneMaskOf(activeMask, l), loadEight(gain + l)));
+            storeEight(kept + l, loadEight(bank.output + first + l));
+        });
     Run(bank, first, kLanes, samples, input[0], kLanes, laneGain, clocks, filtered[0]);
     for (int l = 0; l < kLanes; ++l)
         if (!rendersLane(activeMask, l))
@@ -83,8 +107,10 @@ void runFilterLanes(FilterBank& bank, int first, int samples, const float (*inpu
         }
 }
 
-// A filter's levelled and panned output into the pair its destination names.
-void levelAndSendLanes(const float* filtered, const float* level, const float* panLeft, const float* panRight,
+// A filter's levelled and panned output into the pair its destination names. Inlined: the six
+// pointers of o passed by value would go through the stack in pieces of another width than they were
+// written in, which holds back the loads until the stores reach the cache.
+[[gnu::always_inline]] inline void levelAndSendLanes(const float* filtered, const float* level, const float* panLeft, const float* panRight,
                        int32_t destination, LaneSums o)
 {
     LaneEight left[kLanes / kLaneEight], right[kLanes / kLaneEight];
@@ -300,6 +326,8 @@ inline void mixVoiceLanesWith(const VoiceLaneOutputs& outputs, const float* volu
 // The mix of a run (mixVoiceLaneRun): per sample the products formed and turned into columns as
 // mixVoiceLanesWith does, the rows read in mix row order so that the columns' sums come out in it,
 // and each sample's eight sums stored at once into its row (the two spare entries included). The
+// transposition leaves the columns' spare entries 6 and 7 as they fall (products of another voice)
+// rather than clearing them, and where every voice is in the mask the products are not masked. The
 // samples do not depend on one another, so their additions overlap.
 inline void mixVoiceLaneRunWith(const VoiceLaneOutputs* outputs, const float (*volume)[kLanes],
                                 const float* velocity, float seqGain, uint32_t activeMask, int samples,
@@ -308,6 +336,7 @@ inline void mixVoiceLaneRunWith(const VoiceLaneOutputs* outputs, const float (*v
     constexpr int kRowOutput[kVoiceOutCount] = {2, 3, 4, 5, 0, 1}; // the voiceOut entry of each row entry
     const __m256i laneBit = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
     const __m256 seq = _mm256_set1_ps(seqGain);
+    const bool everyVoice = (activeMask & 0xFFFFu) == 0xFFFFu;
     __m256 chosen[2];
     __m256 voiceVelocity[2];
     for (int half = 0; half < 2; ++half)
@@ -324,16 +353,34 @@ inline void mixVoiceLaneRunWith(const VoiceLaneOutputs* outputs, const float (*v
             const int first = 8 * half;
             const __m256 gain =
                 _mm256_mul_ps(_mm256_mul_ps(_mm256_loadu_ps(volume[s] + first), voiceVelocity[half]), seq);
-            __m256 r[8];
+            __m256 r[kVoiceOutCount];
             for (int k = 0; k < kVoiceOutCount; ++k)
-                r[k] = _mm256_and_ps(
-                    _mm256_mul_ps(_mm256_loadu_ps(&outputs[s].voiceOut[kRowOutput[k]][first]), gain),
-                    chosen[half]);
-            for (int k = kVoiceOutCount; k < 8; ++k)
-                r[k] = _mm256_setzero_ps();
-            transposeEight(r);
+            {
+                r[k] = _mm256_mul_ps(_mm256_loadu_ps(&outputs[s].voiceOut[kRowOutput[k]][first]), gain);
+                if (!everyVoice)
+                    r[k] = _mm256_and_ps(r[k], chosen[half]);
+            }
+            // transposeEight with rows 6 and 7 left out: entries 0..3 of voice v (and v + 4) from the
+            // four-row stage, entries 4 and 5 from the pairs of rows 4 and 5.
+            const __m256 t0 = _mm256_unpacklo_ps(r[0], r[1]);
+            const __m256 t1 = _mm256_unpackhi_ps(r[0], r[1]);
+            const __m256 t2 = _mm256_unpacklo_ps(r[2], r[3]);
+            const __m256 t3 = _mm256_unpackhi_ps(r[2], r[3]);
+            const __m256 t4 = _mm256_unpacklo_ps(r[4], r[5]); // voices 0, 1 (4, 5 above)
+            const __m256 t5 = _mm256_unpackhi_ps(r[4], r[5]); // voices 2, 3 (6, 7 above)
+            const __m256 s0 = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(1, 0, 1, 0));
+            const __m256 s1 = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(3, 2, 3, 2));
+            const __m256 s2 = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0));
+            const __m256 s3 = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2));
+            const __m256 s5 = _mm256_permute_ps(t4, _MM_SHUFFLE(3, 2, 3, 2));
+            const __m256 s7 = _mm256_permute_ps(t5, _MM_SHUFFLE(3, 2, 3, 2));
+            const __m256 column[8] = {
+                _mm256_permute2f128_ps(s0, t4, 0x20), _mm256_permute2f128_ps(s1, s5, 0x20),
+                _mm256_permute2f128_ps(s2, t5, 0x20), _mm256_permute2f128_ps(s3, s7, 0x20),
+                _mm256_permute2f128_ps(s0, t4, 0x31), _mm256_permute2f128_ps(s1, s5, 0x31),
+                _mm256_permute2f128_ps(s2, t5, 0x31), _mm256_permute2f128_ps(s3, s7, 0x31)};
             for (int v = 0; v < 8; ++v)
-                total = _mm256_add_ps(total, r[v]);
+                total = _mm256_add_ps(total, column[v]);
         }
         _mm256_storeu_ps(rows[s], total);
     }

@@ -5,9 +5,11 @@
 #include "FilterModel.h"
 #include "FilterRig.h"
 #include "dsp/Lanes.h"
+#include "voice/VoiceLanes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -640,6 +642,126 @@ TEST(FilterLanes, TheWideFormsMatchSingleInstancesBitForBit)
                                       form.step);
         expectLanesMatchInstances(3, 7, {5}, name + ", 7 lanes from 3", form.step);
         expectLanesMatchInstances(0, 16, {1, 2, 7, 9, 10, 11, 12, 15}, name + ", mixed types", form.step);
+    }
+}
+
+namespace
+{
+// How the clocks of a run move the history slots.
+enum class Clocks
+{
+    Rotating, // one step per sample, as the render loop rotates them
+    Repeated, // the same clock for every sample of a run
+    Scrambled // slots that jump about, some of them out of range
+};
+
+struct RunCase
+{
+    std::string name;
+    int first;
+    int count;
+    std::vector<int> types; // lane l takes types[l % size]
+    Clocks clocks;
+    bool driven; // the lanes' drives as setLanes sets them, else all 0
+};
+
+// A wide form through runs of every length 1..kMaxLaneRun, again and again, against single instances
+// stepped sample by sample with the same clocks: the rows of outputs and the whole bank after every
+// run. Each run has its own gains, some lanes gated off, every fourth run all gains 1, and now and then
+// inputs far beyond 1 or not finite.
+void expectRunsMatchInstances(LaneRun run, const RunCase& c, const std::string& isa)
+{
+    FilterRig lanes, single;
+    for (int l = 0; l < c.count; ++l)
+    {
+        const int type = c.types[static_cast<size_t>(l) % c.types.size()];
+        setLanes(lanes, c.first + l, 1, type);
+        setLanes(single, c.first + l, 1, type);
+        if (!c.driven)
+            lanes.bank->drive[c.first + l] = single.bank->drive[c.first + l] = 0.0f;
+    }
+    Noise noise;
+    const auto count = static_cast<size_t>(c.count);
+    std::vector<float> gain(count), input(count * kMaxLaneRun), output(count * kMaxLaneRun);
+    FilterClock clocks[kMaxLaneRun];
+    int runs = 0;
+    for (int round = 0; round < 3; ++round)
+        for (int samples = 1; samples <= kMaxLaneRun; ++samples, ++runs)
+        {
+            const std::string what = isa + ", " + c.name + ", run " + std::to_string(runs) + " of " +
+                                     std::to_string(samples) + " samples";
+            for (size_t l = 0; l < count; ++l)
+                gain[l] = runs % 4 == 3 ? 1.0f : (runs + l) % 7 == 0 ? 0.0f : 0.3f + 0.1f * static_cast<float>(l % 9);
+            for (int s = 0; s < samples; ++s)
+            {
+                lanes.tick();
+                clocks[s] = lanes.clock;
+                if (c.clocks == Clocks::Repeated)
+                    clocks[s] = clocks[0];
+                else if (c.clocks == Clocks::Scrambled)
+                    clocks[s] = {static_cast<int32_t>(noise.next() % 4), static_cast<int32_t>(noise.next() % 3),
+                                 static_cast<int32_t>(noise.next() % 3), lanes.clock.sampleCounter};
+                for (size_t l = 0; l < count; ++l)
+                {
+                    float& x = input[static_cast<size_t>(s) * count + l];
+                    x = 1.5f * noise.bipolar();
+                    if (noise.next() % 97 == 0)
+                        x = noise.next() % 2 ? 3e30f : std::numeric_limits<float>::quiet_NaN();
+                }
+            }
+            std::fill(output.begin(), output.end(), -7.0f);
+            run(*lanes.bank, c.first, c.count, samples, input.data(), c.count, gain.data(), clocks,
+                output.data());
+            for (int s = 0; s < samples; ++s)
+            {
+                for (size_t l = 0; l < count; ++l)
+                    processFilterSample(*single.bank, c.first + static_cast<int>(l),
+                                        input[static_cast<size_t>(s) * count + l], gain[l], clocks[s]);
+                const std::vector<float> want(single.bank->output + c.first, single.bank->output + c.first + c.count);
+                const std::vector<float> got(output.begin() + static_cast<ptrdiff_t>(s * count),
+                                             output.begin() + static_cast<ptrdiff_t>((s + 1) * count));
+                ASSERT_TRUE(sameBits(got, want)) << what << ", sample " << s;
+            }
+            ASSERT_TRUE(sameBanksBesideCombs(*lanes.bank, *single.bank)) << what;
+        }
+    for (int l = c.first; l < c.first + c.count; ++l)
+        for (int k = 0; k < kCombRingSize; ++k)
+            ASSERT_EQ(lanes.bank->combOutput[l][k], single.bank->combOutput[l][k]) << isa << ", " << c.name;
+}
+} // namespace
+
+// The wide forms keep each type's state in registers through a run of samples; every type, every run
+// length, whole and partial blocks, gated lanes and clocks that do not rotate give the single
+// instances' bits.
+TEST(FilterLanes, TheWideFormsMatchSingleInstancesThroughRunsOfSamples)
+{
+    std::vector<RunCase> cases;
+    for (int type = 0; type <= kFilterTypes; ++type) // kFilterTypes: a code that holds no filter
+    {
+        const std::string t = "type " + std::to_string(type);
+        cases.push_back({"16 lanes of filter A, " + t, kFilterAFirst, 16, {type}, Clocks::Rotating, true});
+        cases.push_back({"16 lanes of filter B undriven, " + t, kFilterBFirst, 16, {type}, Clocks::Rotating, false});
+        cases.push_back({"13 lanes from 3, " + t, 3, 13, {type}, Clocks::Rotating, true});
+        cases.push_back({"40 lanes from 2, " + t, 2, 40, {type}, Clocks::Rotating, true});
+    }
+    for (int type : {5, 6, 11})
+        for (Clocks clocks : {Clocks::Repeated, Clocks::Scrambled})
+            cases.push_back({std::string(clocks == Clocks::Repeated ? "repeated" : "scrambled") +
+                                 " clocks, type " + std::to_string(type),
+                             kFilterAFirst, 16, {type}, clocks, true});
+    cases.push_back({"mixed types", kFilterAFirst, 16, {1, 2, 7, 9, 10, 11, 12, 15}, Clocks::Rotating, true});
+    cases.push_back({"9 lanes, one of another type", 7, 9, {5, 5, 5, 5, 5, 5, 5, 5, 6}, Clocks::Rotating, true});
+    const struct
+    {
+        dsp::LaneIsa isa;
+        LaneRun run;
+    } kForms[] = {{dsp::LaneIsa::Avx2, &processFilterLaneRunAvx2}, {dsp::LaneIsa::Avx512, &processFilterLaneRunAvx512}};
+    for (const auto& form : kForms)
+    {
+        if (!dsp::laneIsaSupported(form.isa))
+            continue; // this processor does not run the form
+        for (const RunCase& c : cases)
+            expectRunsMatchInstances(form.run, c, dsp::laneIsaName(form.isa));
     }
 }
 
