@@ -153,6 +153,21 @@ inline void rampVolumes(const float* before, const float* step, uint32_t lanes, 
     }
 }
 
+// Whether every lane of each oscillator's row holds the bits of its amount.
+inline bool lanesHoldAmounts(const float (&rows)[kOscCount][kLanes], const float (&amounts)[kOscillators])
+{
+    __m128i differs = _mm_setzero_si128();
+    for (int n = 0; n < kOscillators; ++n)
+    {
+        const __m128i amount = _mm_set1_epi32(std::bit_cast<int32_t>(amounts[n]));
+        for (int q = 0; q < kLanes; q += 4)
+            differs = _mm_or_si128(
+                differs,
+                _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[n] + q)), amount));
+    }
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(differs, _mm_setzero_si128())) == 0xFFFF;
+}
+
 // softClip on four values at once, every value through the very operations of its own branch.
 inline __m128 softClipFour(__m128 x)
 {
@@ -874,6 +889,11 @@ uint32_t SynthPlugin::runLaneControl(bool full)
             laneSnapshot.draws[d][v] = random.next();
     }
     matrixPlanActive = false;
+    // Where the modulation updates left every voice the amounts they left shared (the usual case:
+    // amounts without per-voice modulation), the voices' amounts on the plain samples after this
+    // one are those the lanes hold: such samples may join this sample's run.
+    if (modulationDue != 0)
+        laneSnapshotUniform = lanesHoldAmounts(laneSnapshot.shapingAmount, voiceModulationState.shapingAmount);
     // Each worked voice's volume ramp: it reads only the voice's own envelope output, which its
     // control work above has left for this sample.
     rampVolumes(envelopes.envelopeOutput[kEnvelopeSlotVolume],
