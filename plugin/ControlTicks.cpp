@@ -64,9 +64,8 @@ void SynthPlugin::updateOscillatorLevels(int voice)
                              voice, envelopeOutputs);
 }
 
-void SynthPlugin::updateEnvelopeLanes(uint32_t voices, uint32_t samples)
+EnvelopeLaneInputs SynthPlugin::envelopeLaneInputs() const
 {
-    const EnvelopeContext context = envelopeContext();
     EnvelopeLaneInputs in;
     in.gate = notes.gate;
     in.velocityCurveValue = notes.velocityCurveValue;
@@ -75,10 +74,33 @@ void SynthPlugin::updateEnvelopeLanes(uint32_t voices, uint32_t samples)
     // The matrix keeps every voice's oscillator volume factors across the voices as well.
     for (int i = 0; i < kOscillators; ++i)
         in.oscVolume[i] = matrix.oscDestinations[i].volume;
+    return in;
+}
 
+void SynthPlugin::updateEnvelopeLanes(uint32_t voices, uint32_t samples)
+{
     envelopeOutputs.playMode = &notes.playMode;
-    ::updateEnvelopeLanes(envelopes, envelopeSettings, context, in, voices, static_cast<int>(samples),
-                          envelopeOutputs, voicePath);
+    ::updateEnvelopeLanes(envelopes, envelopeSettings, envelopeContext(), envelopeLaneInputs(), voices,
+                          static_cast<int>(samples), envelopeOutputs, voicePath);
+}
+
+void SynthPlugin::stepEnvelopeLanes(uint32_t voices, uint32_t samples)
+{
+    envelopeOutputs.playMode = &notes.playMode;
+    ::stepEnvelopeLanes(envelopes, envelopeSettings, envelopeContext(), envelopeLaneInputs(), voices,
+                        static_cast<int>(samples), envelopeOutputs, voicePath);
+}
+
+void SynthPlugin::updateOscillatorLevelLanes(uint32_t voices)
+{
+    ::updateOscillatorLevelLanes(envelopes, envelopeSettings, envelopeContext(), envelopeLaneInputs(), voices,
+                                 envelopeOutputs, voicePath);
+}
+
+bool SynthPlugin::oscillatorLevelLanesKept(uint32_t voices) const
+{
+    return ::oscillatorLevelLanesKept(envelopes, envelopeSettings, envelopeContext(), envelopeLaneInputs(),
+                                      voices, envelopeOutputs, voicePath);
 }
 
 VoiceControlInputs SynthPlugin::voiceControlInputs() const
