@@ -84,23 +84,22 @@ void SynthPlugin::updateEnvelopeLanes(uint32_t voices, uint32_t samples)
                           static_cast<int>(samples), envelopeOutputs, voicePath);
 }
 
-void SynthPlugin::stepEnvelopeLanes(uint32_t voices, uint32_t samples)
+bool SynthPlugin::stepEnvelopeLanesKeepingLevels(uint32_t voices, uint32_t samples)
 {
+    // The step changes nothing of the context or the inputs: both serve the check after it.
+    const EnvelopeContext context = envelopeContext();
+    const EnvelopeLaneInputs in = envelopeLaneInputs();
     envelopeOutputs.playMode = &notes.playMode;
-    ::stepEnvelopeLanes(envelopes, envelopeSettings, envelopeContext(), envelopeLaneInputs(), voices,
-                        static_cast<int>(samples), envelopeOutputs, voicePath);
+    ::stepEnvelopeLanes(envelopes, envelopeSettings, context, in, voices, static_cast<int>(samples),
+                        envelopeOutputs, voicePath);
+    return ::oscillatorLevelLanesKept(envelopes, envelopeSettings, context, in, voices, envelopeOutputs,
+                                      voicePath);
 }
 
 void SynthPlugin::updateOscillatorLevelLanes(uint32_t voices)
 {
     ::updateOscillatorLevelLanes(envelopes, envelopeSettings, envelopeContext(), envelopeLaneInputs(), voices,
                                  envelopeOutputs, voicePath);
-}
-
-bool SynthPlugin::oscillatorLevelLanesKept(uint32_t voices) const
-{
-    return ::oscillatorLevelLanesKept(envelopes, envelopeSettings, envelopeContext(), envelopeLaneInputs(),
-                                      voices, envelopeOutputs, voicePath);
 }
 
 VoiceControlInputs SynthPlugin::voiceControlInputs() const

@@ -403,8 +403,7 @@ uint32_t SynthPlugin::renderLaneRun(float* left, float* right, uint32_t first, u
                 break;
             for (int q = 0; q < kLanes / 4; ++q)
                 _mm_storeu_ps(volume + 4 * q, level[q]);
-            stepEnvelopeLanes(due, kEnvelopePeriod);
-            if (!oscillatorLevelLanesKept(due))
+            if (!stepEnvelopeLanesKeepingLevels(due, kEnvelopePeriod))
             {
                 renderSamples(static_cast<int>(k));
                 updateOscillatorLevelLanes(due);

@@ -203,11 +203,11 @@ class SynthPlugin : public AudioEffectX,
     void updateEnvelopes(int voice, uint32_t samples);
     // The envelope update of the voices whose bit is set, at once (updateEnvelopeLanes).
     void updateEnvelopeLanes(uint32_t voices, uint32_t samples);
-    // Its two halves (stepEnvelopeLanes, updateOscillatorLevelLanes), and whether the second would
-    // leave the stored levels as they are (oscillatorLevelLanesKept).
-    void stepEnvelopeLanes(uint32_t voices, uint32_t samples);
+    // Its two halves: the generator steps (stepEnvelopeLanes), returning whether the levels formed
+    // after them would be the stored ones (oscillatorLevelLanesKept), and the levels
+    // (updateOscillatorLevelLanes).
+    bool stepEnvelopeLanesKeepingLevels(uint32_t voices, uint32_t samples);
     void updateOscillatorLevelLanes(uint32_t voices);
-    bool oscillatorLevelLanesKept(uint32_t voices) const;
     EnvelopeLaneInputs envelopeLaneInputs() const;
     // The voice's oscillator levels and bus level sums formed again from its envelopes as they
     // stand (updateOscillatorLevels).
