@@ -554,7 +554,8 @@ void SynthPlugin::finishPlainOutputRun(int first, int samples, float* left, floa
     const __m128 masterGain = _mm_set1_ps(global.masterGain);
     const bool serial = parameters.params[kFxRoutingParam] >= 0.5f;
     __m128 sendA = _mm_setzero_ps(), sendB = _mm_setzero_ps(), out = _mm_setzero_ps();
-    alignas(16) float clipped[kMaxLaneRun + 1][2];
+    float* const leftAt = left ? left + first : nullptr;
+    float* const rightAt = right ? right + first : nullptr;
     for (int j = 0; j < samples; j += 2)
     {
         const float* rowJ = laneRunMix[first + j];
@@ -577,7 +578,24 @@ void SynthPlugin::finishPlainOutputRun(int first, int samples, float* left, floa
             sendB = _mm_mul_ps(sendB, factorB);
             out = _mm_mul_ps(_mm_add_ps(_mm_add_ps(dry, sendA), sendB), masterGain);
         }
-        _mm_store_ps(clipped[j], softClipFour(out)); // samples j and j + 1
+        // Samples j and j + 1: the lefts of both to the left output, the rights to the right one.
+        const __m128 clipped = softClipFour(out);
+        const __m128 lefts = _mm_shuffle_ps(clipped, clipped, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 rights = _mm_shuffle_ps(clipped, clipped, _MM_SHUFFLE(3, 1, 3, 1));
+        if (j + 1 < samples)
+        {
+            if (leftAt)
+                _mm_storel_pi(reinterpret_cast<__m64*>(leftAt + j), lefts);
+            if (rightAt)
+                _mm_storel_pi(reinterpret_cast<__m64*>(rightAt + j), rights);
+        }
+        else
+        {
+            if (leftAt)
+                _mm_store_ss(leftAt + j, lefts);
+            if (rightAt)
+                _mm_store_ss(rightAt + j, rights);
+        }
     }
     // The buses and the output pair as the last sample leaves them (lanes 2 and 3 of the last pair
     // hold the last sample either way).
@@ -594,12 +612,6 @@ void SynthPlugin::finishPlainOutputRun(int first, int samples, float* left, floa
     bus[kDryRight] = laneRunMix[first + samples - 1][kDryRight];
     fx.outLeft = last[2][2];
     fx.outRight = last[2][3];
-    if (left)
-        for (int j = 0; j < samples; ++j)
-            left[first + j] = clipped[j][0];
-    if (right)
-        for (int j = 0; j < samples; ++j)
-            right[first + j] = clipped[j][1];
 }
 
 uint32_t SynthPlugin::plainSamplesBeforeEvents() const
