@@ -444,9 +444,9 @@ void updateOscillatorLevels(const EnvelopeState& st, const EnvelopeSettings& s, 
         out.voiceBusLevel[d][v] = busLevel[d];
 }
 
-void updateEnvelopeLanes(EnvelopeState& st, const EnvelopeSettings& s, const EnvelopeContext& c,
-                         const EnvelopeLaneInputs& in, uint32_t voices, int samples, EnvelopeOutputs& out,
-                         dsp::LaneIsa isa)
+void stepEnvelopeLanes(EnvelopeState& st, const EnvelopeSettings& s, const EnvelopeContext& c,
+                       const EnvelopeLaneInputs& in, uint32_t voices, int samples, EnvelopeOutputs& out,
+                       dsp::LaneIsa isa)
 {
     isa = dsp::supportedLaneIsaAtMost(isa);
     voices &= (1u << kLanes) - 1u;
@@ -471,6 +471,40 @@ void updateEnvelopeLanes(EnvelopeState& st, const EnvelopeSettings& s, const Env
                 if ((voices >> v) & 1u)
                     stepGenerator(st, s, e, v, n, in.gate[v] == 1 || pedalHolds);
     }
+}
+
+bool oscillatorLevelLanesKept(const EnvelopeState& st, const EnvelopeSettings& s, const EnvelopeContext& c,
+                              const EnvelopeLaneInputs& in, uint32_t voices, const EnvelopeOutputs& out,
+                              dsp::LaneIsa isa)
+{
+    isa = dsp::supportedLaneIsaAtMost(isa);
+    voices &= (1u << kLanes) - 1u;
+    if (voices == 0)
+        return true;
+    const OscillatorLevelMemo& memo = out.levelMemo;
+    return isa != dsp::LaneIsa::Scalar && levelContextKept(memo, s, c) && (voices & ~memo.lanes) == 0 &&
+           (isa == dsp::LaneIsa::Avx512 ? oscillatorLevelsKeptAvx512(st, in, voices, memo)
+                                        : oscillatorLevelsKeptAvx2(st, in, voices, memo));
+}
+
+void updateEnvelopeLanes(EnvelopeState& st, const EnvelopeSettings& s, const EnvelopeContext& c,
+                         const EnvelopeLaneInputs& in, uint32_t voices, int samples, EnvelopeOutputs& out,
+                         dsp::LaneIsa isa)
+{
+    if ((voices & ((1u << kLanes) - 1u)) == 0 || samples < 1)
+        return;
+    stepEnvelopeLanes(st, s, c, in, voices, samples, out, isa);
+    updateOscillatorLevelLanes(st, s, c, in, voices, out, isa);
+}
+
+void updateOscillatorLevelLanes(const EnvelopeState& st, const EnvelopeSettings& s, const EnvelopeContext& c,
+                                const EnvelopeLaneInputs& in, uint32_t voices, EnvelopeOutputs& out,
+                                dsp::LaneIsa isa)
+{
+    isa = dsp::supportedLaneIsaAtMost(isa);
+    voices &= (1u << kLanes) - 1u;
+    if (voices == 0)
+        return;
 
     // The oscillator gains of oscillatorGain, formed for all lanes; only the chosen voices' values
     // are stored. Where every input of the chosen voices' levels holds the bits the levels were

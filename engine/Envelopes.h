@@ -114,6 +114,23 @@ void updateEnvelopeLanes(EnvelopeState& state, const EnvelopeSettings& settings,
                          uint32_t voices, int samples, EnvelopeOutputs& outputs,
                          dsp::LaneIsa isa = dsp::LaneIsa::Scalar);
 
+// The two halves of updateEnvelopeLanes, for a caller that must act between them: the generator
+// steps of the voices whose bit is set, and the oscillator levels and bus level sums formed from the
+// generators as they stand (where the memo holds them, the stored levels stay).
+void stepEnvelopeLanes(EnvelopeState& state, const EnvelopeSettings& settings, const EnvelopeContext& context,
+                       const EnvelopeLaneInputs& voiceInputs, uint32_t voices, int samples,
+                       EnvelopeOutputs& outputs, dsp::LaneIsa isa = dsp::LaneIsa::Scalar);
+void updateOscillatorLevelLanes(const EnvelopeState& state, const EnvelopeSettings& settings,
+                                const EnvelopeContext& context, const EnvelopeLaneInputs& voiceInputs,
+                                uint32_t voices, EnvelopeOutputs& outputs, dsp::LaneIsa isa = dsp::LaneIsa::Scalar);
+// Whether updateOscillatorLevelLanes would leave every stored level and bus level sum as it is: on a
+// lane path, the memo holds the levels of the voices whose bit is set for the context and the
+// generators as they stand. False on the scalar path (it keeps no memo) unless no voice is chosen.
+bool oscillatorLevelLanesKept(const EnvelopeState& state, const EnvelopeSettings& settings,
+                              const EnvelopeContext& context, const EnvelopeLaneInputs& voiceInputs,
+                              uint32_t voices, const EnvelopeOutputs& outputs,
+                              dsp::LaneIsa isa = dsp::LaneIsa::Scalar);
+
 // The oscillator levels and bus level sums of updateEnvelopeLanes in plain values, per oscillator
 // (only the enabled ones are read): the engine-wide factors that oscillatorGain uses.
 struct OscillatorLevelJob

@@ -64,9 +64,8 @@ void SynthPlugin::updateOscillatorLevels(int voice)
                              voice, envelopeOutputs);
 }
 
-void SynthPlugin::updateEnvelopeLanes(uint32_t voices, uint32_t samples)
+EnvelopeLaneInputs SynthPlugin::envelopeLaneInputs() const
 {
-    const EnvelopeContext context = envelopeContext();
     EnvelopeLaneInputs in;
     in.gate = notes.gate;
     in.velocityCurveValue = notes.velocityCurveValue;
@@ -75,10 +74,32 @@ void SynthPlugin::updateEnvelopeLanes(uint32_t voices, uint32_t samples)
     // The matrix keeps every voice's oscillator volume factors across the voices as well.
     for (int i = 0; i < kOscillators; ++i)
         in.oscVolume[i] = matrix.oscDestinations[i].volume;
+    return in;
+}
 
+void SynthPlugin::updateEnvelopeLanes(uint32_t voices, uint32_t samples)
+{
     envelopeOutputs.playMode = &notes.playMode;
-    ::updateEnvelopeLanes(envelopes, envelopeSettings, context, in, voices, static_cast<int>(samples),
-                          envelopeOutputs, voicePath);
+    ::updateEnvelopeLanes(envelopes, envelopeSettings, envelopeContext(), envelopeLaneInputs(), voices,
+                          static_cast<int>(samples), envelopeOutputs, voicePath);
+}
+
+bool SynthPlugin::stepEnvelopeLanesKeepingLevels(uint32_t voices, uint32_t samples)
+{
+    // The step changes nothing of the context or the inputs: both serve the check after it.
+    const EnvelopeContext context = envelopeContext();
+    const EnvelopeLaneInputs in = envelopeLaneInputs();
+    envelopeOutputs.playMode = &notes.playMode;
+    ::stepEnvelopeLanes(envelopes, envelopeSettings, context, in, voices, static_cast<int>(samples),
+                        envelopeOutputs, voicePath);
+    return ::oscillatorLevelLanesKept(envelopes, envelopeSettings, context, in, voices, envelopeOutputs,
+                                      voicePath);
+}
+
+void SynthPlugin::updateOscillatorLevelLanes(uint32_t voices)
+{
+    ::updateOscillatorLevelLanes(envelopes, envelopeSettings, envelopeContext(), envelopeLaneInputs(), voices,
+                                 envelopeOutputs, voicePath);
 }
 
 VoiceControlInputs SynthPlugin::voiceControlInputs() const

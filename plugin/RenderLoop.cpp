@@ -5,7 +5,9 @@
 // The samples run in runs: a run starts with a full sample (MIDI, the global schedule and the
 // voices' control work, as due) and goes on with plain samples, on which by construction no event
 // falls due and no global or voice control work is scheduled. A plain sample does exactly what a
-// full one would do there, so the output does not depend on where runs (or blocks) end.
+// full one would do there, so the output does not depend on where runs (or blocks) end. On a lane
+// path a run also takes in the samples whose only work is some of its voices' 4-sample envelope
+// work, and a global tick that changes nothing its voices read (renderLaneRun).
 
 #include "plugin/SynthPlugin.h"
 
@@ -153,6 +155,21 @@ inline void rampVolumes(const float* before, const float* step, uint32_t lanes, 
     }
 }
 
+// Whether every lane of each oscillator's row holds the bits of its amount.
+inline bool lanesHoldAmounts(const float (&rows)[kOscCount][kLanes], const float (&amounts)[kOscillators])
+{
+    __m128i differs = _mm_setzero_si128();
+    for (int n = 0; n < kOscillators; ++n)
+    {
+        const __m128i amount = _mm_set1_epi32(std::bit_cast<int32_t>(amounts[n]));
+        for (int q = 0; q < kLanes; q += 4)
+            differs = _mm_or_si128(
+                differs,
+                _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[n] + q)), amount));
+    }
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(differs, _mm_setzero_si128())) == 0xFFFF;
+}
+
 // softClip on four values at once, every value through the very operations of its own branch.
 inline __m128 softClipFour(__m128 x)
 {
@@ -281,13 +298,46 @@ uint32_t SynthPlugin::renderLaneRun(float* left, float* right, uint32_t first, u
     const float* step = envelopes.envelopeIncrement[kEnvelopeSlotVolume];
     std::copy(volume, volume + kLanes, laneRunVolume[0]);
     uint32_t joined = 0;
+
+    // The filter clock of each sample of the run, as the per-sample rotation will leave it, formed
+    // as far as the samples rendered need them.
+    // Each clock is stored whole, so that its readers' loads find it in one store.
+    static_assert(sizeof(FilterClock) == sizeof(__m128i) && offsetof(FilterClock, sampleCounter) == 12);
+    alignas(16) FilterClock clocks[kMaxLaneRun];
+    int clocked = 0;
+    int32_t rotation = voices.biquadHistoryIndex;
+    __m128i counter = _mm_setr_epi32(0, 0, 0, static_cast<int32_t>(timing.sampleCounter));
+    const auto formClocks = [&](int end)
+    {
+        const __m128i nextCounter = _mm_setr_epi32(0, 0, 0, 1);
+        for (; clocked < end; ++clocked)
+        {
+            const __m128i slots = _mm_load_si128(reinterpret_cast<const __m128i*>(kClockSlots[rotation]));
+            _mm_store_si128(reinterpret_cast<__m128i*>(&clocks[clocked]), _mm_add_epi32(slots, counter));
+            counter = _mm_add_epi32(counter, nextCounter);
+            rotation = rotation == 2 ? 0 : rotation + 1; // kNextRotation
+        }
+    };
+    // The voices of the samples from rendered up to end, rendered and mixed into their rows (the
+    // bus is clear: the lanes render every worked voice, so the sums are the mix).
+    int rendered = 0;
+    const auto renderSamples = [&](int end)
+    {
+        formClocks(end);
+        renderVoiceLaneRun(voicePath, renderInputs, laneTargets, laneSnapshot, active, end - rendered,
+                           clocks + rendered, laneRun);
+        mixVoiceLaneRun(voicePath, laneRun.outputs, laneRunVolume + rendered, notes.velocityVolume,
+                        sequencerOut.seqVoiceGain, active, end - rendered, laneRunMix + rendered);
+        rendered = end;
+    };
+
     if (mayJoin)
     {
         // The gates stay as they are on plain samples, and a voice that is not worked is not ramped,
         // so it stays unworked: the worked voices stay the same while every released one among
         // them stays above the sounding level.
         const uint32_t released = active & ~gateBits(notes.gate);
-        const uint32_t most = std::min<uint32_t>(plain, kMaxLaneRun - 1);
+        uint32_t most = std::min<uint32_t>(plain, kMaxLaneRun - 1);
         // The levels stay in registers from sample to sample, four voices to each, ramped as
         // rampVolumes ramps them.
         const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), sounding = _mm_set1_ps(kSoundingLevel);
@@ -298,22 +348,86 @@ uint32_t SynthPlugin::renderLaneRun(float* left, float* right, uint32_t first, u
             increment[q] = _mm_loadu_ps(step + 4 * q);
             chosen[q] = laneMask(active, 4 * q);
         }
-        for (; joined < most; ++joined)
+        const auto releasedStayAbove = [&]
         {
-            if (released != 0)
-            {
-                uint32_t above = 0;
-                for (int q = 0; q < kLanes / 4; ++q)
-                    above |= maskBits(_mm_cmpgt_ps(level[q], sounding), 4 * q);
-                if ((above & released) != released)
-                    break;
-            }
+            if (released == 0)
+                return true;
+            uint32_t above = 0;
+            for (int q = 0; q < kLanes / 4; ++q)
+                above |= maskBits(_mm_cmpgt_ps(level[q], sounding), 4 * q);
+            return (above & released) == released;
+        };
+        const auto ramp = [&](uint32_t j)
+        {
             for (int q = 0; q < kLanes / 4; ++q)
             {
                 const __m128 ramped = _mm_min_ps(one, _mm_max_ps(zero, _mm_add_ps(level[q], increment[q])));
                 level[q] = _mm_or_ps(_mm_and_ps(chosen[q], ramped), _mm_andnot_ps(chosen[q], level[q]));
-                _mm_storeu_ps(laneRunVolume[joined + 1] + 4 * q, level[q]);
+                _mm_storeu_ps(laneRunVolume[j] + 4 * q, level[q]);
             }
+        };
+        const uint32_t sampleGap = std::min(eventGap, tickGap);
+        for (;;)
+        {
+            for (; joined < most && releasedStayAbove(); ++joined)
+                ramp(joined + 1);
+            // The sample after the plain ones joins the run as well where its only work is the
+            // 4-sample envelope work of some of the run's voices (no event, no global work, no
+            // voice's tick, and the same voices worked). That work reads nothing the render of the
+            // samples before it writes, and writes nothing that render reads but the oscillator
+            // levels and bus level sums: it runs ahead of that render, and where it would change
+            // the levels, the samples before it are rendered first.
+            const uint32_t k = joined + 1;
+            if (tickAt != 0 || joined != plain || k > sampleGap || k >= kMaxLaneRun)
+                break;
+            // The counters at sample k of the voices below the voice count (the worked ones among
+            // them): the envelope work falls due on multiples of 4, the tick on multiples of 16.
+            const __m128i ahead = _mm_set1_epi32(static_cast<int32_t>(k));
+            uint32_t envelopeStep = 0, tickStep = 0, odd = 0, high = 0;
+            for (int q = 0; q < kLanes; q += 4)
+            {
+                const __m128i at = _mm_add_epi32(
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(timing.voiceCounter + q)), ahead);
+                envelopeStep |=
+                    maskBits(_mm_cmpeq_epi32(_mm_and_si128(at, _mm_set1_epi32(kEnvelopePeriod - 1)),
+                                             _mm_setzero_si128()),
+                             q);
+                tickStep |= maskBits(_mm_cmpeq_epi32(_mm_and_si128(at, _mm_set1_epi32(kVoiceTickPeriod - 1)),
+                                                     _mm_setzero_si128()),
+                                     q);
+                odd |= maskBits(_mm_slli_epi32(at, 31), q);
+                high |= maskBits(_mm_slli_epi32(at, 30), q);
+            }
+            const uint32_t due = active & envelopeStep;
+            if (due == 0 || (due & tickStep) != 0 || !releasedStayAbove())
+                break;
+            for (int q = 0; q < kLanes / 4; ++q)
+                _mm_storeu_ps(volume + 4 * q, level[q]);
+            if (!stepEnvelopeLanesKeepingLevels(due, kEnvelopePeriod))
+            {
+                renderSamples(static_cast<int>(k));
+                updateOscillatorLevelLanes(due);
+            }
+            // The ramp of sample k from the outputs and increments the work left.
+            for (int q = 0; q < kLanes / 4; ++q)
+            {
+                level[q] = _mm_loadu_ps(volume + 4 * q);
+                increment[q] = _mm_loadu_ps(step + 4 * q);
+            }
+            ramp(k);
+            joined = k;
+            // The plain samples after it, up to the worked voices' next 4-sample work; a global
+            // tick before that work falls inside the run as above (no envelope work joins after it).
+            const uint32_t envelopeGap = k + samplesBeforeEnvelopeWork(active, odd, high);
+            const uint32_t longest = kMaxLaneRun - 1;
+            plain = std::min({envelopeGap, sampleGap, longest});
+            if (tickGap < std::min({eventGap, envelopeGap, longest}) &&
+                globalTickKeepsVoices(timing.sampleCounter + tickGap + 1))
+            {
+                tickAt = tickGap + 1;
+                plain = std::min({envelopeGap, eventGap, longest});
+            }
+            most = plain;
         }
         if (tickAt != 0 && joined < plain)
         {
@@ -337,31 +451,14 @@ uint32_t SynthPlugin::renderLaneRun(float* left, float* right, uint32_t first, u
     if (plain > 0)
         skipMidiCountdown(plain);
 
-    // The filter clock of each sample of the run, as the per-sample rotation will leave it.
     const int samples = static_cast<int>(joined + 1);
-    // Each clock is stored whole, so that its readers' loads find it in one store.
-    static_assert(sizeof(FilterClock) == sizeof(__m128i) && offsetof(FilterClock, sampleCounter) == 12);
-    alignas(16) FilterClock clocks[kMaxLaneRun];
-    int32_t rotation = voices.biquadHistoryIndex;
-    __m128i counter = _mm_setr_epi32(0, 0, 0, static_cast<int32_t>(timing.sampleCounter));
-    const __m128i nextCounter = _mm_setr_epi32(0, 0, 0, 1);
-    for (int j = 0; j < samples; ++j)
-    {
-        const __m128i slots = _mm_load_si128(reinterpret_cast<const __m128i*>(kClockSlots[rotation]));
-        _mm_store_si128(reinterpret_cast<__m128i*>(&clocks[j]), _mm_add_epi32(slots, counter));
-        counter = _mm_add_epi32(counter, nextCounter);
-        rotation = rotation == 2 ? 0 : rotation + 1; // kNextRotation
-    }
     if (active != 0)
-    {
-        // The bus is clear (the lanes render every worked voice), so the run's sums are the mix.
-        renderVoiceLaneRun(voicePath, renderInputs, laneTargets, laneSnapshot, active, samples, clocks,
-                           laneRun);
-        mixVoiceLaneRun(voicePath, laneRun.outputs, laneRunVolume, notes.velocityVolume,
-                        sequencerOut.seqVoiceGain, active, samples, laneRunMix);
-    }
+        renderSamples(samples);
     else
+    {
+        formClocks(samples);
         std::copy(fx.mixBus, fx.mixBus + kVoiceOutCount, laneRunMix[0]); // as the control work left it
+    }
     finishLaneRun(samples, clocks, static_cast<int>(tickAt), left ? left + first : nullptr,
                   right ? right + first : nullptr);
     plainLeft = plain - joined;
@@ -457,7 +554,8 @@ void SynthPlugin::finishPlainOutputRun(int first, int samples, float* left, floa
     const __m128 masterGain = _mm_set1_ps(global.masterGain);
     const bool serial = parameters.params[kFxRoutingParam] >= 0.5f;
     __m128 sendA = _mm_setzero_ps(), sendB = _mm_setzero_ps(), out = _mm_setzero_ps();
-    alignas(16) float clipped[kMaxLaneRun + 1][2];
+    float* const leftAt = left ? left + first : nullptr;
+    float* const rightAt = right ? right + first : nullptr;
     for (int j = 0; j < samples; j += 2)
     {
         const float* rowJ = laneRunMix[first + j];
@@ -480,7 +578,24 @@ void SynthPlugin::finishPlainOutputRun(int first, int samples, float* left, floa
             sendB = _mm_mul_ps(sendB, factorB);
             out = _mm_mul_ps(_mm_add_ps(_mm_add_ps(dry, sendA), sendB), masterGain);
         }
-        _mm_store_ps(clipped[j], softClipFour(out)); // samples j and j + 1
+        // Samples j and j + 1: the lefts of both to the left output, the rights to the right one.
+        const __m128 clipped = softClipFour(out);
+        const __m128 lefts = _mm_shuffle_ps(clipped, clipped, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 rights = _mm_shuffle_ps(clipped, clipped, _MM_SHUFFLE(3, 1, 3, 1));
+        if (j + 1 < samples)
+        {
+            if (leftAt)
+                _mm_storel_pi(reinterpret_cast<__m64*>(leftAt + j), lefts);
+            if (rightAt)
+                _mm_storel_pi(reinterpret_cast<__m64*>(rightAt + j), rights);
+        }
+        else
+        {
+            if (leftAt)
+                _mm_store_ss(leftAt + j, lefts);
+            if (rightAt)
+                _mm_store_ss(rightAt + j, rights);
+        }
     }
     // The buses and the output pair as the last sample leaves them (lanes 2 and 3 of the last pair
     // hold the last sample either way).
@@ -497,12 +612,6 @@ void SynthPlugin::finishPlainOutputRun(int first, int samples, float* left, floa
     bus[kDryRight] = laneRunMix[first + samples - 1][kDryRight];
     fx.outLeft = last[2][2];
     fx.outRight = last[2][3];
-    if (left)
-        for (int j = 0; j < samples; ++j)
-            left[first + j] = clipped[j][0];
-    if (right)
-        for (int j = 0; j < samples; ++j)
-            right[first + j] = clipped[j][1];
 }
 
 uint32_t SynthPlugin::plainSamplesBeforeEvents() const
@@ -874,6 +983,11 @@ uint32_t SynthPlugin::runLaneControl(bool full)
             laneSnapshot.draws[d][v] = random.next();
     }
     matrixPlanActive = false;
+    // Where the modulation updates left every voice the amounts they left shared (the usual case:
+    // amounts without per-voice modulation), the voices' amounts on the plain samples after this
+    // one are those the lanes hold: such samples may join this sample's run.
+    if (modulationDue != 0)
+        laneSnapshotUniform = lanesHoldAmounts(laneSnapshot.shapingAmount, voiceModulationState.shapingAmount);
     // Each worked voice's volume ramp: it reads only the voice's own envelope output, which its
     // control work above has left for this sample.
     rampVolumes(envelopes.envelopeOutput[kEnvelopeSlotVolume],

@@ -169,9 +169,10 @@ class SynthPlugin : public AudioEffectX,
     // finishSample at the sample whose filter clock (history slots and counter) is clock, as the
     // state holds it.
     void finishSampleAt(const FilterClock& clock, float& left, float& right);
-    // On a lane path: a full sample at left/right[first] and as many of the plain samples after it
-    // (at most remaining) as can render their voices in one run with it. Returns the samples written;
-    // plainLeft receives how many plain samples remain to render one by one.
+    // On a lane path: a full sample at left/right[first] and as many of the samples after it (at
+    // most remaining) as can render their voices in one run with it: plain samples, and samples whose
+    // only work is envelope work of the run's voices. Returns the samples written; plainLeft receives
+    // how many plain samples remain to render one by one.
     uint32_t renderLaneRun(float* left, float* right, uint32_t first, uint32_t remaining,
                            uint32_t& plainLeft);
     // How many samples after the current one can run plain (at most renderRunLimit - 1).
@@ -202,6 +203,12 @@ class SynthPlugin : public AudioEffectX,
     void updateEnvelopes(int voice, uint32_t samples);
     // The envelope update of the voices whose bit is set, at once (updateEnvelopeLanes).
     void updateEnvelopeLanes(uint32_t voices, uint32_t samples);
+    // Its two halves: the generator steps (stepEnvelopeLanes), returning whether the levels formed
+    // after them would be the stored ones (oscillatorLevelLanesKept), and the levels
+    // (updateOscillatorLevelLanes).
+    bool stepEnvelopeLanesKeepingLevels(uint32_t voices, uint32_t samples);
+    void updateOscillatorLevelLanes(uint32_t voices);
+    EnvelopeLaneInputs envelopeLaneInputs() const;
     // The voice's oscillator levels and bus level sums formed again from its envelopes as they
     // stand (updateOscillatorLevels).
     void updateOscillatorLevels(int voice);

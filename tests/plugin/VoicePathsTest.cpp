@@ -143,6 +143,26 @@ std::vector<PathCase> pathCases()
         chord.stagger = 0;
         cases.push_back(chord);
     }
+    // Both slots "None", the voices panned off centre (the dry pan, both filters' pans), so that
+    // every output pair differs from left to right, in parallel and in serial routing.
+    for (int serial = 0; serial < 2; ++serial)
+    {
+        PathCase chord{std::string("init, all oscillators panned off centre, a chord, ") +
+                           (serial ? "serial" : "parallel") + " routing",
+                       [serial](SynthPlugin& s)
+                       {
+                           initAllOscillators(s);
+                           constexpr int kBuses[kOscCount] = {0, 1, 4, 5, 6, 2};
+                           for (int n = 0; n < kOscCount; ++n)
+                               s.setParameter(kOscDestinationBase + n, choice(kBuses[n], 9.99f));
+                           setParameters(s, {{kDryPanParam, 0.2f},
+                                             {kFilterPanBase, 0.1f},
+                                             {kFilterPanBase + 1, 0.85f},
+                                             {kFxRoutingParam, serial ? 1.0f : 0.0f}});
+                       }};
+        chord.stagger = 0;
+        cases.push_back(chord);
+    }
     // A short release: the voices fall below the sounding level one after the other, within runs.
     for (int stagger : {0, 3})
     {
