@@ -61,7 +61,7 @@ constexpr double kInt32Lowest = -2147483648.0;
 constexpr double kInt32Highest = 2147483647.0;
 
 // The bits of the 32-bit entry base[index].
-template <class T> __attribute__((always_inline)) inline int32_t entryBits(const T* base, uint64_t index)
+template <class T> int32_t entryBits(const T* base, uint64_t index)
 {
     static_assert(sizeof(T) == sizeof(int32_t));
     int32_t bits;
@@ -72,7 +72,7 @@ template <class T> __attribute__((always_inline)) inline int32_t entryBits(const
 // Four table entries, base[index[0..3]], in one register, each loaded on its own (the indices read
 // two at a time). Table reads built of these measure faster than a gather instruction, which the
 // AMD Zen 5 runs at about one element per cycle; the lanes give the same bits either way.
-template <class T> __attribute__((always_inline)) inline __m128i readFour(const T* base, const int32_t* index)
+template <class T> __m128i readFour(const T* base, const int32_t* index)
 {
     uint64_t low, high;
     std::memcpy(&low, index, sizeof low);
@@ -83,8 +83,7 @@ template <class T> __attribute__((always_inline)) inline __m128i readFour(const 
     return _mm_insert_epi32(x, entryBits(base, high >> 32), 3);
 }
 
-template <class T>
-__attribute__((always_inline)) inline __m256i readEight(const T* base, const int32_t* index)
+template <class T> __m256i readEight(const T* base, const int32_t* index)
 {
     return _mm256_inserti128_si256(_mm256_castsi128_si256(readFour(base, index)), readFour(base, index + 4),
                                    1);
