@@ -61,7 +61,7 @@ constexpr double kInt32Lowest = -2147483648.0;
 constexpr double kInt32Highest = 2147483647.0;
 
 // The bits of the 32-bit entry base[index].
-template <class T> __attribute__((always_inline)) inline int32_t entryBits(const T* base, uint64_t index)
+template <class T> int32_t entryBits(const T* base, uint64_t index)
 {
     static_assert(sizeof(T) == sizeof(int32_t));
     int32_t bits;
@@ -72,7 +72,7 @@ template <class T> __attribute__((always_inline)) inline int32_t entryBits(const
 // Four table entries, base[index[0..3]], in one register, each loaded on its own (the indices read
 // two at a time). Table reads built of these measure faster than a gather instruction, which the
 // AMD Zen 5 runs at about one element per cycle; the lanes give the same bits either way.
-template <class T> __attribute__((always_inline)) inline __m128i readFour(const T* base, const int32_t* index)
+template <class T> __m128i readFour(const T* base, const int32_t* index)
 {
     uint64_t low, high;
     std::memcpy(&low, index, sizeof low);
@@ -83,7 +83,7 @@ template <class T> __attribute__((always_inline)) inline __m128i readFour(const 
     return _mm_insert_epi32(x, entryBits(base, high >> 32), 3);
 }
 
-template <class T> __attribute__((always_inline)) inline __m256i readEight(const T* base, const int32_t* index)
+template <class T> __m256i readEight(const T* base, const int32_t* index)
 {
     return _mm256_inserti128_si256(_mm256_castsi128_si256(readFour(base, index)), readFour(base, index + 4),
                                    1);
@@ -208,7 +208,10 @@ struct Avx2Lanes
     // The stores of the chosen lanes m read the 8 entries and write them all back, the chosen ones
     // replaced: a masked store instruction (vmaskmovps) costs several times as much on AMD processors.
     // (The lanes' state belongs to the one thread that renders them.)
-    static void storeF(float* p, M m, F v) { storeF(p, _mm256_blendv_ps(loadF(p), v, _mm256_castsi256_ps(m))); }
+    static void storeF(float* p, M m, F v)
+    {
+        storeF(p, _mm256_blendv_ps(loadF(p), v, _mm256_castsi256_ps(m)));
+    }
     static void storeF(float* p, F v) { _mm256_storeu_ps(p, v); }
     static void storeI(int32_t* p, M m, I v) { storeI(p, _mm256_blendv_epi8(loadI(p), v, m)); }
     static void storeI(int32_t* p, I v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
@@ -216,7 +219,8 @@ struct Avx2Lanes
     static void storeFlags(uint8_t* p, M m, M flags)
     {
         // The lanes' 32-bit values narrowed to bytes (0 or -1 each, so the packs keep them), in lane order.
-        const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(flags), _mm256_extracti128_si256(flags, 1));
+        const __m128i words =
+            _mm_packs_epi32(_mm256_castsi256_si128(flags), _mm256_extracti128_si256(flags, 1));
         const __m128i chosen = _mm_packs_epi32(_mm256_castsi256_si128(m), _mm256_extracti128_si256(m, 1));
         const __m128i bytes = _mm_packs_epi16(words, words), keep = _mm_packs_epi16(chosen, chosen);
         const __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));

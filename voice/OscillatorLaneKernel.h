@@ -417,9 +417,9 @@ inline bool plainOversampling(const OscillatorLaneJob& job)
 
 // The lanes (bit v for voice v) of the job's rendering voices that keep a run from being plain, all
 // of them when the oscillators are not all plain waves (no shaping, no symmetry warp, B..F in the
-// "FM" mode, no FM input, renderPlainLanes' oversampling): the voices whose oscillators take a start
-// offset. The voices of a chunk none of whose rendering voices is among them run as renderPlainLanes,
-// the same operations as runSample's with nothing to decide per oscillator.
+// "FM" mode, no FM input, renderPlainLanes' oversampling): else the voices whose oscillators take a
+// start offset (feedback). The voices of a chunk none of whose rendering voices is among them run as
+// renderPlainLanes, the same operations as runSample's with nothing to decide per oscillator.
 inline uint32_t lanesNotPlain(const OscillatorLaneJob& job)
 {
     if (!job.modulatorsRun || !plainOversampling(job))
@@ -429,20 +429,14 @@ inline uint32_t lanesNotPlain(const OscillatorLaneJob& job)
     {
         if (job.renderKind[n] != kOscKindFirstWave || job.fmInputs[n] != 0)
             return job.activeMask;
-        feedback = _mm_or_si128(feedback, _mm_loadu_si128(reinterpret_cast<const __m128i*>(job.feedbackActive[n])));
+        feedback =
+            _mm_or_si128(feedback, _mm_loadu_si128(reinterpret_cast<const __m128i*>(job.feedbackActive[n])));
     }
-    const uint32_t without = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(feedback, _mm_setzero_si128())));
+    const uint32_t without =
+        static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(feedback, _mm_setzero_si128())));
     return job.activeMask & ~without;
 }
 
-// A run of plain samples (lanesNotPlain), as OscillatorLanes::runSample renders them one after the
-// other, Count sub-steps a sample, the Over-Filter on or off, of Chunks chunks of voices side by side
-// from voice o (active[c]: the voices of chunk c that render). The oscillators of plain waves do not
-// depend on one another, so the run goes oscillator after oscillator, each through all the samples
-// with only its own few values in registers (its phases, increments, levels and memories, of every
-// chunk: two chunks make two independent Over-Filter chains), and adds each sample's value to its bus
-// row in buses, which starts at 0: every bus sum is formed from +0 in oscillator order as runSample
-// forms it. The state of the rendering lanes is stored after each oscillator's last sample.
 // What every oscillator of a run of plain lanes shares, formed once per run.
 template <class V, int Chunks> struct PlainRun
 {
@@ -466,15 +460,22 @@ template <class V, int Chunks> struct PlainRun
     }
 };
 
+// A run of plain samples (lanesNotPlain), as OscillatorLanes::runSample renders them one after the
+// other, Count sub-steps a sample, the Over-Filter on or off, of Chunks chunks of voices side by side
+// from voice o (active[c]: the voices of chunk c that render). The oscillators of plain waves do not
+// depend on one another, so the run goes oscillator after oscillator, each through all the samples
+// with only its own few values in registers (its phases, increments, levels and memories, of every
+// chunk: two chunks make two independent Over-Filter chains), and adds each sample's value to its bus
+// row in buses, which starts at 0: every bus sum is formed from +0 in oscillator order as runSample
+// forms it. The state of the rendering lanes is stored after each oscillator's last sample.
 template <class V, int Count, bool OverFilter, int Chunks, bool ToBus>
-__attribute__((always_inline)) inline void renderPlainOscillator(const OscillatorLaneJob& job,
-                                                                 OscillatorState& st, int n, int o,
-                                                                 const PlainRun<V, Chunks>& run, int samples,
-                                                                 float* bus)
+__attribute__((always_inline)) inline void
+renderPlainOscillator(const OscillatorLaneJob& job, OscillatorState& st, int n, int o,
+                      const PlainRun<V, Chunks>& run, int samples, float* bus)
 {
     using F = typename V::F;
     using I = typename V::I;
-    constexpr int kBusStride = kVoiceBuses * kLanes; // from one sample's bus row to the next
+    constexpr int kBusStride = kVoiceBuses * kLanes;   // from one sample's bus row to the next
     constexpr int kShift = Count == 4 ? 2 : Count - 1; // the oversampleShift of Count
     const F epsilon = V::setF(kOscEpsilon);
     const float* wave = job.wave[n];
@@ -504,7 +505,8 @@ __attribute__((always_inline)) inline void renderPlainOscillator(const Oscillato
             for (int k = 0; k < Count; ++k)
             {
                 position[c] = V::addI(position[c], increment[c]);
-                const F x = V::readTable(wave, V::template shiftRight<20>(V::template shiftLeft<9>(position[c])));
+                const F x =
+                    V::readTable(wave, V::template shiftRight<20>(V::template shiftLeft<9>(position[c])));
                 if constexpr (OverFilter)
                 {
                     m = V::add(V::add(V::mul(x, run.overFilterGain), epsilon), V::mul(run.overFilterKeep, m));
@@ -545,8 +547,8 @@ __attribute__((noinline)) void renderPlainLanes(const OscillatorLaneJob& job, Os
                                                 const typename V::M* active, int samples,
                                                 float (*buses)[kVoiceBuses][kLanes])
 {
-    // The Over-Filter: one-pole smoothing at the oversampled rate, y = g x + (1 - g) y', g = 0..0.5.
     PlainRun<V, Chunks> run;
+    // The Over-Filter: one-pole smoothing at the oversampled rate, y = g x + (1 - g) y', g = 0..0.5.
     run.overFilterGain = V::setF(job.params[kOverFilterFreqParam] * 0.5f);
     run.overFilterKeep = V::setF(1.0f - job.params[kOverFilterFreqParam] * 0.5f);
     constexpr uint32_t kRunLanes = (1u << (Chunks * V::kWidth)) - 1u;
@@ -562,7 +564,8 @@ __attribute__((noinline)) void renderPlainLanes(const OscillatorLaneJob& job, Os
     {
         const int32_t b = job.carrierBus[n];
         if (b >= 0)
-            renderPlainOscillator<V, Count, OverFilter, Chunks, true>(job, st, n, o, run, samples, &buses[0][b][o]);
+            renderPlainOscillator<V, Count, OverFilter, Chunks, true>(job, st, n, o, run, samples,
+                                                                      &buses[0][b][o]);
         else
             renderPlainOscillator<V, Count, OverFilter, Chunks, false>(job, st, n, o, run, samples, nullptr);
     }

@@ -84,7 +84,8 @@ void expectSameState(const OscillatorState& expected, const OscillatorState& act
     {
         for (int n = 0; n < kOscCount; ++n)
         {
-            EXPECT_EQ(expected.phase[n][v], actual.phase[n][v]) << where << ", phase " << n << ", voice " << v;
+            EXPECT_EQ(expected.phase[n][v], actual.phase[n][v])
+                << where << ", phase " << n << ", voice " << v;
             EXPECT_TRUE(sameBits(expected.output[n][v], actual.output[n][v]))
                 << where << ", output " << n << ", voice " << v;
             EXPECT_TRUE(sameBits(expected.overFilterState[n][v], actual.overFilterState[n][v]))
