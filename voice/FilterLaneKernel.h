@@ -234,20 +234,23 @@ template <class B> inline SvfStep stepSvf(const B& b, Vm runs, Vf x, float bias)
     return s;
 }
 
-// Types 1..4: y = sqrt2 L, sqrt2 H, 2 B or sqrt2 (L - H).
+// Types 1..4: y = sqrt2 L, sqrt2 H, 2 B or sqrt2 (L - H), for one sample's taps of any lane width.
+template <FilterType T, class W> W stateVariableTap(W low, W band, W high)
+{
+    if constexpr (T == FilterType::LowPass12)
+        return kSqrt2 * low;
+    else if constexpr (T == FilterType::HighPass12)
+        return kSqrt2 * high;
+    else if constexpr (T == FilterType::BandPass12)
+        return kBandScale * band;
+    else
+        return kSqrt2 * (low - high);
+}
+
 template <FilterType T, class B> void runStateVariable(const B& b, const Front& f, Vf x)
 {
     const SvfStep s = stepSvf(b, f.runs, x, T == FilterType::Notch12 ? kEps : -kEps);
-    Vf y;
-    if constexpr (T == FilterType::LowPass12)
-        y = kSqrt2 * s.low;
-    else if constexpr (T == FilterType::HighPass12)
-        y = kSqrt2 * s.high;
-    else if constexpr (T == FilterType::BandPass12)
-        y = kBandScale * s.band;
-    else
-        y = kSqrt2 * (s.low - s.high);
-    putOutput(b, f, limit(y) * f.gain);
+    putOutput(b, f, limit(stateVariableTap<T>(s.low, s.band, s.high)) * f.gain);
 }
 
 // Types 5 and 6: the biquad
@@ -700,16 +703,7 @@ typename L::V runThrough(FilterBank& bank, int first, int samples, const RunRows
             const SvfStepOf<V> st =
                 svfStep(rows.x(s), T == FilterType::Notch12 ? kEps : -kEps, at(bank.svfF), at(bank.svfQ), low, band);
             high = st.high;
-            V y;
-            if constexpr (T == FilterType::LowPass12)
-                y = kSqrt2 * st.low;
-            else if constexpr (T == FilterType::HighPass12)
-                y = kSqrt2 * st.high;
-            else if constexpr (T == FilterType::BandPass12)
-                y = kBandScale * st.band;
-            else
-                y = kSqrt2 * (st.low - st.high);
-            out = rows.put(s, limit(y) * gain);
+            out = rows.put(s, limit(stateVariableTap<T>(st.low, st.band, st.high)) * gain);
         }
         put(bank.svfLow, low);
         put(bank.svfBand, band);
