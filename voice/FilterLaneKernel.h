@@ -1,6 +1,6 @@
 #pragma once
 // The filter bank's lane kernels, included by FilterBank.cpp (the base build) and by the translation
-// units compiled for AVX2 and AVX-512 (FilterLanesAvx2.cpp, FilterLanesAvx512.cpp), each with its
+// units compiled for AVX2 and AVX-512 (FilterLanes*Avx2.cpp, FilterLanes*Avx512.cpp), each with its
 // MIRN_FILTER_VECTOR_BYTES (16, 32 or 64). Everything here has internal linkage.
 
 #include "voice/FilterBank.h"
@@ -805,6 +805,18 @@ constexpr bool hasRunForm(FilterType t)
     return t != FilterType::Ring && t != FilterType::Comb && t != FilterType::Vox;
 }
 
+// Where each type's run form is compiled: 0 with the dispatch (runFilterLaneRunOf), 1 (the biquad
+// types) and 2 (the ladder types) in translation units of their own for each instruction set
+// (FilterLaneParts.h), so that the builds of the largest kernels run side by side.
+constexpr int runPartOf(FilterType t)
+{
+    if (t == FilterType::LowPass24 || t == FilterType::HighPass24)
+        return 1;
+    if (t == FilterType::BandPass24 || t == FilterType::Notch24)
+        return 2;
+    return 0;
+}
+
 // True when every clock of the run after the first moves the history slots one step on (the new
 // current slot is the older one before, the previous the current, the older the previous) and the
 // first clock's slots are three different ones: then the latest three values of a history are in the
@@ -912,11 +924,26 @@ inline void runFilterLanesOf(FilterBank& bank, int first, int count, const float
     visitType(type, [&]<FilterType T>() { runLanes<T>(bank, first, count, input, gain, clock); });
 }
 
+// The run form of the type with code type, where that type's part (runPartOf) is Part.
+template <int Part>
+void runFilterPartOf(int32_t type, FilterBank& bank, int first, int count, int samples, const float* input,
+                     int stride, const float* gain, const FilterClock* clocks, float* output)
+{
+    visitType(type,
+              [&]<FilterType T>()
+              {
+                  if constexpr (hasRunForm(T) && runPartOf(T) == Part)
+                      runLanesThroughRun<T>(bank, first, count, samples, input, stride, gain, clocks, output);
+              });
+}
+
 // runFilterLanesOf for samples consecutive samples of the same instances and gains: sample s takes
 // the row input + s * stride and clocks[s], and the instances' outputs after it are copied to the row
-// output + s * stride. The type is chosen once for the run.
-inline void runFilterLaneRunOf(FilterBank& bank, int first, int count, int samples, const float* input,
-                               int stride, const float* gain, const FilterClock* clocks, float* output)
+// output + s * stride. The type is chosen once for the run. otherPart(part, type) runs the run form
+// of a type compiled in another translation unit (runPartOf), on these same arguments.
+template <class OtherPart>
+void runFilterLaneRunOf(FilterBank& bank, int first, int count, int samples, const float* input, int stride,
+                        const float* gain, const FilterClock* clocks, float* output, OtherPart&& otherPart)
 {
     const int32_t type = bank.filterType[first];
     const auto copyOutput = [&](int s)
@@ -943,7 +970,11 @@ inline void runFilterLaneRunOf(FilterBank& bank, int first, int count, int sampl
                   if constexpr (hasRunForm(T))
                       if (!biquad || ((samples > 1 || kBlock > 8) && rotatesHistories(clocks, samples)))
                       {
-                          runLanesThroughRun<T>(bank, first, count, samples, input, stride, gain, clocks, output);
+                          if constexpr (runPartOf(T) == 0)
+                              runLanesThroughRun<T>(bank, first, count, samples, input, stride, gain, clocks,
+                                                    output);
+                          else
+                              otherPart(runPartOf(T), type);
                           return;
                       }
                   for (int s = 0; s < samples; ++s)

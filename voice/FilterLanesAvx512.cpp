@@ -3,6 +3,7 @@
 
 #define MIRN_FILTER_VECTOR_BYTES 64
 #include "voice/FilterLaneKernel.h"
+#include "voice/FilterLaneParts.h"
 
 #if !defined(__AVX512F__)
 #error "FilterLanesAvx512.cpp must be compiled with -mavx512f"
@@ -13,5 +14,10 @@ void processFilterLaneRunAvx512(FilterBank& bank, int first, int count, int samp
 {
     if (first < 0 || count < 1 || first > kFilterInstances - count || samples < 1)
         return;
-    runFilterLaneRunOf(bank, first, count, samples, input, stride, gain, clocks, output);
+    runFilterLaneRunOf(bank, first, count, samples, input, stride, gain, clocks, output,
+                       [&](int part, int32_t type)
+                       {
+                           (part == 1 ? runBiquadFilterRunAvx512 : runLadderFilterRunAvx512)(
+                               type, bank, first, count, samples, input, stride, gain, clocks, output);
+                       });
 }
