@@ -473,6 +473,19 @@ void stepEnvelopeLanes(EnvelopeState& st, const EnvelopeSettings& s, const Envel
     }
 }
 
+namespace
+{
+// On a lane path with the memo's context kept: whether the memo holds the levels of every chosen
+// voice for the inputs as they stand.
+bool memoHoldsLevels(const EnvelopeState& st, const EnvelopeLaneInputs& in, uint32_t voices,
+                     const OscillatorLevelMemo& memo, dsp::LaneIsa isa)
+{
+    return (voices & ~memo.lanes) == 0 &&
+           (isa == dsp::LaneIsa::Avx512 ? oscillatorLevelsKeptAvx512(st, in, voices, memo)
+                                        : oscillatorLevelsKeptAvx2(st, in, voices, memo));
+}
+} // namespace
+
 bool oscillatorLevelLanesKept(const EnvelopeState& st, const EnvelopeSettings& s, const EnvelopeContext& c,
                               const EnvelopeLaneInputs& in, uint32_t voices, const EnvelopeOutputs& out,
                               dsp::LaneIsa isa)
@@ -482,9 +495,8 @@ bool oscillatorLevelLanesKept(const EnvelopeState& st, const EnvelopeSettings& s
     if (voices == 0)
         return true;
     const OscillatorLevelMemo& memo = out.levelMemo;
-    return isa != dsp::LaneIsa::Scalar && levelContextKept(memo, s, c) && (voices & ~memo.lanes) == 0 &&
-           (isa == dsp::LaneIsa::Avx512 ? oscillatorLevelsKeptAvx512(st, in, voices, memo)
-                                        : oscillatorLevelsKeptAvx2(st, in, voices, memo));
+    return isa != dsp::LaneIsa::Scalar && levelContextKept(memo, s, c) &&
+           memoHoldsLevels(st, in, voices, memo, isa);
 }
 
 void updateEnvelopeLanes(EnvelopeState& st, const EnvelopeSettings& s, const EnvelopeContext& c,
@@ -513,9 +525,7 @@ void updateOscillatorLevelLanes(const EnvelopeState& st, const EnvelopeSettings&
     if (isa != dsp::LaneIsa::Scalar)
     {
         const bool sameContext = levelContextKept(memo, s, c);
-        if (sameContext && (voices & ~memo.lanes) == 0 &&
-            (isa == dsp::LaneIsa::Avx512 ? oscillatorLevelsKeptAvx512(st, in, voices, memo)
-                                         : oscillatorLevelsKeptAvx2(st, in, voices, memo)))
+        if (sameContext && memoHoldsLevels(st, in, voices, memo, isa))
             return;
         const FmAlgorithmRouting& routing = fmAlgorithmRouting(c.fmAlgorithm);
         OscillatorLevelJob job;

@@ -49,37 +49,22 @@ NoteLevel playProgram(int program, float rate, const std::vector<int>& notes, st
     for (int done = 0; done < static_cast<int>(0.25 * rate); done += block)
         host->process(left, right, block);
 
-    std::vector<VstMidiEvent> on, off;
-    for (int note : notes)
-    {
-        on.push_back(vsthost::PluginHost::midiEvent(0, 0x90, static_cast<unsigned char>(note), 100));
-        off.push_back(vsthost::PluginHost::midiEvent(0, 0x80, static_cast<unsigned char>(note), 0));
-    }
-    host->sendMidi(on);
     const int holdFrames = static_cast<int>(hold * rate);
     const int totalFrames = holdFrames + static_cast<int>(0.5 * rate);
     std::vector<double> power;
     power.reserve(totalFrames + block);
-    bool released = false;
     NoteLevel level;
-    for (int done = 0; done < totalFrames; done += block)
-    {
-        if (!released && done + block > holdFrames)
-        {
-            for (VstMidiEvent& event : off)
-                event.deltaFrames = std::max(0, holdFrames - done);
-            host->sendMidi(off);
-            released = true;
-        }
-        host->process(left, right, block);
-        for (int i = 0; i < block; ++i)
-        {
-            if (!std::isfinite(left[i]) || !std::isfinite(right[i]))
-                level.finite = false;
-            power.push_back(
-                0.5 * (static_cast<double>(left[i]) * left[i] + static_cast<double>(right[i]) * right[i]));
-        }
-    }
+    playHeldNotes(*host, notes, 100, holdFrames, totalFrames, block,
+                  [&](const std::vector<float>& left, const std::vector<float>& right)
+                  {
+                      for (int i = 0; i < block; ++i)
+                      {
+                          if (!std::isfinite(left[i]) || !std::isfinite(right[i]))
+                              level.finite = false;
+                          power.push_back(0.5 * (static_cast<double>(left[i]) * left[i] +
+                                                 static_cast<double>(right[i]) * right[i]));
+                      }
+                  });
     const size_t window = static_cast<size_t>(0.05 * rate);
     double sum = 0, loudest = 0;
     for (size_t i = 0; i < power.size(); ++i)

@@ -159,13 +159,6 @@ Stereo play(int program, const Take& take)
     for (int done = 0; done < static_cast<int>(0.25 * kRate); done += kBlock)
         host->process(left, right, kBlock);
 
-    std::vector<VstMidiEvent> on, off;
-    for (int note : take.notes)
-    {
-        on.push_back(vsthost::PluginHost::midiEvent(0, 0x90, static_cast<unsigned char>(note),
-                                                    static_cast<unsigned char>(take.velocity)));
-        off.push_back(vsthost::PluginHost::midiEvent(0, 0x80, static_cast<unsigned char>(note), 0));
-    }
     if (take.modWheel > 0)
     {
         host->sendMidi(
@@ -173,26 +166,17 @@ Stereo play(int program, const Take& take)
         for (int done = 0; done < static_cast<int>(0.1 * kRate); done += kBlock)
             host->process(left, right, kBlock);
     }
-    host->sendMidi(on);
     const int holdFrames = static_cast<int>(take.hold * kRate);
     const int totalFrames = holdFrames + static_cast<int>(take.after * kRate);
     Stereo out;
     out.left.reserve(totalFrames + kBlock);
     out.right.reserve(totalFrames + kBlock);
-    bool released = false;
-    for (int done = 0; done < totalFrames; done += kBlock)
-    {
-        if (!released && done + kBlock > holdFrames)
-        {
-            for (VstMidiEvent& event : off)
-                event.deltaFrames = std::max(0, holdFrames - done);
-            host->sendMidi(off);
-            released = true;
-        }
-        host->process(left, right, kBlock);
-        out.left.insert(out.left.end(), left.begin(), left.end());
-        out.right.insert(out.right.end(), right.begin(), right.end());
-    }
+    playHeldNotes(*host, take.notes, take.velocity, holdFrames, totalFrames, kBlock,
+                  [&](const std::vector<float>& blockLeft, const std::vector<float>& blockRight)
+                  {
+                      out.left.insert(out.left.end(), blockLeft.begin(), blockLeft.end());
+                      out.right.insert(out.right.end(), blockRight.begin(), blockRight.end());
+                  });
     out.left.resize(totalFrames);
     out.right.resize(totalFrames);
     return out;

@@ -7,6 +7,7 @@
 #include "params/ParameterIndices.h"
 #include "support/PluginSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -127,4 +128,35 @@ class SynthRig
     std::unique_ptr<vsthost::PluginHost> host;
     float rate;
 };
+
+// Plays notes on a started host: their note-ons at once at velocity, totalFrames samples in blocks of
+// block, the note-offs at sample holdFrames (inside the block that holds it); each block's output
+// goes to take(left, right).
+template <class Take>
+void playHeldNotes(vsthost::PluginHost& host, const std::vector<int>& notes, int velocity, int holdFrames,
+                   int totalFrames, int block, Take&& take)
+{
+    std::vector<VstMidiEvent> on, off;
+    for (int note : notes)
+    {
+        on.push_back(vsthost::PluginHost::midiEvent(0, 0x90, static_cast<unsigned char>(note),
+                                                    static_cast<unsigned char>(velocity)));
+        off.push_back(vsthost::PluginHost::midiEvent(0, 0x80, static_cast<unsigned char>(note), 0));
+    }
+    host.sendMidi(on);
+    std::vector<float> left, right;
+    bool released = false;
+    for (int done = 0; done < totalFrames; done += block)
+    {
+        if (!released && done + block > holdFrames)
+        {
+            for (VstMidiEvent& event : off)
+                event.deltaFrames = std::max(0, holdFrames - done);
+            host.sendMidi(off);
+            released = true;
+        }
+        host.process(left, right, block);
+        take(left, right);
+    }
+}
 } // namespace testing_support
