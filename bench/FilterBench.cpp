@@ -133,8 +133,8 @@ void BM_FilterLaneRun(benchmark::State& state)
     for (auto _ : state)
     {
         for (int n = 0; n < frames; n += samples)
-            run(rig->bank, kFilterAFirst, kLanes, samples, &rig->noise[static_cast<size_t>(n) * kLanes], kLanes,
-                gains, &clocks[static_cast<size_t>(n)], &output[static_cast<size_t>(n) * kLanes]);
+            run(rig->bank, kFilterAFirst, kLanes, samples, &rig->noise[static_cast<size_t>(n) * kLanes],
+                kLanes, gains, &clocks[static_cast<size_t>(n)], &output[static_cast<size_t>(n) * kLanes]);
         benchmark::DoNotOptimize(output.data());
     }
     state.SetItemsProcessed(state.iterations() * frames * kLanes);
@@ -173,13 +173,14 @@ void BM_FinishAndMixLanes(benchmark::State& state)
     FilterBank& bank = rigA->bank;
     for (int l = 0; l < kLanes; ++l)
     {
-        updateFilterCoefficients(bank, kFilterBFirst + l, 7, 500.0f + 100.0f * static_cast<float>(l), 0.5f, 0.0f,
-                                 FilterRate{}, rigA->vowels);
+        updateFilterCoefficients(bank, kFilterBFirst + l, 7, 500.0f + 100.0f * static_cast<float>(l), 0.5f,
+                                 0.0f, FilterRate{}, rigA->vowels);
         bank.drive[kFilterAFirst + l] = bank.drive[kFilterBFirst + l] = 0.0f;
     }
     std::vector<float> params(kNumParams, 0.0f);
     params[kFilterModeParam] = 1.0f; // "Serial"
-    float busLevel[kVoiceBuses][kLanes], outLevel[kFilterInstances], pan[kLanes], gains[kLanes], velocity[kLanes];
+    float busLevel[kVoiceBuses][kLanes], outLevel[kFilterInstances], pan[kLanes], gains[kLanes],
+        velocity[kLanes];
     float volume[kRun][kLanes];
     for (int l = 0; l < kLanes; ++l)
     {
@@ -217,8 +218,8 @@ void BM_FinishAndMixLanes(benchmark::State& state)
     {
         for (int r = 0; r < runs; ++r)
         {
-            const auto* runBuses =
-                reinterpret_cast<const float(*)[kVoiceBuses][kLanes]>(&buses[static_cast<size_t>(r) * kRun * kVoiceBuses * kLanes]);
+            const auto* runBuses = reinterpret_cast<const float(*)[kVoiceBuses][kLanes]>(
+                &buses[static_cast<size_t>(r) * kRun * kVoiceBuses * kLanes]);
             finish(in, bank, runBuses, &clocks[static_cast<size_t>(r) * kRun], kRun, 0xFFFFu, run->outputs);
             mixVoiceLaneRun(isa, run->outputs, volume, velocity, 1.0f, 0xFFFFu, kRun, rows);
             benchmark::DoNotOptimize(rows);
@@ -238,4 +239,9 @@ void allTypes(benchmark::internal::Benchmark* b)
 BENCHMARK(BM_FilterSixteenLanes)->Apply(allTypes);
 BENCHMARK(BM_FilterOneInstance)->Apply(allTypes);
 BENCHMARK(BM_FilterLaneRun)->Apply(laneRuns);
-BENCHMARK(BM_FinishAndMixLanes)->ArgNames({"avx512", "filters"})->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1});
+BENCHMARK(BM_FinishAndMixLanes)
+    ->ArgNames({"avx512", "filters"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1});

@@ -122,7 +122,8 @@ void stepEnvelopeLanes(EnvelopeState& state, const EnvelopeSettings& settings, c
                        EnvelopeOutputs& outputs, dsp::LaneIsa isa = dsp::LaneIsa::Scalar);
 void updateOscillatorLevelLanes(const EnvelopeState& state, const EnvelopeSettings& settings,
                                 const EnvelopeContext& context, const EnvelopeLaneInputs& voiceInputs,
-                                uint32_t voices, EnvelopeOutputs& outputs, dsp::LaneIsa isa = dsp::LaneIsa::Scalar);
+                                uint32_t voices, EnvelopeOutputs& outputs,
+                                dsp::LaneIsa isa = dsp::LaneIsa::Scalar);
 // Whether updateOscillatorLevelLanes would leave every stored level and bus level sum as it is: on a
 // lane path, the memo holds the levels of the voices whose bit is set for the context and the
 // generators as they stand. False on the scalar path (it keeps no memo) unless no voice is chosen.

@@ -987,7 +987,8 @@ uint32_t SynthPlugin::runLaneControl(bool full)
     // amounts without per-voice modulation), the voices' amounts on the plain samples after this
     // one are those the lanes hold: such samples may join this sample's run.
     if (modulationDue != 0)
-        laneSnapshotUniform = lanesHoldAmounts(laneSnapshot.shapingAmount, voiceModulationState.shapingAmount);
+        laneSnapshotUniform =
+            lanesHoldAmounts(laneSnapshot.shapingAmount, voiceModulationState.shapingAmount);
     // Each worked voice's volume ramp: it reads only the voice's own envelope output, which its
     // control work above has left for this sample.
     rampVolumes(envelopes.envelopeOutput[kEnvelopeSlotVolume],

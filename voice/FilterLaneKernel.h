@@ -543,25 +543,67 @@ struct MaskPair
     Vm lo, hi;
 };
 #define MIRN_PAIR_OPERATOR(op)                                                                               \
-    inline Pair operator op(Pair a, Pair b) { return {a.lo op b.lo, a.hi op b.hi}; }                         \
-    inline Pair operator op(Pair a, float b) { return {a.lo op b, a.hi op b}; }                              \
-    inline Pair operator op(float a, Pair b) { return {a op b.lo, a op b.hi}; }
+    inline Pair operator op(Pair a, Pair b)                                                                  \
+    {                                                                                                        \
+        return {a.lo op b.lo, a.hi op b.hi};                                                                 \
+    }                                                                                                        \
+    inline Pair operator op(Pair a, float b)                                                                 \
+    {                                                                                                        \
+        return {a.lo op b, a.hi op b};                                                                       \
+    }                                                                                                        \
+    inline Pair operator op(float a, Pair b)                                                                 \
+    {                                                                                                        \
+        return {a op b.lo, a op b.hi};                                                                       \
+    }
 MIRN_PAIR_OPERATOR(+)
 MIRN_PAIR_OPERATOR(-)
 MIRN_PAIR_OPERATOR(*)
 MIRN_PAIR_OPERATOR(/)
 #undef MIRN_PAIR_OPERATOR
-inline MaskPair operator>=(Pair a, Pair b) { return {a.lo >= b.lo, a.hi >= b.hi}; }
-inline MaskPair operator<=(Pair a, Pair b) { return {a.lo <= b.lo, a.hi <= b.hi}; }
-inline MaskPair operator==(Pair a, Pair b) { return {a.lo == b.lo, a.hi == b.hi}; }
-inline MaskPair operator&(MaskPair a, MaskPair b) { return {a.lo & b.lo, a.hi & b.hi}; }
-inline Pair select(MaskPair m, Pair a, Pair b) { return {select(m.lo, a.lo, b.lo), select(m.hi, a.hi, b.hi)}; }
-inline Pair absOf(Pair v) { return {absOf(v.lo), absOf(v.hi)}; }
-inline Pair finiteOrZero(Pair v) { return {finiteOrZero(v.lo), finiteOrZero(v.hi)}; }
-inline Pair clampTo(Pair v, float lo, float hi) { return {clampTo(v.lo, lo, hi), clampTo(v.hi, lo, hi)}; }
-inline Pair limit(Pair v) { return {limit(v.lo), limit(v.hi)}; }
-inline bool anyLane(MaskPair m) { return anyLane(m.lo | m.hi); }
-inline Pair driveStage(Pair x, Pair drive) { return {driveStage(x.lo, drive.lo), driveStage(x.hi, drive.hi)}; }
+inline MaskPair operator>=(Pair a, Pair b)
+{
+    return {a.lo >= b.lo, a.hi >= b.hi};
+}
+inline MaskPair operator<=(Pair a, Pair b)
+{
+    return {a.lo <= b.lo, a.hi <= b.hi};
+}
+inline MaskPair operator==(Pair a, Pair b)
+{
+    return {a.lo == b.lo, a.hi == b.hi};
+}
+inline MaskPair operator&(MaskPair a, MaskPair b)
+{
+    return {a.lo & b.lo, a.hi & b.hi};
+}
+inline Pair select(MaskPair m, Pair a, Pair b)
+{
+    return {select(m.lo, a.lo, b.lo), select(m.hi, a.hi, b.hi)};
+}
+inline Pair absOf(Pair v)
+{
+    return {absOf(v.lo), absOf(v.hi)};
+}
+inline Pair finiteOrZero(Pair v)
+{
+    return {finiteOrZero(v.lo), finiteOrZero(v.hi)};
+}
+inline Pair clampTo(Pair v, float lo, float hi)
+{
+    return {clampTo(v.lo, lo, hi), clampTo(v.hi, lo, hi)};
+}
+inline Pair limit(Pair v)
+{
+    return {limit(v.lo), limit(v.hi)};
+}
+inline bool anyLane(MaskPair m)
+{
+    return anyLane(m.lo | m.hi);
+}
+inline Pair driveStage(Pair x, Pair drive)
+{
+    return {driveStage(x.lo, drive.lo), driveStage(x.hi, drive.hi)};
+}
 
 struct TwoVectors
 {
@@ -645,7 +687,8 @@ template <class L> struct RunWriter
 };
 
 // stepSvf on registers: low and band take the forms keep would store; the raw taps are returned.
-template <class V> [[gnu::always_inline]] inline SvfStepOf<V> svfStep(V x, float bias, V f, V q, V& low, V& band)
+template <class V>
+[[gnu::always_inline]] inline SvfStepOf<V> svfStep(V x, float bias, V f, V q, V& low, V& band)
 {
     const V bandBefore = band + bias - kBandCubic * (band * band * band);
     const V high = x + kEps - low - q * bandBefore;
@@ -700,8 +743,8 @@ typename L::V runThrough(FilterBank& bank, int first, int samples, const RunRows
         V low = at(bank.svfLow), band = at(bank.svfBand), high = L::splat(0.0f);
         for (int s = 0; s < samples; ++s)
         {
-            const SvfStepOf<V> st =
-                svfStep(rows.x(s), T == FilterType::Notch12 ? kEps : -kEps, at(bank.svfF), at(bank.svfQ), low, band);
+            const SvfStepOf<V> st = svfStep(rows.x(s), T == FilterType::Notch12 ? kEps : -kEps, at(bank.svfF),
+                                            at(bank.svfQ), low, band);
             high = st.high;
             out = rows.put(s, limit(stateVariableTap<T>(st.low, st.band, st.high)) * gain);
         }
@@ -846,10 +889,12 @@ void runBlockThroughRun(FilterBank& bank, int first, int samples, const float* i
     const RunWriter<L> put{front, L::all(front.runs), first, samples < 3 ? samples : 3};
     const auto through = [&]<bool Driven>()
     {
-        return runThrough<T, L, Driven>(bank, first, samples, RunRows<L, Driven>{front, input, stride, output}, put,
-                                        clocks[0], clocks[samples - 1]);
+        return runThrough<T, L, Driven>(bank, first, samples,
+                                        RunRows<L, Driven>{front, input, stride, output}, put, clocks[0],
+                                        clocks[samples - 1]);
     };
-    const typename L::V out = front.driven ? through.template operator()<true>() : through.template operator()<false>();
+    const typename L::V out =
+        front.driven ? through.template operator()<true>() : through.template operator()<false>();
     L::store(bank.output + first, out);
 }
 

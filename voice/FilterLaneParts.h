@@ -9,10 +9,12 @@
 
 #include <cstdint>
 
-void runBiquadFilterRunAvx2(int32_t type, FilterBank& bank, int first, int count, int samples, const float* input,
-                            int stride, const float* gain, const FilterClock* clocks, float* output);
-void runLadderFilterRunAvx2(int32_t type, FilterBank& bank, int first, int count, int samples, const float* input,
-                            int stride, const float* gain, const FilterClock* clocks, float* output);
+void runBiquadFilterRunAvx2(int32_t type, FilterBank& bank, int first, int count, int samples,
+                            const float* input, int stride, const float* gain, const FilterClock* clocks,
+                            float* output);
+void runLadderFilterRunAvx2(int32_t type, FilterBank& bank, int first, int count, int samples,
+                            const float* input, int stride, const float* gain, const FilterClock* clocks,
+                            float* output);
 void runBiquadFilterRunAvx512(int32_t type, FilterBank& bank, int first, int count, int samples,
                               const float* input, int stride, const float* gain, const FilterClock* clocks,
                               float* output);

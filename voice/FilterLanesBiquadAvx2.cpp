@@ -8,8 +8,9 @@
 #error "FilterLanesBiquadAvx2.cpp must be compiled with -mavx2 and without AVX-512"
 #endif
 
-void runBiquadFilterRunAvx2(int32_t type, FilterBank& bank, int first, int count, int samples, const float* input,
-                            int stride, const float* gain, const FilterClock* clocks, float* output)
+void runBiquadFilterRunAvx2(int32_t type, FilterBank& bank, int first, int count, int samples,
+                            const float* input, int stride, const float* gain, const FilterClock* clocks,
+                            float* output)
 {
     runFilterPartOf<1>(type, bank, first, count, samples, input, stride, gain, clocks, output);
 }

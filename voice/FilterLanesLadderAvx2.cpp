@@ -8,8 +8,9 @@
 #error "FilterLanesLadderAvx2.cpp must be compiled with -mavx2 and without AVX-512"
 #endif
 
-void runLadderFilterRunAvx2(int32_t type, FilterBank& bank, int first, int count, int samples, const float* input,
-                            int stride, const float* gain, const FilterClock* clocks, float* output)
+void runLadderFilterRunAvx2(int32_t type, FilterBank& bank, int first, int count, int samples,
+                            const float* input, int stride, const float* gain, const FilterClock* clocks,
+                            float* output)
 {
     runFilterPartOf<2>(type, bank, first, count, samples, input, stride, gain, clocks, output);
 }

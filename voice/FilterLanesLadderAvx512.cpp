@@ -8,8 +8,9 @@
 #error "FilterLanesLadderAvx512.cpp must be compiled with -mavx512f"
 #endif
 
-void runLadderFilterRunAvx512(int32_t type, FilterBank& bank, int first, int count, int samples, const float* input,
-                            int stride, const float* gain, const FilterClock* clocks, float* output)
+void runLadderFilterRunAvx512(int32_t type, FilterBank& bank, int first, int count, int samples,
+                              const float* input, int stride, const float* gain, const FilterClock* clocks,
+                              float* output)
 {
     runFilterPartOf<2>(type, bank, first, count, samples, input, stride, gain, clocks, output);
 }

@@ -71,7 +71,8 @@ inline LaneEight laneMaskOf(uint32_t activeMask, int first)
 // v where mask is all ones, +0 where it is all zeros.
 inline LaneEight maskedEight(LaneEight mask, LaneEight v)
 {
-    return reinterpret_cast<LaneEight>(_mm256_and_ps(reinterpret_cast<__m256>(mask), reinterpret_cast<__m256>(v)));
+    return reinterpret_cast<LaneEight>(
+        _mm256_and_ps(reinterpret_cast<__m256>(mask), reinterpret_cast<__m256>(v)));
 }
 
 // One filter across the lanes over the samples of a run (rows of kLanes); a lane that does not render
@@ -110,8 +111,9 @@ void runFilterLanes(FilterBank& bank, int first, int samples, const float (*inpu
 // A filter's levelled and panned output into the pair its destination names. Inlined: the six
 // pointers of o passed by value would go through the stack in pieces of another width than they were
 // written in, which holds back the loads until the stores reach the cache.
-[[gnu::always_inline]] inline void levelAndSendLanes(const float* filtered, const float* level, const float* panLeft, const float* panRight,
-                       int32_t destination, LaneSums o)
+[[gnu::always_inline]] inline void levelAndSendLanes(const float* filtered, const float* level,
+                                                     const float* panLeft, const float* panRight,
+                                                     int32_t destination, LaneSums o)
 {
     LaneEight left[kLanes / kLaneEight], right[kLanes / kLaneEight];
     forEights(

@@ -691,7 +691,9 @@ void expectRunsMatchInstances(LaneRun run, const RunCase& c, const std::string& 
             const std::string what = isa + ", " + c.name + ", run " + std::to_string(runs) + " of " +
                                      std::to_string(samples) + " samples";
             for (size_t l = 0; l < count; ++l)
-                gain[l] = runs % 4 == 3 ? 1.0f : (runs + l) % 7 == 0 ? 0.0f : 0.3f + 0.1f * static_cast<float>(l % 9);
+                gain[l] = runs % 4 == 3         ? 1.0f
+                          : (runs + l) % 7 == 0 ? 0.0f
+                                                : 0.3f + 0.1f * static_cast<float>(l % 9);
             for (int s = 0; s < samples; ++s)
             {
                 lanes.tick();
@@ -699,7 +701,8 @@ void expectRunsMatchInstances(LaneRun run, const RunCase& c, const std::string& 
                 if (c.clocks == Clocks::Repeated)
                     clocks[s] = clocks[0];
                 else if (c.clocks == Clocks::Scrambled)
-                    clocks[s] = {static_cast<int32_t>(noise.next() % 4), static_cast<int32_t>(noise.next() % 3),
+                    clocks[s] = {static_cast<int32_t>(noise.next() % 4),
+                                 static_cast<int32_t>(noise.next() % 3),
                                  static_cast<int32_t>(noise.next() % 3), lanes.clock.sampleCounter};
                 for (size_t l = 0; l < count; ++l)
                 {
@@ -717,7 +720,8 @@ void expectRunsMatchInstances(LaneRun run, const RunCase& c, const std::string& 
                 for (size_t l = 0; l < count; ++l)
                     processFilterSample(*single.bank, c.first + static_cast<int>(l),
                                         input[static_cast<size_t>(s) * count + l], gain[l], clocks[s]);
-                const std::vector<float> want(single.bank->output + c.first, single.bank->output + c.first + c.count);
+                const std::vector<float> want(single.bank->output + c.first,
+                                              single.bank->output + c.first + c.count);
                 const std::vector<float> got(output.begin() + static_cast<ptrdiff_t>(s * count),
                                              output.begin() + static_cast<ptrdiff_t>((s + 1) * count));
                 ASSERT_TRUE(sameBits(got, want)) << what << ", sample " << s;
@@ -740,7 +744,8 @@ TEST(FilterLanes, TheWideFormsMatchSingleInstancesThroughRunsOfSamples)
     {
         const std::string t = "type " + std::to_string(type);
         cases.push_back({"16 lanes of filter A, " + t, kFilterAFirst, 16, {type}, Clocks::Rotating, true});
-        cases.push_back({"16 lanes of filter B undriven, " + t, kFilterBFirst, 16, {type}, Clocks::Rotating, false});
+        cases.push_back(
+            {"16 lanes of filter B undriven, " + t, kFilterBFirst, 16, {type}, Clocks::Rotating, false});
         cases.push_back({"13 lanes from 3, " + t, 3, 13, {type}, Clocks::Rotating, true});
         cases.push_back({"40 lanes from 2, " + t, 2, 40, {type}, Clocks::Rotating, true});
     }
@@ -748,14 +753,20 @@ TEST(FilterLanes, TheWideFormsMatchSingleInstancesThroughRunsOfSamples)
         for (Clocks clocks : {Clocks::Repeated, Clocks::Scrambled})
             cases.push_back({std::string(clocks == Clocks::Repeated ? "repeated" : "scrambled") +
                                  " clocks, type " + std::to_string(type),
-                             kFilterAFirst, 16, {type}, clocks, true});
+                             kFilterAFirst,
+                             16,
+                             {type},
+                             clocks,
+                             true});
     cases.push_back({"mixed types", kFilterAFirst, 16, {1, 2, 7, 9, 10, 11, 12, 15}, Clocks::Rotating, true});
-    cases.push_back({"9 lanes, one of another type", 7, 9, {5, 5, 5, 5, 5, 5, 5, 5, 6}, Clocks::Rotating, true});
+    cases.push_back(
+        {"9 lanes, one of another type", 7, 9, {5, 5, 5, 5, 5, 5, 5, 5, 6}, Clocks::Rotating, true});
     const struct
     {
         dsp::LaneIsa isa;
         LaneRun run;
-    } kForms[] = {{dsp::LaneIsa::Avx2, &processFilterLaneRunAvx2}, {dsp::LaneIsa::Avx512, &processFilterLaneRunAvx512}};
+    } kForms[] = {{dsp::LaneIsa::Avx2, &processFilterLaneRunAvx2},
+                  {dsp::LaneIsa::Avx512, &processFilterLaneRunAvx512}};
     for (const auto& form : kForms)
     {
         if (!dsp::laneIsaSupported(form.isa))
