@@ -188,17 +188,40 @@ typename W::F curvedTargets(const EnvelopeSettings& s, int e, typename W::F targ
     return targets;
 }
 
-// stepGenerator for voices o..o+W::kWidth-1 of slot e at once, storing only the lanes whose bit is
-// set in voices: the same operations per lane as stepGenerator, its branches as selects. The
-// curve powers are taken per lane afterwards, only where a chosen lane's target needs one.
-template <class W>
-void stepGeneratorChunk(EnvelopeState& st, const EnvelopeSettings& s, int e, int o, uint32_t voices, float n,
-                        const uint8_t* gate, bool pedalHolds)
+// How (target - prev) / n is formed, worked out once for all the generators of a step. x / n for
+// n = 2^k (the render loop's 4) is x x 2^-k: the same real number, so the same rounded float,
+// whatever x is (subnormal, infinite or NaN too). The product waits less.
+struct IncrementForm
 {
-    // The held flags are formed in registers: a vector load of values just stored one by one
-    // would wait for the stores to retire.
-    const uint32_t chosen = W::chunkBits(voices, o);
-    const typename W::I held = (W::Memory::bytes(gate + o) == 1) | (typename W::I{} + (pedalHolds ? -1 : 0));
+    float n;
+    float inverse;
+    bool powerOfTwo;
+};
+
+inline IncrementForm incrementForm(float n)
+{
+    const bool small = n >= 1.0f && n <= 1073741824.0f;
+    const int32_t whole = small ? static_cast<int32_t>(n) : 0;
+    const bool powerOfTwo = small && static_cast<float>(whole) == n && (whole & (whole - 1)) == 0;
+    return {n, 1.0f / n, powerOfTwo};
+}
+
+template <class F> F increments(const IncrementForm& form, F delta)
+{
+    if (form.powerOfTwo)
+        return delta * form.inverse + kDenormalGuard;
+    return delta / form.n + kDenormalGuard;
+}
+
+// stepGenerator for voices o..o+W::kWidth-1 of slot e at once, storing only the lanes whose bit is
+// set in chosen (the chunk's bits, from bit 0): the same operations per lane as stepGenerator, its
+// branches as selects. The curve powers are taken per lane afterwards, only where a chosen lane's
+// target needs one. held is -1 in the lanes that are held (gate on or pedal).
+template <class W>
+[[gnu::noinline]] void stepGeneratorChunkFull(EnvelopeState& st, const EnvelopeSettings& s, int e, int o,
+                                              uint32_t chosen, typename W::I held, const IncrementForm& form)
+{
+    const float n = form.n;
     typename W::F envTimeIn, retriggerIn, levelIn, targetIn, releaseIn, keySpeed, velocitySpeed, speedMod;
     typename W::I stageIn;
     std::memcpy(&envTimeIn, st.envTime[e] + o, sizeof envTimeIn);
@@ -229,38 +252,7 @@ void stepGeneratorChunk(EnvelopeState& st, const EnvelopeSettings& s, int e, int
     const typename W::F envTime = envTimeBefore + dt;
     const typename W::F prev = targetIn;
     using Memory = typename W::Memory;
-
-    // (target - prev) / n per lane. x / n for n = 2^k (the render loop's 4) is x x 2^-k: the same
-    // real number, so the same rounded float, whatever x is (subnormal, infinite or NaN too). The
-    // product waits less.
-    const auto increments = [n](typename W::F delta)
-    {
-        const bool small = n >= 1.0f && n <= 1073741824.0f;
-        const int32_t whole = small ? static_cast<int32_t>(n) : 0;
-        const bool powerOfTwo = small && static_cast<float>(whole) == n && (whole & (whole - 1)) == 0;
-        if (powerOfTwo)
-            return delta * (1.0f / n) + kDenormalGuard;
-        return delta / n + kDenormalGuard;
-    };
-
-    // Chosen lanes all held in Sustain without a fade and none restarting (the usual state of held
-    // notes): the level and the target are the sustain level whatever the pre-delay, as the full
-    // form below gives them, and the stage and the release start stay.
     const typename W::F sustainLanes = zero + sustain;
-    if (std::fabs(s.fadeRate[e]) < 1e-7f)
-    {
-        const typename W::I steady = (held != 0) & (stageIn == sustainStage) & ~restart;
-        if ((chosen & ~Memory::bits(steady)) == 0)
-        {
-            Memory::store(st.envTime[e] + o, envTime, chosen);
-            Memory::store(st.retriggerTime[e] + o, retrigger, chosen);
-            Memory::store(st.level[e] + o, sustainLanes, chosen);
-            Memory::store(st.envelopeOutput[e] + o, prev, chosen);
-            Memory::store(st.target[e] + o, sustainLanes, chosen);
-            Memory::store(st.envelopeIncrement[e] + o, increments(sustainLanes - prev), chosen);
-            return;
-        }
-    }
 
     // Held: sustain fade, attack (into decay past the hold), decay (into sustain).
     typename W::F heldLevel = level;
@@ -336,7 +328,47 @@ void stepGeneratorChunk(EnvelopeState& st, const EnvelopeSettings& s, int e, int
         targetOut = curvedTargets<W>(s, e, targetOut, powered, powers, powerBase, releaseStart);
     }
     Memory::store(st.target[e] + o, targetOut, chosen);
-    Memory::store(st.envelopeIncrement[e] + o, increments(targetOut - prev), chosen);
+    Memory::store(st.envelopeIncrement[e] + o, increments(form, targetOut - prev), chosen);
+}
+
+// stepGeneratorChunkFull, with the usual state of held notes taken first: chosen lanes all held in
+// Sustain without a fade and none restarting. There the level and the target are the sustain level
+// whatever the pre-delay, as the full form gives them, and the stage and the release start stay;
+// the envelope and retrigger times run on from their stored values (no lane restarts).
+template <class W>
+inline void stepGeneratorChunk(EnvelopeState& st, const EnvelopeSettings& s, int e, int o, uint32_t chosen,
+                               typename W::I held, const IncrementForm& form)
+{
+    using Memory = typename W::Memory;
+    if (std::fabs(s.fadeRate[e]) < 1e-7f)
+    {
+        typename W::F retriggerIn;
+        typename W::I stageIn;
+        std::memcpy(&retriggerIn, st.retriggerTime[e] + o, sizeof retriggerIn);
+        std::memcpy(&stageIn, st.stage[e] + o, sizeof stageIn);
+        const typename W::I steady =
+            held & (stageIn == static_cast<int32_t>(kSustain)) & ~(retriggerIn > s.retriggerPeriod[e]);
+        if ((chosen & ~Memory::bits(steady)) == 0)
+        {
+            typename W::F envTimeIn, targetIn, keySpeed, velocitySpeed, speedMod;
+            std::memcpy(&envTimeIn, st.envTime[e] + o, sizeof envTimeIn);
+            std::memcpy(&targetIn, st.target[e] + o, sizeof targetIn);
+            std::memcpy(&keySpeed, st.keySpeed[e] + o, sizeof keySpeed);
+            std::memcpy(&velocitySpeed, st.velocitySpeed[e] + o, sizeof velocitySpeed);
+            std::memcpy(&speedMod, st.speedMod[e] + o, sizeof speedMod);
+            const typename W::F k = keySpeed * form.n;
+            const typename W::F dt = k * velocitySpeed * s.globalEnvSpeed * speedMod;
+            const typename W::F sustainLanes = typename W::F{} + s.sustainLevel[e];
+            Memory::store(st.envTime[e] + o, envTimeIn + dt, chosen);
+            Memory::store(st.retriggerTime[e] + o, retriggerIn + k, chosen);
+            Memory::store(st.level[e] + o, sustainLanes, chosen);
+            Memory::store(st.envelopeOutput[e] + o, targetIn, chosen);
+            Memory::store(st.target[e] + o, sustainLanes, chosen);
+            Memory::store(st.envelopeIncrement[e] + o, increments(form, sustainLanes - targetIn), chosen);
+            return;
+        }
+    }
+    stepGeneratorChunkFull<W>(st, s, e, o, chosen, held, form);
 }
 
 // The oscillator levels and bus level sums of voices o..o+W::kWidth-1, as oscillatorGain and
@@ -452,13 +484,26 @@ bool oscillatorLevelsKeptWith(const EnvelopeState& st, const EnvelopeLaneInputs&
     return true;
 }
 
-// stepGenerator of slot e for every voice whose bit is set in voices.
+// stepGenerator of every slot whose bit is set in slots for every voice whose bit is set in voices.
+// Each generator reads and writes only its own slot's and voice's state, so the order of the steps
+// does not matter: chunk after chunk, the slots of each in turn.
 template <int Width>
-void stepGeneratorLanesWith(EnvelopeState& st, const EnvelopeSettings& s, int e, uint32_t voices, float n,
-                            const uint8_t* gate, bool pedalHolds)
+void stepGeneratorLanesWith(EnvelopeState& st, const EnvelopeSettings& s, uint32_t slots, uint32_t voices,
+                            float n, const uint8_t* gate, bool pedalHolds)
 {
+    using W = EnvelopeLanes<Width>;
+    const IncrementForm form = incrementForm(n);
     for (int o = 0; o < kLanes; o += Width)
-        if (EnvelopeLanes<Width>::chunkBits(voices, o) != 0)
-            stepGeneratorChunk<EnvelopeLanes<Width>>(st, s, e, o, voices, n, gate, pedalHolds);
+    {
+        const uint32_t chosen = W::chunkBits(voices, o);
+        if (chosen == 0)
+            continue;
+        // The held flags are formed in registers: a vector load of values just stored one by one
+        // would wait for the stores to retire.
+        const typename W::I held =
+            (W::Memory::bytes(gate + o) == 1) | (typename W::I{} + (pedalHolds ? -1 : 0));
+        for (uint32_t m = slots; m != 0; m &= m - 1u)
+            stepGeneratorChunk<W>(st, s, __builtin_ctz(m), o, chosen, held, form);
+    }
 }
 } // namespace

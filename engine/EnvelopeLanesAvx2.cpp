@@ -3,10 +3,10 @@
 #include "engine/EnvelopeLaneKernel.h"
 #include "engine/Envelopes.h"
 
-void stepGeneratorLanesAvx2(EnvelopeState& state, const EnvelopeSettings& settings, int slot, uint32_t voices,
-                          float samples, const uint8_t* gate, bool pedalHolds)
+void stepGeneratorLanesAvx2(EnvelopeState& state, const EnvelopeSettings& settings, uint32_t slots,
+                            uint32_t voices, float samples, const uint8_t* gate, bool pedalHolds)
 {
-    stepGeneratorLanesWith<8>(state, settings, slot, voices, samples, gate, pedalHolds);
+    stepGeneratorLanesWith<8>(state, settings, slots, voices, samples, gate, pedalHolds);
 }
 
 void oscillatorLevelLanesAvx2(const OscillatorLevelJob& job, const EnvelopeState& state,

@@ -10,6 +10,7 @@
 #include "params/ParameterIndices.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -456,21 +457,28 @@ void stepEnvelopeLanes(EnvelopeState& st, const EnvelopeSettings& s, const Envel
     const int32_t playMode = dsp::truncateToInt(c.params[kPlayModeParam] * kPlayModeFactor);
     const bool pedalHolds = c.holdPedal == 1 && playMode < static_cast<int32_t>(PlayMode::Sequencer);
 
+    // The generators are independent of each other: on a lane path all running slots step in one
+    // call.
+    uint32_t slots = 0;
     for (int e = 0; e < kEnvelopesPerVoice; ++e)
-    {
-        if (!envelopeRuns(s, c, e))
-            continue;
-        if (out.playMode)
-            *out.playMode = playMode;
-        if (isa == dsp::LaneIsa::Avx512)
-            stepGeneratorLanesAvx512(st, s, e, voices, n, in.gate, pedalHolds);
-        else if (isa == dsp::LaneIsa::Avx2)
-            stepGeneratorLanesAvx2(st, s, e, voices, n, in.gate, pedalHolds);
-        else
+        if (envelopeRuns(s, c, e))
+            slots |= 1u << e;
+    if (slots == 0)
+        return;
+    if (out.playMode)
+        *out.playMode = playMode;
+    if (isa == dsp::LaneIsa::Avx512)
+        stepGeneratorLanesAvx512(st, s, slots, voices, n, in.gate, pedalHolds);
+    else if (isa == dsp::LaneIsa::Avx2)
+        stepGeneratorLanesAvx2(st, s, slots, voices, n, in.gate, pedalHolds);
+    else
+        for (uint32_t m = slots; m != 0; m &= m - 1u)
+        {
+            const int e = std::countr_zero(m);
             for (int v = 0; v < kLanes; ++v)
                 if ((voices >> v) & 1u)
                     stepGenerator(st, s, e, v, n, in.gate[v] == 1 || pedalHolds);
-    }
+        }
 }
 
 namespace

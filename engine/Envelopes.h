@@ -162,10 +162,10 @@ bool oscillatorLevelsKeptAvx512(const EnvelopeState& state, const EnvelopeLaneIn
 bool oscillatorLevelsKeptAvx2(const EnvelopeState& state, const EnvelopeLaneInputs& voiceInputs,
                               uint32_t voices, const OscillatorLevelMemo& memo);
 
-// The generators' block step of slot for the voices whose bit is set in voices, voice v held
-// while gate[v] is 1 or pedalHolds, as AVX-512 (16) or AVX2 (8) lanes. The processor must run the
-// instruction set.
-void stepGeneratorLanesAvx512(EnvelopeState& state, const EnvelopeSettings& settings, int slot, uint32_t voices,
-                              float samples, const uint8_t* gate, bool pedalHolds);
-void stepGeneratorLanesAvx2(EnvelopeState& state, const EnvelopeSettings& settings, int slot, uint32_t voices,
-                            float samples, const uint8_t* gate, bool pedalHolds);
+// The generators' block step of the slots whose bit is set in slots (bit e for slot e) for the voices
+// whose bit is set in voices, voice v held while gate[v] is 1 or pedalHolds, as AVX-512 (16) or AVX2
+// (8) lanes. The processor must run the instruction set.
+void stepGeneratorLanesAvx512(EnvelopeState& state, const EnvelopeSettings& settings, uint32_t slots,
+                              uint32_t voices, float samples, const uint8_t* gate, bool pedalHolds);
+void stepGeneratorLanesAvx2(EnvelopeState& state, const EnvelopeSettings& settings, uint32_t slots,
+                            uint32_t voices, float samples, const uint8_t* gate, bool pedalHolds);
