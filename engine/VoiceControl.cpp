@@ -237,12 +237,21 @@ void tickVoiceControlLanes(VoiceControlState& state, VoiceState& voices, const V
 
     // The filter coefficients read only their arguments and write only their own instance.
     if (active[0] || active[1])
-        for (int v = 0; v < kMaxVoices; ++v)
-            if ((voiceMask >> v) & 1u)
-                for (int f = 0; f < kVoiceFilters; ++f)
-                    if (active[f])
-                        hooks.updateFilterCoefficients(f * kMaxVoices + v, types[f], cutoffs.cutoffHz[f][v],
-                                                       m.filterResonance[f][v], m.filterDriveAmount[f][v]);
+        hooks.updateFilterCoefficientsOfVoices(voiceMask, active, types, cutoffs.cutoffHz, m.filterResonance,
+                                               m.filterDriveAmount);
+}
+
+void VoiceControlHooks::updateFilterCoefficientsOfVoices(uint32_t voices, const uint8_t* active,
+                                                         const int* types, const float (*cutoffHz)[kLanes],
+                                                         const float (*resonance)[kLanes],
+                                                         const float (*distortion)[kLanes])
+{
+    for (int v = 0; v < kMaxVoices; ++v)
+        if ((voices >> v) & 1u)
+            for (int f = 0; f < kVoiceFilters; ++f)
+                if (active[f])
+                    updateFilterCoefficients(f * kMaxVoices + v, types[f], cutoffHz[f][v], resonance[f][v],
+                                             distortion[f][v]);
 }
 
 namespace

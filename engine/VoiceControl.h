@@ -24,6 +24,14 @@ class VoiceControlHooks
     // resonance and distortion (0..1). Called for A, then B, for each filter that runs.
     virtual void updateFilterCoefficients(int instance, int type, float cutoffHz, float resonance,
                                           float distortion) = 0;
+    // The calls of the ticks of several voices at once: for each voice whose bit is set in voices, in
+    // voice order, updateFilterCoefficients of filter A, then B, for each filter f whose active[f] is
+    // set, with type types[f] and the voice's cutoffHz[f][v], resonance[f][v] and distortion[f][v].
+    // An override may leave out the calls that would change nothing.
+    virtual void updateFilterCoefficientsOfVoices(uint32_t voices, const uint8_t* active, const int* types,
+                                                  const float (*cutoffHz)[kLanes],
+                                                  const float (*resonance)[kLanes],
+                                                  const float (*distortion)[kLanes]);
 };
 
 struct VoiceControlInputs

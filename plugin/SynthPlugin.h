@@ -367,6 +367,9 @@ class SynthPlugin : public AudioEffectX,
     void stepModulatorSharedClockStep(int stepSeq) override;
     void updateFilterCoefficients(int instance, int type, float cutoffHz, float resonance,
                                   float distortion) override;
+    void updateFilterCoefficientsOfVoices(uint32_t voices, const uint8_t* active, const int* types,
+                                          const float (*cutoffHz)[kLanes], const float (*resonance)[kLanes],
+                                          const float (*distortion)[kLanes]) override;
     int drawRandom() override;
     void advanceMultiEnvelope(int voice, int e) override;
     void evaluateModMatrix(int voice) override;

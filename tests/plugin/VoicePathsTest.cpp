@@ -273,6 +273,32 @@ std::vector<PathCase> pathCases()
         chord.stagger = 0;
         cases.push_back(chord);
     }
+    // The sample rate changed while a chord holds with both filters steady (no envelope depth, the
+    // quickest smoothing): every filter's next coefficient update recomputes for the new rate, though
+    // its arguments are those of the update before.
+    PathCase rate{"both filters on a chord of 16, the sample rate changed between blocks",
+                  [](SynthPlugin& s)
+                  {
+                      initAllOscillators(s);
+                      for (int n = 0; n < kOscCount; ++n)
+                          s.setParameter(kOscDestinationBase + n, choice(1 + n % 3, 9.99f));
+                      setParameters(s, {{kFilterTypeBase, choice(5, 19.99f)},
+                                        {kFilterTypeBase + 1, choice(7, 19.99f)},
+                                        {kFilterBase + kFilterResonanceOffset, 0.5f},
+                                        {kFilterBase + kFilterEnvelopeOffset, 0.5f},
+                                        {kFilterBase + kFilterStride + kFilterEnvelopeOffset, 0.5f},
+                                        {kFilterSmoothParam, 0.0f},
+                                        {kFilterModeParam, 1.0f}});
+                  },
+                  {36, 39, 42, 45, 48, 51, 54, 57, 60, 63, 66, 69, 72, 75, 78, 81}};
+    rate.stagger = 0;
+    rate.block = 100; // the change falls between two ticks without modulation updates
+    rate.beforeBlock = [](SynthPlugin& s, int done)
+    {
+        if (done == 1100)
+            s.setSampleRate(48000.0f);
+    };
+    cases.push_back(rate);
     // Host automation between blocks of a chord: the Global FM amount, the volume, the play mode
     // and a step modulator change at global ticks that runs of samples would otherwise cross.
     PathCase automated{"a chord of 16 under automation between blocks of 100",
