@@ -445,14 +445,14 @@ void updateOscillatorLevels(const EnvelopeState& st, const EnvelopeSettings& s, 
         out.voiceBusLevel[d][v] = busLevel[d];
 }
 
-void stepEnvelopeLanes(EnvelopeState& st, const EnvelopeSettings& s, const EnvelopeContext& c,
-                       const EnvelopeLaneInputs& in, uint32_t voices, int samples, EnvelopeOutputs& out,
-                       dsp::LaneIsa isa)
+uint32_t stepEnvelopeLanes(EnvelopeState& st, const EnvelopeSettings& s, const EnvelopeContext& c,
+                           const EnvelopeLaneInputs& in, uint32_t voices, int samples, EnvelopeOutputs& out,
+                           dsp::LaneIsa isa)
 {
     isa = dsp::supportedLaneIsaAtMost(isa);
     voices &= (1u << kLanes) - 1u;
     if (voices == 0 || samples < 1)
-        return;
+        return 0;
     const float n = static_cast<float>(samples);
     const int32_t playMode = dsp::truncateToInt(c.params[kPlayModeParam] * kPlayModeFactor);
     const bool pedalHolds = c.holdPedal == 1 && playMode < static_cast<int32_t>(PlayMode::Sequencer);
@@ -464,7 +464,7 @@ void stepEnvelopeLanes(EnvelopeState& st, const EnvelopeSettings& s, const Envel
         if (envelopeRuns(s, c, e))
             slots |= 1u << e;
     if (slots == 0)
-        return;
+        return 0;
     if (out.playMode)
         *out.playMode = playMode;
     if (isa == dsp::LaneIsa::Avx512)
@@ -479,6 +479,7 @@ void stepEnvelopeLanes(EnvelopeState& st, const EnvelopeSettings& s, const Envel
                 if ((voices >> v) & 1u)
                     stepGenerator(st, s, e, v, n, in.gate[v] == 1 || pedalHolds);
         }
+    return slots;
 }
 
 namespace

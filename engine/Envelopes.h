@@ -115,11 +115,13 @@ void updateEnvelopeLanes(EnvelopeState& state, const EnvelopeSettings& settings,
                          dsp::LaneIsa isa = dsp::LaneIsa::Scalar);
 
 // The two halves of updateEnvelopeLanes, for a caller that must act between them: the generator
-// steps of the voices whose bit is set, and the oscillator levels and bus level sums formed from the
-// generators as they stand (where the memo holds them, the stored levels stay).
-void stepEnvelopeLanes(EnvelopeState& state, const EnvelopeSettings& settings, const EnvelopeContext& context,
-                       const EnvelopeLaneInputs& voiceInputs, uint32_t voices, int samples,
-                       EnvelopeOutputs& outputs, dsp::LaneIsa isa = dsp::LaneIsa::Scalar);
+// steps of the voices whose bit is set (returning the slots that stepped, bit e for slot e; none
+// when no voice is chosen), and the oscillator levels and bus level sums formed from the generators
+// as they stand (where the memo holds them, the stored levels stay).
+uint32_t stepEnvelopeLanes(EnvelopeState& state, const EnvelopeSettings& settings,
+                           const EnvelopeContext& context, const EnvelopeLaneInputs& voiceInputs,
+                           uint32_t voices, int samples, EnvelopeOutputs& outputs,
+                           dsp::LaneIsa isa = dsp::LaneIsa::Scalar);
 void updateOscillatorLevelLanes(const EnvelopeState& state, const EnvelopeSettings& settings,
                                 const EnvelopeContext& context, const EnvelopeLaneInputs& voiceInputs,
                                 uint32_t voices, EnvelopeOutputs& outputs,

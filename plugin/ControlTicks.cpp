@@ -84,14 +84,18 @@ void SynthPlugin::updateEnvelopeLanes(uint32_t voices, uint32_t samples)
                           static_cast<int>(samples), envelopeOutputs, voicePath);
 }
 
-bool SynthPlugin::stepEnvelopeLanesKeepingLevels(uint32_t voices, uint32_t samples)
+bool SynthPlugin::stepEnvelopeLanesKeepingLevels(uint32_t voices, uint32_t samples, uint32_t settled)
 {
     // The step changes nothing of the context or the inputs: both serve the check after it.
     const EnvelopeContext context = envelopeContext();
     const EnvelopeLaneInputs in = envelopeLaneInputs();
     envelopeOutputs.playMode = &notes.playMode;
-    ::stepEnvelopeLanes(envelopes, envelopeSettings, context, in, voices, static_cast<int>(samples),
-                        envelopeOutputs, voicePath);
+    const uint32_t slots = ::stepEnvelopeLanes(envelopes, envelopeSettings, context, in, voices,
+                                               static_cast<int>(samples), envelopeOutputs, voicePath);
+    // The levels read of the generators only the oscillators' envelope outputs.
+    constexpr uint32_t kOscillatorSlots = ((1u << kOscillators) - 1u) << kEnvelopeSlotOscA;
+    if ((slots & kOscillatorSlots) == 0 && (voices & ~settled) == 0)
+        return true;
     return ::oscillatorLevelLanesKept(envelopes, envelopeSettings, context, in, voices, envelopeOutputs,
                                       voicePath);
 }

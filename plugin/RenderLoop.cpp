@@ -367,6 +367,9 @@ uint32_t SynthPlugin::renderLaneRun(float* left, float* right, uint32_t first, u
             }
         };
         const uint32_t sampleGap = std::min(eventGap, tickGap);
+        // The voices whose levels the last joined envelope work left as those of the inputs as they
+        // stood: up to the next one, nothing changes those inputs but the generators.
+        uint32_t settled = 0;
         for (;;)
         {
             for (; joined < most && releasedStayAbove(); ++joined)
@@ -403,11 +406,12 @@ uint32_t SynthPlugin::renderLaneRun(float* left, float* right, uint32_t first, u
                 break;
             for (int q = 0; q < kLanes / 4; ++q)
                 _mm_storeu_ps(volume + 4 * q, level[q]);
-            if (!stepEnvelopeLanesKeepingLevels(due, kEnvelopePeriod))
+            if (!stepEnvelopeLanesKeepingLevels(due, kEnvelopePeriod, settled))
             {
                 renderSamples(static_cast<int>(k));
                 updateOscillatorLevelLanes(due);
             }
+            settled = due;
             // The ramp of sample k from the outputs and increments the work left.
             for (int q = 0; q < kLanes / 4; ++q)
             {

@@ -205,8 +205,11 @@ class SynthPlugin : public AudioEffectX,
     void updateEnvelopeLanes(uint32_t voices, uint32_t samples);
     // Its two halves: the generator steps (stepEnvelopeLanes), returning whether the levels formed
     // after them would be the stored ones (oscillatorLevelLanesKept), and the levels
-    // (updateOscillatorLevelLanes).
-    bool stepEnvelopeLanesKeepingLevels(uint32_t voices, uint32_t samples);
+    // (updateOscillatorLevelLanes). settled: voices whose stored levels were found to be (or were
+    // formed as) the levels of the inputs as they stood, with nothing changed since but generators
+    // of slots other than the oscillators' (the caller's to know); where voices lie among them and
+    // the steps leave the oscillators' envelopes as they are, the levels are kept without a check.
+    bool stepEnvelopeLanesKeepingLevels(uint32_t voices, uint32_t samples, uint32_t settled = 0);
     void updateOscillatorLevelLanes(uint32_t voices);
     EnvelopeLaneInputs envelopeLaneInputs() const;
     // The voice's oscillator levels and bus level sums formed again from its envelopes as they
