@@ -201,6 +201,49 @@ constexpr uint32_t samplesBeforeEnvelopeWork(uint32_t worked, uint32_t remainder
 static_assert(samplesBeforeEnvelopeWork(0b11u, 0b01u, 0b10u) == 1 &&
               samplesBeforeEnvelopeWork(0b1u, 0u, 0u) == 3);
 
+// The volume ramps of the samples first + 1, first + 2, .. up to most, each into its row of rows, as
+// rampVolumes ramps them (the lanes not chosen keep their levels), while before each sample every
+// released voice stays above the sounding level. Returns the last sample ramped (first for none)
+// and leaves level at its levels. Where all lanes are chosen no lane needs keeping; the levels stay
+// in registers from sample to sample either way.
+template <bool AllChosen>
+[[gnu::noinline]] uint32_t rampRun(__m128 (&level)[kLanes / 4], const __m128 (&increment)[kLanes / 4],
+                                   const __m128 (&chosen)[kLanes / 4], uint32_t released, uint32_t first,
+                                   uint32_t most, float (*rows)[kLanes])
+{
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+    __m128 l0 = level[0], l1 = level[1], l2 = level[2], l3 = level[3];
+    uint32_t j = first;
+    for (; j < most; ++j)
+    {
+        if (released != 0)
+        {
+            const __m128 sounding = _mm_set1_ps(kSoundingLevel);
+            const uint32_t above =
+                maskBits(_mm_cmpgt_ps(l0, sounding), 0) | maskBits(_mm_cmpgt_ps(l1, sounding), 4) |
+                maskBits(_mm_cmpgt_ps(l2, sounding), 8) | maskBits(_mm_cmpgt_ps(l3, sounding), 12);
+            if ((above & released) != released)
+                break;
+        }
+        const auto step = [&](__m128& l, int q)
+        {
+            const __m128 ramped = _mm_min_ps(one, _mm_max_ps(zero, _mm_add_ps(l, increment[q])));
+            l = AllChosen ? ramped : _mm_or_ps(_mm_and_ps(chosen[q], ramped), _mm_andnot_ps(chosen[q], l));
+            _mm_storeu_ps(rows[j + 1] + 4 * q, l);
+        };
+        step(l0, 0);
+        step(l1, 1);
+        step(l2, 2);
+        step(l3, 3);
+    }
+    level[0] = l0;
+    level[1] = l1;
+    level[2] = l2;
+    level[3] = l3;
+    return j;
+}
+static_assert(kLanes == 16, "four registers of four lanes");
+
 // Mix bus entry of each voiceOut entry.
 constexpr int kMixBusOf[kVoiceOutCount] = {kDryLeft, kDryRight, kFxALeft, kFxARight, kFxBLeft, kFxBRight};
 
@@ -372,8 +415,9 @@ uint32_t SynthPlugin::renderLaneRun(float* left, float* right, uint32_t first, u
         uint32_t settled = 0;
         for (;;)
         {
-            for (; joined < most && releasedStayAbove(); ++joined)
-                ramp(joined + 1);
+            joined = active == (1u << kLanes) - 1u
+                         ? rampRun<true>(level, increment, chosen, released, joined, most, laneRunVolume)
+                         : rampRun<false>(level, increment, chosen, released, joined, most, laneRunVolume);
             // The sample after the plain ones joins the run as well where its only work is the
             // 4-sample envelope work of some of the run's voices (no event, no global work, no
             // voice's tick, and the same voices worked). That work reads nothing the render of the

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -55,8 +56,9 @@ void initAllOscillators(SynthPlugin& plugin, float oversampling = 0.5f)
 }
 
 // Renders the case on path: both channels, interleaved, with the notes on c.stagger samples apart and
-// off at kReleaseAt, in blocks of c.block.
-std::vector<float> renderOn(dsp::LaneIsa path, const PathCase& c)
+// off at kReleaseAt, in blocks of c.block. If levels is set, it receives the voices' envelope outputs
+// as each block leaves them ([block][slot][voice]).
+std::vector<float> renderOn(dsp::LaneIsa path, const PathCase& c, std::vector<float>* levels = nullptr)
 {
     auto plugin = testing_support::makePlugin();
     plugin->voicePath = path;
@@ -86,6 +88,11 @@ std::vector<float> renderOn(dsp::LaneIsa path, const PathCase& c)
         {
             out.push_back(left[k]);
             out.push_back(right[k]);
+        }
+        if (levels)
+        {
+            const auto& rows = plugin->envelopes.envelopeOutput;
+            levels->insert(levels->end(), &rows[0][0], &rows[0][0] + sizeof rows / sizeof(float));
         }
     }
     return out;
@@ -374,6 +381,43 @@ TEST_P(VoicePaths, RenderTheSameBitsAsOneVoiceAtATime)
         SCOPED_TRACE(c.name);
         testing_support::expectSameBitsAsScalar(renderOn(dsp::LaneIsa::Scalar, c), renderOn(path, c), path);
     }
+}
+
+// Voices that fall below the sounding level during a release are no longer worked: on every path
+// their envelope outputs stay as they fell, whatever the voices still sounding beside them do
+// (chords of 8 and of 16, some voices let go long before the others).
+TEST_P(VoicePaths, LeaveTheEnvelopeOutputsOfOneVoiceAtATime)
+{
+    const dsp::LaneIsa path = GetParam();
+    if (!dsp::laneIsaSupported(path))
+        GTEST_SKIP() << "this processor does not run " << dsp::laneIsaName(path);
+    for (int voices : {8, 16})
+        for (int stagger : {0, 3})
+        {
+            PathCase release{std::to_string(voices) + " notes " + std::to_string(stagger) + " samples apart",
+                             [](SynthPlugin& s)
+                             {
+                                 initAllOscillators(s, 0.0f);
+                                 s.setParameter(kReleaseTimeBase + kEnvelopeSlotVolume, 0.25f);
+                             }};
+            release.notes.clear();
+            for (int i = 0; i < voices; ++i)
+                release.notes.push_back(36 + 3 * i);
+            release.stagger = stagger;
+            // The first half let go early (one block in), the rest at kReleaseAt.
+            release.beforeBlock = [voices](SynthPlugin& s, int done)
+            {
+                if (done == kBlock)
+                    for (int i = 0; i < voices / 2; ++i)
+                        testing_support::queueMidi(s, 0x80, static_cast<unsigned char>(36 + 3 * i), 0, 0);
+            };
+            SCOPED_TRACE(release.name);
+            std::vector<float> want, got;
+            testing_support::expectSameBitsAsScalar(renderOn(dsp::LaneIsa::Scalar, release, &want),
+                                                    renderOn(path, release, &got), path);
+            ASSERT_EQ(want.size(), got.size());
+            EXPECT_EQ(std::memcmp(want.data(), got.data(), want.size() * sizeof(float)), 0);
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(LanePaths, VoicePaths, testing::Values(dsp::LaneIsa::Avx2, dsp::LaneIsa::Avx512),
