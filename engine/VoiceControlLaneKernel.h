@@ -193,8 +193,43 @@ template <int Width> struct TickLanes
         return __builtin_convertvector(d, HI);
     }
     // The halves go through register shuffles, not memory: a full-width load of two half-width
-    // stores cannot be forwarded and stalls.
+    // stores cannot be forwarded and stalls. The usual values lie inside the int32 range, where the
+    // processor's own truncation gives the same integers; it gives INT32_MIN for any other value
+    // (and for INT32_MIN itself), and then the saturating form decides for the whole vector.
     static I truncateToInt(F x)
+    {
+#if defined(__AVX512F__)
+        if constexpr (Width == 16)
+        {
+            __m512 v;
+            std::memcpy(&v, &x, sizeof v);
+            const __m512i r = _mm512_cvttps_epi32(v);
+            if (_mm512_cmpeq_epi32_mask(r, _mm512_set1_epi32(INT32_MIN)) == 0)
+            {
+                I out;
+                std::memcpy(&out, &r, sizeof out);
+                return out;
+            }
+        }
+#endif
+#if defined(__AVX2__)
+        if constexpr (Width == 8)
+        {
+            __m256 v;
+            std::memcpy(&v, &x, sizeof v);
+            const __m256i r = _mm256_cvttps_epi32(v);
+            if (_mm256_movemask_ps(
+                    _mm256_castsi256_ps(_mm256_cmpeq_epi32(r, _mm256_set1_epi32(INT32_MIN)))) == 0)
+            {
+                I out;
+                std::memcpy(&out, &r, sizeof out);
+                return out;
+            }
+        }
+#endif
+        return truncateSaturating(x);
+    }
+    static I truncateSaturating(F x)
     {
         if constexpr (Width == 16)
         {
