@@ -152,6 +152,74 @@ void laneRuns(benchmark::internal::Benchmark* b)
                 b->Args({isa, type, run});
 }
 
+// Filter A (low-pass 24 dB) and filter B (band-pass 24 dB) of 16 lanes in series through runs of
+// range(2) samples: on the AVX-512 path in one loop (range(1) 1, the serial form) or one filter's run
+// after the other with B's inputs formed between them (0), on the AVX2 path (range(0) 0) in turn, as
+// the render does.
+void BM_SerialFilterLaneRun(benchmark::State& state)
+{
+    const auto isa = state.range(0) == 0 ? dsp::LaneIsa::Avx2 : dsp::LaneIsa::Avx512;
+    if (!dsp::laneIsaSupported(isa))
+    {
+        state.SkipWithError("this processor does not run the path");
+        return;
+    }
+    const auto run = isa == dsp::LaneIsa::Avx2 ? &processFilterLaneRunAvx2 : &processFilterLaneRunAvx512;
+    const bool fused = state.range(1) != 0;
+    const int samples = static_cast<int>(state.range(2));
+    platform::ScopedFlushDenormals flush;
+    auto rig = std::make_unique<Rig>(5, kFilterAFirst, kLanes);
+    for (int l = 0; l < kLanes; ++l)
+    {
+        updateFilterCoefficients(rig->bank, kFilterBFirst + l, 7, 500.0f + 100.0f * static_cast<float>(l),
+                                 0.5f, 0.0f, FilterRate{}, rig->vowels);
+        rig->bank.drive[kFilterAFirst + l] = rig->bank.drive[kFilterBFirst + l] = 0.0f;
+    }
+    float gainA[kLanes], gainB[kLanes], levelA[kLanes];
+    for (int l = 0; l < kLanes; ++l)
+    {
+        gainA[l] = 0.8f;
+        gainB[l] = 1.2f;
+        levelA[l] = 0.8f;
+    }
+    std::vector<FilterClock> clocks(kFrames);
+    for (auto& clock : clocks)
+    {
+        rig->advance();
+        clock = rig->clock;
+    }
+    const int frames = kFrames / samples * samples;
+    std::vector<float> filteredA(static_cast<size_t>(kMaxLaneRun) * kLanes);
+    std::vector<float> inputB(static_cast<size_t>(kMaxLaneRun) * kLanes);
+    std::vector<float> output(static_cast<size_t>(kFrames) * kLanes);
+    const float* addB = rig->noise.data() + kLanes;
+    for (auto _ : state)
+    {
+        for (int n = 0; n < frames; n += samples)
+        {
+            const size_t at = static_cast<size_t>(n) * kLanes;
+            const FilterClock* runClocks = &clocks[static_cast<size_t>(n)];
+            if (fused)
+            {
+                const SerialFilterRun r{&rig->noise[at], kLanes,    gainA,  gainB,     levelA,
+                                        addB + at,       addB + at, kLanes, runClocks, &output[at]};
+                benchmark::DoNotOptimize(processSerialFilterLaneRunAvx512(rig->bank, samples, r));
+                continue;
+            }
+            run(rig->bank, kFilterAFirst, kLanes, samples, &rig->noise[at], kLanes, gainA, runClocks,
+                filteredA.data());
+            for (int i = 0; i < samples * kLanes; ++i)
+                inputB[static_cast<size_t>(i)] = filteredA[static_cast<size_t>(i)] * levelA[i % kLanes] +
+                                                 kFilterEpsilon + addB[at + static_cast<size_t>(i)] +
+                                                 addB[at + static_cast<size_t>(i)];
+            run(rig->bank, kFilterBFirst, kLanes, samples, inputB.data(), kLanes, gainB, runClocks,
+                &output[at]);
+        }
+        benchmark::DoNotOptimize(output.data());
+    }
+    state.SetItemsProcessed(state.iterations() * frames * kLanes);
+}
+
 // What the voices' lane render does after the oscillators (finishVoiceLanes of the path) and the mix
 // of the run, for 16 voices through runs of 4 samples: both filters on in series, filter A low-pass
 // 24 dB and filter B band-pass 24 dB (range(1) 1), or no filter (0), as the voice benchmarks set them.
@@ -239,6 +307,10 @@ void allTypes(benchmark::internal::Benchmark* b)
 BENCHMARK(BM_FilterSixteenLanes)->Apply(allTypes);
 BENCHMARK(BM_FilterOneInstance)->Apply(allTypes);
 BENCHMARK(BM_FilterLaneRun)->Apply(laneRuns);
+BENCHMARK(BM_SerialFilterLaneRun)
+    ->ArgNames({"avx512", "fused", "run"})
+    ->ArgsProduct({{0}, {0}, {1, 4, 16}})
+    ->ArgsProduct({{1}, {0, 1}, {1, 4, 16}});
 BENCHMARK(BM_FinishAndMixLanes)
     ->ArgNames({"avx512", "filters"})
     ->Args({0, 0})

@@ -164,3 +164,30 @@ void processFilterLaneRunAvx512(FilterBank& bank, int first, int count, int samp
                                 int stride, const float* gain, const FilterClock* clocks, float* output);
 void processFilterLaneRunAvx2(FilterBank& bank, int first, int count, int samples, const float* input,
                               int stride, const float* gain, const FilterClock* clocks, float* output);
+
+// Filter A of the 16 voices (instances kFilterAFirst ..) and filter B (kFilterBFirst ..) in series
+// through samples consecutive samples, with AVX-512: sample s of A takes the row inputA + s * stride;
+// B takes A's output of that sample times levelA plus kFilterEpsilon, plus the rows addB and then
+// addAB (+ s * addStride); outputB + s * stride receives B's outputs. The gains, the lane gating and the
+// results are those of processFilterLaneRunAvx512 run for A over the whole run, B's inputs formed
+// from its outputs, then run for B, bit for bit; bank.output holds each filter's last outputs. Both
+// filters' steps of a sample share one loop, so that B's step of one sample overlaps A's step of the
+// next. Returns false, and changes nothing, where this form does not cover the filters' types (each
+// filter's 16 lanes one type from low-pass 12 dB to notch 24 dB) or clocks; the caller then runs the
+// filters one after the other. (With AVX2 the two filters' state of 16 lanes does not fit the 16
+// registers, and one loop measured no faster in the render than the filters in turn: AVX2 runs them
+// in turn.)
+struct SerialFilterRun
+{
+    const float* inputA;
+    int stride;
+    const float* gainA;
+    const float* gainB;
+    const float* levelA;
+    const float* addB;
+    const float* addAB;
+    int addStride;
+    const FilterClock* clocks;
+    float* outputB;
+};
+bool processSerialFilterLaneRunAvx512(FilterBank& bank, int samples, const SerialFilterRun& run);

@@ -656,9 +656,9 @@ template <class L> struct RunFront
 
     // x of one sample as front and runBlock form it: the quotient (or product), made finite, then the
     // drive stage where Driven (it leaves x in every lane below the threshold, so it may run for all).
-    template <bool Driven> V input(const float* in) const
+    template <bool Driven> V input(const float* in) const { return inputOf<Driven>(L::load(in)); }
+    template <bool Driven> V inputOf(V v) const
     {
-        const V v = L::load(in);
         const V x = finiteOrZero(unity ? v * gain : v / divisor);
         if constexpr (Driven)
             return driveStage(x, drive);
@@ -720,34 +720,32 @@ template <class L, bool Driven> struct RunRows
     }
 };
 
-// The lanes L from first of type T through the samples of a run: the state is read into locals, the
-// samples step them, and they are written back; the result is the last sample's output. The
-// coefficients are read from the bank at every sample: the stores of the output rows might reach the
-// bank as far as the compiler knows, so it reads them where they are used rather than holding them in
-// registers the state needs (the loads find them in the cache).
-template <FilterType T, class L, bool Driven>
-typename L::V runThrough(FilterBank& bank, int first, int samples, const RunRows<L, Driven>& rows,
-                         const RunWriter<L>& put, const FilterClock& firstClock, const FilterClock& lastClock)
+// The lanes L from first of type T with their state in registers: withRunState reads the state into
+// locals, calls body(step) with step(x, gain) taking one sample's x (as runBlock forms it) to that
+// sample's result before the gain gate, and writes the state back after it. The coefficients are read
+// from the bank at every sample: the stores of the output rows might reach the bank as far as the
+// compiler knows, so it reads them where they are used rather than holding them in registers the
+// state needs (the loads find them in the cache).
+template <FilterType T, class L, class Body>
+[[gnu::always_inline]] inline void withRunState(FilterBank& bank, int first, const RunWriter<L>& put,
+                                                const FilterClock& firstClock, const FilterClock& lastClock,
+                                                Body&& body)
 {
     using V = typename L::V;
     const auto at = [&](const float(&field)[kFilterInstances]) { return L::load(field + first); };
-    const V gain = rows.front.gain;
-    V out = L::splat(0.0f);
     if constexpr (T == FilterType::Bypass)
     {
-        for (int s = 0; s < samples; ++s)
-            out = rows.put(s, limit(rows.x(s)) * gain + kEps);
+        body([&](V x, V gain) __attribute__((always_inline)) { return limit(x) * gain + kEps; });
     }
     else if constexpr (T >= FilterType::LowPass12 && T <= FilterType::Notch12)
     {
         V low = at(bank.svfLow), band = at(bank.svfBand), high = L::splat(0.0f);
-        for (int s = 0; s < samples; ++s)
-        {
-            const SvfStepOf<V> st = svfStep(rows.x(s), T == FilterType::Notch12 ? kEps : -kEps, at(bank.svfF),
-                                            at(bank.svfQ), low, band);
+        body([&](V x, V gain) __attribute__((always_inline)) {
+            const SvfStepOf<V> st =
+                svfStep(x, T == FilterType::Notch12 ? kEps : -kEps, at(bank.svfF), at(bank.svfQ), low, band);
             high = st.high;
-            out = rows.put(s, limit(stateVariableTap<T>(st.low, st.band, st.high)) * gain);
-        }
+            return limit(stateVariableTap<T>(st.low, st.band, st.high)) * gain;
+        });
         put(bank.svfLow, low);
         put(bank.svfBand, band);
         put(bank.svfHigh, finiteOrZero(high));
@@ -761,9 +759,8 @@ typename L::V runThrough(FilterBank& bank, int first, int samples, const RunRows
         V x1 = at(bank.biquadX[h.previous]), x2 = at(bank.biquadX[h.older]), x3 = L::splat(0.0f);
         V y1 = at(bank.biquadY[h.previous]), y2 = at(bank.biquadY[h.older]), y3 = L::splat(0.0f);
         V low = at(bank.svfLow), band = at(bank.svfBand), high = L::splat(0.0f);
-        for (int s = 0; s < samples; ++s)
-        {
-            const V xc = rows.x(s) + kEps;
+        body([&](V x, V gain) __attribute__((always_inline)) {
+            const V xc = x + kEps;
             const V yc = at(bank.biquadB0) * xc + at(bank.biquadB1) * x1 + at(bank.biquadB2) * x2 + kEps -
                          at(bank.biquadA1) * y1 - at(bank.biquadA2) * y2;
             x3 = x2;
@@ -774,8 +771,8 @@ typename L::V runThrough(FilterBank& bank, int first, int samples, const RunRows
             y1 = finiteOrZero(yc);
             const SvfStepOf<V> st = svfStep(limit(yc), kEps, at(bank.svfF), at(bank.svfQ), low, band);
             high = st.high;
-            out = rows.put(s, limit(kSqrt2 * (T == FilterType::LowPass24 ? st.low : st.high)) * gain);
-        }
+            return limit(kSqrt2 * (T == FilterType::LowPass24 ? st.low : st.high)) * gain;
+        });
         const Slots last = slotsOf(lastClock);
         put(bank.biquadX[last.current], x1);
         put(bank.biquadY[last.current], y1);
@@ -797,10 +794,9 @@ typename L::V runThrough(FilterBank& bank, int first, int samples, const RunRows
     {
         V s0 = at(bank.ladderStage[0]), s1 = at(bank.ladderStage[1]), s2 = at(bank.ladderStage[2]);
         V s3 = at(bank.ladderStage[3]), s4 = at(bank.ladderStage[4]);
-        for (int s = 0; s < samples; ++s)
-        {
+        body([&](V x, V gain) __attribute__((always_inline)) {
             const V r = at(bank.ladderFeedback), k = at(bank.ladderK), p = at(bank.ladderP);
-            const V u = clampTo(rows.x(s) - r * s4, -1.0f, 1.0f);
+            const V u = clampTo(x - r * s4, -1.0f, 1.0f);
             const V z1 = limit((s0 + u + kEps) * p - s1 * k);
             const V z2 = limit((z1 + kEps + s1) * p - s2 * k);
             const V z3 = limit((z2 + kEps + s2) * p - s3 * k);
@@ -808,8 +804,8 @@ typename L::V runThrough(FilterBank& bank, int first, int samples, const RunRows
             z4 = z4 * (1.0f - z4 * z4 * kLadderCubic);
             const V n3 = z3 + kEps;
             const V n4 = limit(z4);
-            // Every stage is limited (u to +-1, z1..z4 to +-10, a NaN to the low bound), so what keep
-            // would store is finite and finiteOrZero would leave it as it is.
+            // Every stage is limited (u to +-1, z1..z4 to +-10, a NaN to the low bound), so what
+            // keep would store is finite and finiteOrZero would leave it as it is.
             s0 = u + 2.0f * kEps;
             s1 = z1 + kEps;
             s2 = z2 + kEps;
@@ -817,8 +813,8 @@ typename L::V runThrough(FilterBank& bank, int first, int samples, const RunRows
             s4 = n4;
             const V bandTap = kLadderScale * (n3 - n4);
             const V y = T == FilterType::BandPass24 ? bandTap : u + 2.0f * kEps - r * n4 - bandTap;
-            out = rows.put(s, limit(y) * gain + kEps);
-        }
+            return limit(y) * gain + kEps;
+        });
         put(bank.ladderStage[0], s0);
         put(bank.ladderStage[1], s1);
         put(bank.ladderStage[2], s2);
@@ -829,16 +825,29 @@ typename L::V runThrough(FilterBank& bank, int first, int samples, const RunRows
     {
         static_assert(T == FilterType::LowPass6 || T == FilterType::HighPass6);
         V state = at(bank.onePoleState);
-        for (int s = 0; s < samples; ++s)
-        {
-            const V x = rows.x(s);
+        body([&](V x, V gain) __attribute__((always_inline)) {
             const V c = at(bank.ladderP);
             const V y = c * x + (1.0f - c) * state + kEps;
             state = finiteOrZero(y);
-            out = rows.put(s, limit(T == FilterType::LowPass6 ? y : x - y) * gain);
-        }
+            return limit(T == FilterType::LowPass6 ? y : x - y) * gain;
+        });
         put(bank.onePoleState, state);
     }
+}
+
+// The lanes L from first of type T through the samples of a run; the result is the last sample's
+// output.
+template <FilterType T, class L, bool Driven>
+typename L::V runThrough(FilterBank& bank, int first, int samples, const RunRows<L, Driven>& rows,
+                         const RunWriter<L>& put, const FilterClock& firstClock, const FilterClock& lastClock)
+{
+    const typename L::V gain = rows.front.gain;
+    typename L::V out = L::splat(0.0f);
+    withRunState<T, L>(
+        bank, first, put, firstClock, lastClock, [&](auto&& step) __attribute__((always_inline)) {
+            for (int s = 0; s < samples; ++s)
+                out = rows.put(s, step(rows.x(s), gain));
+        });
     return out;
 }
 
@@ -1031,5 +1040,105 @@ void runFilterLaneRunOf(FilterBank& bank, int first, int count, int samples, con
     if (!ran) // no filter: the outputs stay
         for (int s = 0; s < samples; ++s)
             copyOutput(s);
+}
+} // namespace
+
+namespace
+{
+// The types the serial form covers: those whose recurrences are long enough that overlapping the two
+// filters pays (the state variable, biquad and ladder types).
+constexpr bool hasSerialForm(FilterType t)
+{
+    return t >= FilterType::LowPass12 && t <= FilterType::Notch24;
+}
+
+// Where the serial form of filter A's type is compiled: by its kind (1 state variable, 2 biquad,
+// 3 ladder) in translation units of their own for each instruction set (FilterLaneParts.h), each with
+// every type of filter B, so that their builds run side by side; 0 for a code without the form.
+constexpr int serialPartOf(int32_t code)
+{
+    return code >= 1 && code <= 4 ? 1 : code == 5 || code == 6 ? 2 : code == 7 || code == 8 ? 3 : 0;
+}
+
+// The 16 lanes of filter A and of filter B of types TA and TB in series through a run (see
+// processSerialFilterLaneRunAvx2): per sample A's step, B's input from A's output, B's step, each
+// formed as runThrough forms it.
+template <FilterType TA, FilterType TB, class L>
+void runSerialThrough(FilterBank& bank, int samples, const SerialFilterRun& run)
+{
+    using V = typename L::V;
+    static_assert(L::lanes == 16);
+    RunFront<L> frontA, frontB;
+    frontA.load(bank, kFilterAFirst, run.gainA);
+    frontB.load(bank, kFilterBFirst, run.gainB);
+    const int slots = samples < 3 ? samples : 3;
+    const RunWriter<L> putA{frontA, L::all(frontA.runs), kFilterAFirst, slots};
+    const RunWriter<L> putB{frontB, L::all(frontB.runs), kFilterBFirst, slots};
+    const FilterClock& firstClock = run.clocks[0];
+    const FilterClock& lastClock = run.clocks[samples - 1];
+    const V level = L::load(run.levelA);
+    const V gainA = frontA.gain, gainB = frontB.gain;
+    // The drive stage leaves x in every lane below the threshold, so the test per sample only saves
+    // the stage where no lane reaches it, as runBlockThroughRun's choice of form does.
+    const bool drivenA = frontA.driven, drivenB = frontB.driven;
+    V outA = L::splat(0.0f), outB = L::splat(0.0f);
+    withRunState<TA, L>(
+        bank, kFilterAFirst, putA, firstClock, lastClock, [&](auto&& stepA) __attribute__((always_inline)) {
+            withRunState<TB, L>(
+                bank, kFilterBFirst, putB, firstClock,
+                lastClock, [&](auto&& stepB) __attribute__((always_inline)) {
+                    for (int s = 0; s < samples; ++s)
+                    {
+                        V xa = frontA.template input<false>(run.inputA + s * run.stride);
+                        if (drivenA)
+                            xa = driveStage(xa, frontA.drive);
+                        outA = select(frontA.runs, stepA(xa, gainA), L::splat(0.0f));
+                        const V in = outA * level + kFilterEpsilon + L::load(run.addB + s * run.addStride) +
+                                     L::load(run.addAB + s * run.addStride);
+                        V xb = frontB.template inputOf<false>(in);
+                        if (drivenB)
+                            xb = driveStage(xb, frontB.drive);
+                        outB = select(frontB.runs, stepB(xb, gainB), L::splat(0.0f));
+                        L::store(run.outputB + s * run.stride, outB);
+                    }
+                });
+        });
+    L::store(bank.output + kFilterAFirst, outA);
+    L::store(bank.output + kFilterBFirst, outB);
+}
+
+// The serial form for the type codes of the filters where it covers them and filter A's type is of
+// part Part (serialPartOf): the 16 lanes of each filter share one type, both types have the form, and
+// where a biquad type takes part the clocks rotate the histories. L holds the 16 lanes.
+template <class L, int Part>
+bool runSerialFilterLaneRunOf(FilterBank& bank, int samples, const SerialFilterRun& run)
+{
+    if (samples < 1 || !shareOneType(bank, kFilterAFirst, 16) || !shareOneType(bank, kFilterBFirst, 16))
+        return false;
+    const int32_t typeA = bank.filterType[kFilterAFirst];
+    const int32_t typeB = bank.filterType[kFilterBFirst];
+    const auto biquad = [](int32_t t)
+    {
+        return t == static_cast<int32_t>(FilterType::LowPass24) ||
+               t == static_cast<int32_t>(FilterType::HighPass24);
+    };
+    if ((biquad(typeA) || biquad(typeB)) && !rotatesHistories(run.clocks, samples))
+        return false;
+    bool ran = false;
+    visitType(typeA,
+              [&]<FilterType TA>()
+              {
+                  if constexpr (serialPartOf(static_cast<int32_t>(TA)) == Part)
+                      visitType(typeB,
+                                [&]<FilterType TB>()
+                                {
+                                    if constexpr (hasSerialForm(TB))
+                                    {
+                                        runSerialThrough<TA, TB, L>(bank, samples, run);
+                                        ran = true;
+                                    }
+                                });
+              });
+    return ran;
 }
 } // namespace

@@ -21,3 +21,18 @@ void processFilterLaneRunAvx512(FilterBank& bank, int first, int count, int samp
                                type, bank, first, count, samples, input, stride, gain, clocks, output);
                        });
 }
+
+bool processSerialFilterLaneRunAvx512(FilterBank& bank, int samples, const SerialFilterRun& run)
+{
+    switch (serialPartOf(bank.filterType[kFilterAFirst]))
+    {
+    case 1:
+        return runSerialStateVariableFiltersAvx512(bank, samples, run);
+    case 2:
+        return runSerialBiquadFiltersAvx512(bank, samples, run);
+    case 3:
+        return runSerialLadderFiltersAvx512(bank, samples, run);
+    default:
+        return false;
+    }
+}

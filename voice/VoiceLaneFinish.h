@@ -13,6 +13,19 @@ namespace
 {
 using FilterLaneRunStep = void (*)(FilterBank& bank, int first, int count, int samples, const float* input,
                                    int stride, const float* gain, const FilterClock* clocks, float* output);
+using SerialFilterLaneRunStep = bool (*)(FilterBank& bank, int samples, const SerialFilterRun& run);
+// The serial form of the filters a path has (SerialForm of its step), or none (NoSerialForm).
+struct NoSerialForm
+{
+    static constexpr bool exists = false;
+    static bool run(FilterBank&, int, const SerialFilterRun&) { return false; }
+};
+template <SerialFilterLaneRunStep Step> struct SerialForm
+{
+    static constexpr bool exists = true;
+    static bool run(FilterBank& bank, int samples, const SerialFilterRun& r) { return Step(bank, samples, r); }
+};
+static_assert(kOscEpsilon == kFilterEpsilon, "the serial filters add the epsilon the finish stage names");
 
 // The six voiceOut rows of the lanes as renderVoice forms them after its oscillators: the sums are
 // formed in the outputs themselves (the dry pair is scaled by its gains last), so that no copy of
@@ -75,37 +88,60 @@ inline LaneEight maskedEight(LaneEight mask, LaneEight v)
         _mm256_and_ps(reinterpret_cast<__m256>(mask), reinterpret_cast<__m256>(v)));
 }
 
-// One filter across the lanes over the samples of a run (rows of kLanes); a lane that does not render
-// takes gain 0, which leaves its state, and keeps its output, as an instance not run does (in the
-// bank and in every row of filtered). The gains are formed and stored eight lanes at a time, so that
-// the kernel's vector loads of them take the stored values at once rather than waiting for single
-// floats to reach the cache.
+// The gains of one filter's lanes for a run, where a lane that does not render takes gain 0, which
+// leaves its state, and keeps its output, as an instance not run does (in the bank and in every row
+// the filter's outputs go to). The gains are formed and stored eight lanes at a time, so that the
+// kernel's vector loads of them take the stored values at once rather than waiting for single floats
+// to reach the cache.
+struct FilterLaneGate
+{
+    alignas(32) float gain[kLanes];
+    alignas(32) float kept[kLanes];
+    const float* gains; // the gains to run with: the given ones where every lane renders
+    bool everyLane;
+
+    FilterLaneGate(const FilterBank& bank, int first, const float* given, uint32_t activeMask)
+    {
+        constexpr uint32_t kAllLanes = (1u << kLanes) - 1u;
+        everyLane = (activeMask & kAllLanes) == kAllLanes;
+        gains = given;
+        if (everyLane)
+            return;
+        forEights(
+            [&](int l)
+            {
+                storeEight(gain + l, maskedEight(laneMaskOf(activeMask, l), loadEight(given + l)));
+                storeEight(kept + l, loadEight(bank.output + first + l));
+            });
+        gains = gain;
+    }
+
+    // Puts back the outputs of the lanes that do not render, in the bank and in samples rows of
+    // outputs.
+    void restore(FilterBank& bank, int first, uint32_t activeMask, int samples,
+                 float (*outputs)[kLanes]) const
+    {
+        if (everyLane)
+            return;
+        for (int l = 0; l < kLanes; ++l)
+            if (!rendersLane(activeMask, l))
+            {
+                bank.output[first + l] = kept[l];
+                for (int s = 0; s < samples; ++s)
+                    outputs[s][l] = kept[l];
+            }
+    }
+};
+
+// One filter across the lanes over the samples of a run (rows of kLanes), gated as FilterLaneGate
+// says.
 template <FilterLaneRunStep Run>
 void runFilterLanes(FilterBank& bank, int first, int samples, const float (*input)[kLanes], const float* gain,
                     uint32_t activeMask, const FilterClock* clocks, float (*filtered)[kLanes])
 {
-    constexpr uint32_t kAllLanes = (1u << kLanes) - 1u;
-    alignas(32) float laneGain[kLanes];
-    if ((activeMask & kAllLanes) == kAllLanes)
-    {
-        Run(bank, first, kLanes, samples, input[0], kLanes, gain, clocks, filtered[0]);
-        return;
-    }
-    alignas(32) float kept[kLanes];
-    forEights(
-        [&](int l)
-        {
-            storeEight(laneGain + l, maskedEight(laneMaskOf(activeMask, l), loadEight(gain + l)));
-            storeEight(kept + l, loadEight(bank.output + first + l));
-        });
-    Run(bank, first, kLanes, samples, input[0], kLanes, laneGain, clocks, filtered[0]);
-    for (int l = 0; l < kLanes; ++l)
-        if (!rendersLane(activeMask, l))
-        {
-            bank.output[first + l] = kept[l];
-            for (int s = 0; s < samples; ++s)
-                filtered[s][l] = kept[l];
-        }
+    const FilterLaneGate gate(bank, first, gain, activeMask);
+    Run(bank, first, kLanes, samples, input[0], kLanes, gate.gains, clocks, filtered[0]);
+    gate.restore(bank, first, activeMask, samples, filtered);
 }
 
 // A filter's levelled and panned output into the pair its destination names. Inlined: the six
@@ -164,9 +200,10 @@ void runFilterLanes(FilterBank& bank, int first, int samples, const float (*inpu
 // consecutive samples of the same inputs: the sends, the filters (sample s with clocks[s]), the levels
 // and pans, the dry gains; buses[s] is sample s's oscillator buses, outputs[s] receives its values.
 // Each filter runs through all the samples at once (its state is its own, and the samples' sums do
-// not meet), so that the next sample's work of a filter need not wait for the other filter; every
-// lane of every sample gets the operations of renderVoice in their order.
-template <FilterLaneRunStep Run>
+// not meet), so that the next sample's work of a filter need not wait for the other filter; in
+// series, where the path has a serial form (Serial) that covers the filters, both step each sample in
+// one loop instead. Every lane of every sample gets the operations of renderVoice in their order.
+template <FilterLaneRunStep Run, class Serial = NoSerialForm>
 void finishVoiceLanesWith(const VoiceRenderInputs& in, FilterBank& filters,
                           const float (*buses)[kVoiceBuses][kLanes], const FilterClock* clocks, int samples,
                           uint32_t activeMask, VoiceLaneOutputs* outputs)
@@ -230,7 +267,6 @@ void finishVoiceLanesWith(const VoiceRenderInputs& in, FilterBank& filters,
     }
     else
     {
-        runFilterLanes<Run>(filters, kFilterAFirst, samples, input, gainA, activeMask, clocks, filtered);
         forEights(
             [&](int l)
             {
@@ -238,16 +274,44 @@ void finishVoiceLanesWith(const VoiceRenderInputs& in, FilterBank& filters,
                                           loadEight(busLevel[kBusFilterB] + l) +
                                           loadEight(busLevel[kBusFilterAB] + l));
             });
-        for (int s = 0; s < samples; ++s)
-            forEights(
-                [&](int l)
-                {
-                    storeEight(input[s] + l,
-                               loadEight(filtered[s] + l) * loadEight(&in.filterOutLevel[kFilterAFirst + l]) +
-                                   kOscEpsilon + loadEight(buses[s][kBusFilterB] + l) +
-                                   loadEight(buses[s][kBusFilterAB] + l));
-                });
-        runFilterLanes<Run>(filters, kFilterBFirst, samples, input, gainB, activeMask, clocks, filtered);
+        // Both filters in one loop where the path has the serial form and it covers their types, else
+        // one after the other.
+        bool ran = false;
+        if constexpr (Serial::exists)
+        {
+            const FilterLaneGate gateA(filters, kFilterAFirst, gainA, activeMask);
+            const FilterLaneGate gateB(filters, kFilterBFirst, gainB, activeMask);
+            const SerialFilterRun serialRun{input[0],
+                                            kLanes,
+                                            gateA.gains,
+                                            gateB.gains,
+                                            &in.filterOutLevel[kFilterAFirst],
+                                            buses[0][kBusFilterB],
+                                            buses[0][kBusFilterAB],
+                                            kVoiceBuses * kLanes,
+                                            clocks,
+                                            filtered[0]};
+            ran = Serial::run(filters, samples, serialRun);
+            if (ran)
+            {
+                gateA.restore(filters, kFilterAFirst, activeMask, 0, filtered);
+                gateB.restore(filters, kFilterBFirst, activeMask, samples, filtered);
+            }
+        }
+        if (!ran)
+        {
+            runFilterLanes<Run>(filters, kFilterAFirst, samples, input, gainA, activeMask, clocks, filtered);
+            for (int s = 0; s < samples; ++s)
+                forEights(
+                    [&](int l)
+                    {
+                        storeEight(input[s] + l, loadEight(filtered[s] + l) *
+                                                         loadEight(&in.filterOutLevel[kFilterAFirst + l]) +
+                                                     kOscEpsilon + loadEight(buses[s][kBusFilterB] + l) +
+                                                     loadEight(buses[s][kBusFilterAB] + l));
+                    });
+            runFilterLanes<Run>(filters, kFilterBFirst, samples, input, gainB, activeMask, clocks, filtered);
+        }
         for (int s = 0; s < samples; ++s)
             levelAndSendLanes(filtered[s], &in.filterOutLevel[kFilterBFirst], in.filterBPanLeft,
                               in.filterBPanRight, in.filterBDestination, sumsOf(outputs[s]));

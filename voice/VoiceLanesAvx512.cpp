@@ -15,8 +15,8 @@ void finishVoiceLanesAvx512(const VoiceRenderInputs& in, FilterBank& filters,
                             const float (*buses)[kVoiceBuses][kLanes], const FilterClock* clocks, int samples,
                             uint32_t activeMask, VoiceLaneOutputs* outputs)
 {
-    finishVoiceLanesWith<processFilterLaneRunAvx512>(in, filters, buses, clocks, samples, activeMask,
-                                                     outputs);
+    finishVoiceLanesWith<processFilterLaneRunAvx512, SerialForm<processSerialFilterLaneRunAvx512>>(
+        in, filters, buses, clocks, samples, activeMask, outputs);
 }
 
 void mixVoiceLanesAvx512(const VoiceLaneOutputs& outputs, const float* volume, const float* velocity,

@@ -776,6 +776,165 @@ TEST(FilterLanes, TheWideFormsMatchSingleInstancesThroughRunsOfSamples)
     }
 }
 
+namespace
+{
+using SerialRun = bool (*)(FilterBank&, int, const SerialFilterRun&);
+
+struct SerialCase
+{
+    std::string name;
+    int typeA;
+    int typeB;
+    Clocks clocks;
+    bool driven;
+    bool oneLaneOtherType = false; // filter B's last lane of type 1 (not one type across the lanes)
+};
+
+// True when the clocks of a run move three different history slots one step per sample, as the
+// render loop does (a slot outside 0..2 reads as 0).
+bool rotating(const FilterClock* clocks, int samples)
+{
+    const auto slot = [](int32_t v) { return v >= 0 && v < kFilterHistory ? v : 0; };
+    const FilterClock& c = clocks[0];
+    if (slot(c.historyCurrent) == slot(c.historyPrevious) || slot(c.historyCurrent) == slot(c.historyOlder) ||
+        slot(c.historyPrevious) == slot(c.historyOlder))
+        return false;
+    for (int s = 1; s < samples; ++s)
+        if (slot(clocks[s].historyCurrent) != slot(clocks[s - 1].historyOlder) ||
+            slot(clocks[s].historyPrevious) != slot(clocks[s - 1].historyCurrent) ||
+            slot(clocks[s].historyOlder) != slot(clocks[s - 1].historyPrevious))
+            return false;
+    return true;
+}
+
+// Where the serial form covers a run: each filter one type from 1 to 8, and rotating clocks where a
+// biquad type takes part.
+bool serialFormCovers(const SerialCase& c, const FilterClock* clocks, int samples)
+{
+    const auto covered = [](int t) { return t >= 1 && t <= 8; };
+    const auto biquad = [](int t) { return t == 5 || t == 6; };
+    return covered(c.typeA) && covered(c.typeB) && !c.oneLaneOtherType &&
+           (!(biquad(c.typeA) || biquad(c.typeB)) || rotating(clocks, samples));
+}
+
+// The serial form through runs of every length 1..kMaxLaneRun against the 32 instances stepped one
+// sample at a time: per sample filter A, then B on A's output times its level plus eps and the two
+// added rows. Each run has its own gains for each filter (some lanes gated, every fourth run all 1);
+// inputs and added rows are now and then far beyond 1 or not finite. Where the form does not cover
+// the case, it must say so and leave the bank and the output rows as they were.
+void expectSerialRunsMatchInstances(SerialRun serial, const SerialCase& c, const std::string& isa)
+{
+    FilterRig fused, single;
+    for (FilterRig* rig : {&fused, &single})
+    {
+        setLanes(*rig, kFilterAFirst, kLanes, c.typeA);
+        setLanes(*rig, kFilterBFirst, kLanes, c.typeB);
+        if (c.oneLaneOtherType)
+            setLanes(*rig, kFilterBFirst + kLanes - 1, 1, 1);
+        if (!c.driven)
+            std::fill(rig->bank->drive, rig->bank->drive + kFilterInstances, 0.0f);
+    }
+    Noise noise;
+    constexpr size_t kRow = kLanes;
+    // The added rows of a sample side by side: B's own, then the one shared with A.
+    std::vector<float> gainA(kRow), gainB(kRow), level(kRow), inputA(kRow * kMaxLaneRun),
+        added(2 * kRow * kMaxLaneRun), output(kRow * kMaxLaneRun);
+    for (size_t l = 0; l < kRow; ++l)
+        level[l] = 0.4f + 0.05f * static_cast<float>(l);
+    const auto wild = [&](float x)
+    {
+        if (noise.next() % 89 == 0)
+            return noise.next() % 2 ? -4e30f : std::numeric_limits<float>::quiet_NaN();
+        return x;
+    };
+    FilterClock clocks[kMaxLaneRun];
+    int runs = 0;
+    for (int round = 0; round < 2; ++round)
+        for (int samples = 1; samples <= kMaxLaneRun; ++samples, ++runs)
+        {
+            const std::string what = isa + ", " + c.name + ", run " + std::to_string(runs) + " of " +
+                                     std::to_string(samples) + " samples";
+            for (size_t l = 0; l < kRow; ++l)
+            {
+                gainA[l] = runs % 4 == 3 ? 1.0f : (runs + l) % 7 == 0 ? 0.0f : 0.3f + 0.1f * (l % 9);
+                gainB[l] = runs % 4 == 3 ? 1.0f : (runs + l) % 5 == 1 ? 0.0f : 1.4f - 0.1f * (l % 7);
+            }
+            for (int s = 0; s < samples; ++s)
+            {
+                fused.tick();
+                clocks[s] = fused.clock;
+                if (c.clocks == Clocks::Scrambled)
+                    clocks[s] = {static_cast<int32_t>(noise.next() % 4),
+                                 static_cast<int32_t>(noise.next() % 3),
+                                 static_cast<int32_t>(noise.next() % 3), fused.clock.sampleCounter};
+                for (size_t l = 0; l < kRow; ++l)
+                {
+                    const size_t at = static_cast<size_t>(s) * kRow + l;
+                    inputA[at] = wild(1.5f * noise.bipolar());
+                    added[2 * kRow * static_cast<size_t>(s) + l] = wild(0.5f * noise.bipolar());
+                    added[2 * kRow * static_cast<size_t>(s) + kRow + l] = 0.25f * noise.bipolar();
+                }
+            }
+            const SerialFilterRun run{
+                inputA.data(), static_cast<int>(kRow), gainA.data(),        gainB.data(),
+                level.data(),  added.data(),           added.data() + kRow, static_cast<int>(2 * kRow),
+                clocks,        output.data()};
+            std::fill(output.begin(), output.end(), -7.0f);
+            const bool ran = serial(*fused.bank, samples, run);
+            ASSERT_EQ(ran, serialFormCovers(c, clocks, samples)) << what;
+            if (!ran)
+            {
+                ASSERT_TRUE(sameBanksBesideCombs(*fused.bank, *single.bank)) << what;
+                ASSERT_TRUE(std::all_of(output.begin(), output.end(), [](float v) { return v == -7.0f; }))
+                    << what;
+                continue;
+            }
+            for (int s = 0; s < samples; ++s)
+            {
+                for (size_t l = 0; l < kRow; ++l)
+                    processFilterSample(*single.bank, kFilterAFirst + static_cast<int>(l),
+                                        inputA[static_cast<size_t>(s) * kRow + l], gainA[l], clocks[s]);
+                for (size_t l = 0; l < kRow; ++l)
+                {
+                    const size_t row = 2 * kRow * static_cast<size_t>(s);
+                    const float in = single.bank->output[kFilterAFirst + l] * level[l] + kFilterEpsilon +
+                                     added[row + l] + added[row + kRow + l];
+                    processFilterSample(*single.bank, kFilterBFirst + static_cast<int>(l), in, gainB[l],
+                                        clocks[s]);
+                }
+                const std::vector<float> want(single.bank->output + kFilterBFirst,
+                                              single.bank->output + kFilterBFirst + kLanes);
+                const std::vector<float> got(output.begin() + static_cast<ptrdiff_t>(s * kLanes),
+                                             output.begin() + static_cast<ptrdiff_t>((s + 1) * kLanes));
+                ASSERT_TRUE(sameBits(got, want)) << what << ", sample " << s;
+            }
+            ASSERT_TRUE(sameBanksBesideCombs(*fused.bank, *single.bank)) << what;
+        }
+}
+} // namespace
+
+// Filter A and B in series in one loop give the bits of the two filters stepped one after the other,
+// for every pair of types the form covers; every other pair, a filter of mixed types and biquad
+// types on clocks that do not rotate are left to the caller, untouched.
+TEST(FilterLanes, TheSerialFormMatchesBothFiltersSteppedInTurn)
+{
+    std::vector<SerialCase> cases;
+    for (int typeA = 0; typeA <= kFilterTypes; ++typeA) // kFilterTypes: a code that holds no filter
+        for (int typeB = 0; typeB <= kFilterTypes; ++typeB)
+            cases.push_back({"types " + std::to_string(typeA) + " into " + std::to_string(typeB), typeA,
+                             typeB, Clocks::Rotating, (typeA + typeB) % 2 == 0});
+    for (int typeA : {1, 5, 7})
+        for (int typeB : {2, 6, 8})
+            cases.push_back(
+                {"scrambled clocks, types " + std::to_string(typeA) + " into " + std::to_string(typeB), typeA,
+                 typeB, Clocks::Scrambled, true});
+    cases.push_back({"filter B of two types", 5, 7, Clocks::Rotating, true, true});
+    if (!dsp::laneIsaSupported(dsp::LaneIsa::Avx512))
+        GTEST_SKIP() << "this processor does not run the serial form";
+    for (const SerialCase& c : cases)
+        expectSerialRunsMatchInstances(&processSerialFilterLaneRunAvx512, c, "avx512");
+}
+
 TEST(FilterLanes, ShortRunsAndMixedTypesMatchSingleInstances)
 {
     for (int type : {1, 5, 8, 10, 11})
