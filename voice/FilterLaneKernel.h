@@ -851,6 +851,12 @@ typename L::V runThrough(FilterBank& bank, int first, int samples, const RunRows
     return out;
 }
 
+// The biquad types, whose histories a run form carries only on clocks that rotate them.
+constexpr bool isBiquad(FilterType t)
+{
+    return t == FilterType::LowPass24 || t == FilterType::HighPass24;
+}
+
 // The types with a run form; Ring, Comb and Vox step sample by sample.
 constexpr bool hasRunForm(FilterType t)
 {
@@ -862,7 +868,7 @@ constexpr bool hasRunForm(FilterType t)
 // (FilterLaneParts.h), so that the builds of the largest kernels run side by side.
 constexpr int runPartOf(FilterType t)
 {
-    if (t == FilterType::LowPass24 || t == FilterType::HighPass24)
+    if (isBiquad(t))
         return 1;
     if (t == FilterType::BandPass24 || t == FilterType::Notch24)
         return 2;
@@ -1020,9 +1026,8 @@ void runFilterLaneRunOf(FilterBank& bank, int first, int count, int samples, con
                   // With 8-lane blocks a lone sample of the biquad types steps as runBlock does: the
                   // two blocks' histories cost more to carry into registers and out again than to
                   // step once.
-                  constexpr bool biquad = T == FilterType::LowPass24 || T == FilterType::HighPass24;
                   if constexpr (hasRunForm(T))
-                      if (!biquad || ((samples > 1 || kBlock > 8) && rotatesHistories(clocks, samples)))
+                      if (!isBiquad(T) || ((samples > 1 || kBlock > 8) && rotatesHistories(clocks, samples)))
                       {
                           if constexpr (runPartOf(T) == 0)
                               runLanesThroughRun<T>(bank, first, count, samples, input, stride, gain, clocks,
@@ -1045,23 +1050,28 @@ void runFilterLaneRunOf(FilterBank& bank, int first, int count, int samples, con
 
 namespace
 {
-// The types the serial form covers: those whose recurrences are long enough that overlapping the two
-// filters pays (the state variable, biquad and ladder types).
-constexpr bool hasSerialForm(FilterType t)
-{
-    return t >= FilterType::LowPass12 && t <= FilterType::Notch24;
-}
-
-// Where the serial form of filter A's type is compiled: by its kind (1 state variable, 2 biquad,
-// 3 ladder) in translation units of their own for each instruction set (FilterLaneParts.h), each with
-// every type of filter B, so that their builds run side by side; 0 for a code without the form.
+// The serial form covers the types whose recurrences are long enough that overlapping the two
+// filters pays: the state variable, biquad and ladder types. Where the form of filter A's type is
+// compiled: by its kind (1 state variable, 2 biquad, 3 ladder) in translation units of their own
+// (FilterLaneParts.h), each with every type of filter B, so that their builds run side by side; 0
+// for a code without the form.
 constexpr int serialPartOf(int32_t code)
 {
-    return code >= 1 && code <= 4 ? 1 : code == 5 || code == 6 ? 2 : code == 7 || code == 8 ? 3 : 0;
+    const auto t = static_cast<FilterType>(code);
+    if (t >= FilterType::LowPass12 && t <= FilterType::Notch12)
+        return 1;
+    if (isBiquad(t))
+        return 2;
+    return t == FilterType::BandPass24 || t == FilterType::Notch24 ? 3 : 0;
+}
+
+constexpr bool hasSerialForm(FilterType t)
+{
+    return serialPartOf(static_cast<int32_t>(t)) != 0;
 }
 
 // The 16 lanes of filter A and of filter B of types TA and TB in series through a run (see
-// processSerialFilterLaneRunAvx2): per sample A's step, B's input from A's output, B's step, each
+// processSerialFilterLaneRunAvx512): per sample A's step, B's input from A's output, B's step, each
 // formed as runThrough forms it.
 template <FilterType TA, FilterType TB, class L>
 void runSerialThrough(FilterBank& bank, int samples, const SerialFilterRun& run)
@@ -1117,12 +1127,8 @@ bool runSerialFilterLaneRunOf(FilterBank& bank, int samples, const SerialFilterR
         return false;
     const int32_t typeA = bank.filterType[kFilterAFirst];
     const int32_t typeB = bank.filterType[kFilterBFirst];
-    const auto biquad = [](int32_t t)
-    {
-        return t == static_cast<int32_t>(FilterType::LowPass24) ||
-               t == static_cast<int32_t>(FilterType::HighPass24);
-    };
-    if ((biquad(typeA) || biquad(typeB)) && !rotatesHistories(run.clocks, samples))
+    if ((isBiquad(static_cast<FilterType>(typeA)) || isBiquad(static_cast<FilterType>(typeB))) &&
+        !rotatesHistories(run.clocks, samples))
         return false;
     bool ran = false;
     visitType(typeA,
